@@ -1,0 +1,100 @@
+// Behaviour attached to a scene object. The scene calls Start once before the
+// component's first step, Update every frame while the component is enabled and
+// its object active, and OnTriggerEnter when its object's trigger volume starts
+// to overlap another one.
+//
+// Delayed calls go by name: a component type lists the operations that may be
+// called that way in Invocables(), e.g.
+//
+//   const InvokeTable& Invocables() const override {
+//     static const InvokeTable t = {{"Blast", Method<Bomb, &Bomb::Blast>}};
+//     return t;
+//   }
+//
+// and Invoke("Blast", 0.2f) calls it 0.2 s of game time later. Pending calls and
+// routines go with the component when it or its object is destroyed.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+
+namespace eng {
+
+class GameObject;
+class Scene;
+
+class Component : public Tracked {
+ public:
+  using Invocable = void (*)(Component&);
+  using InvokeTable = std::unordered_map<std::string_view, Invocable>;
+
+  Component() = default;
+  Component(const Component&) = default;
+  ~Component() override = default;
+
+  GameObject* gameObject() const { return gameObject_; }
+  Scene* scene() const;
+  const std::string& tag() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  // Enabled and on an object that is active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  // A copy of this component for a copy of its object (templates are copied whole).
+  virtual std::unique_ptr<Component> Clone() const = 0;
+  // After a whole tree was copied: point references into the source tree at the copies.
+  virtual void RemapRefs(const std::function<GameObject*(GameObject*)>& /*map*/) {}
+
+  virtual void Awake() {}
+  virtual void Start() {}
+  virtual void Update(float /*dt*/) {}
+  virtual void OnTriggerEnter(GameObject* /*other*/) {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  virtual const InvokeTable& Invocables() const;
+
+  // Calls the operation `method` by name after `seconds` of game time.
+  void Invoke(std::string_view method, float seconds);
+  void CancelInvoke(std::string_view method);
+  bool IsInvoking(std::string_view method) const;
+  // Calls the operation now; false (and a log line) when the name is unknown.
+  bool CallByName(std::string_view method);
+
+  void StartRoutine(Routine r);
+  void StopAllRoutines();
+
+  template <class T, void (T::*M)()>
+  static void Method(Component& c) {
+    (static_cast<T&>(c).*M)();
+  }
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool started_ = false;
+  bool awoken_ = false;
+  bool removed_ = false;  // removal pending until the end of the frame
+  size_t sceneIndex_ = 0;  // place in the scene's update list
+};
+
+// Gives a component type its Clone() through its copy constructor.
+template <class Derived, class Base = Component>
+class ComponentT : public Base {
+ public:
+  std::unique_ptr<Component> Clone() const override {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+};
+
+}  // namespace eng

@@ -1,0 +1,261 @@
+#include "engine/GameObject.h"
+
+#include <algorithm>
+#include <cassert>
+#include <unordered_map>
+
+#include "engine/Scene.h"
+
+namespace eng {
+
+GameObject::GameObject(std::string n) : name(std::move(n)) {}
+
+GameObject::~GameObject() {
+  children_.clear();
+  components_.clear();
+}
+
+std::vector<GameObject*> GameObject::children() const {
+  std::vector<GameObject*> out;
+  out.reserve(children_.size());
+  for (auto& c : children_) out.push_back(c.get());
+  return out;
+}
+
+int GameObject::siblingIndex() const {
+  if (!parent_) return 0;
+  for (size_t i = 0; i < parent_->children_.size(); ++i)
+    if (parent_->children_[i].get() == this) return static_cast<int>(i);
+  return -1;
+}
+
+std::unique_ptr<GameObject> GameObject::DetachFromParent() {
+  assert(parent_);
+  auto& sib = parent_->children_;
+  auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == this; });
+  std::unique_ptr<GameObject> self = std::move(*it);
+  sib.erase(it);
+  parent_ = nullptr;
+  return self;
+}
+
+void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  for (GameObject* p = newParent; p; p = p->parent_)
+    if (p == this) return;  // would make a cycle
+  Vec3 wp = position();
+  Quat wr = rotation();
+  Vec3 ws = lossyScale();
+  bool wasActive = activeInHierarchy();
+
+  std::unique_ptr<GameObject> self;
+  if (parent_) {
+    self = DetachFromParent();
+  } else if (scene_) {
+    self = scene_->TakeRoot(this);
+  }
+  if (!self) return;  // a template root cannot be re-parented by itself
+  if (newParent) {
+    newParent->children_.push_back(std::move(self));
+    parent_ = newParent;
+  } else if (scene_) {
+    scene_->AddRoot(std::move(self));
+  }
+  if (worldPositionStays) {
+    Vec3 ps = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
+    Quat pr = parent_ ? parent_->rotation() : Quat{};
+    localRot_ = pr.Inverse() * wr;
+    localScale_ = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                   ps.z != 0 ? ws.z / ps.z : ws.z};
+    localPos_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;
+  }
+  InvalidateWorld();
+  PropagateActive(wasActive);
+}
+
+GameObject* GameObject::FindChild(std::string_view n) const {
+  for (auto& c : children_)
+    if (c->name == n) return c.get();
+  return nullptr;
+}
+
+GameObject* GameObject::FindDescendant(std::string_view n) const {
+  for (auto& c : children_) {
+    if (c->name == n) return c.get();
+    if (GameObject* d = c->FindDescendant(n)) return d;
+  }
+  return nullptr;
+}
+
+bool GameObject::activeInHierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (!o->active_) return false;
+  return true;
+}
+
+void GameObject::SetActive(bool on) {
+  if (active_ == on) return;
+  bool was = activeInHierarchy();
+  active_ = on;
+  PropagateActive(was);
+}
+
+void GameObject::PropagateActive(bool wasActive) {
+  bool now = activeInHierarchy();
+  if (!scene_ || wasActive == now) return;
+  // Tell every component below whose effective state changed.
+  std::vector<GameObject*> stack{this};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (o != this && !o->active_) continue;  // its subtree did not change
+    for (auto& c : o->components_) {
+      if (!c->enabled_ || c->removed_) continue;
+      if (now)
+        c->OnEnable();
+      else
+        c->OnDisable();
+    }
+    for (auto& ch : o->children_) stack.push_back(ch.get());
+  }
+  InvalidateWorld();
+}
+
+void GameObject::SetLocalPosition(const Vec3& p) {
+  localPos_ = p;
+  InvalidateWorld();
+}
+void GameObject::SetLocalRotation(const Quat& q) {
+  localRot_ = q.Normalized();
+  InvalidateWorld();
+}
+void GameObject::SetLocalScale(const Vec3& s) {
+  localScale_ = s;
+  InvalidateWorld();
+}
+
+void GameObject::InvalidateWorld() {
+  std::vector<GameObject*> stack{this};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    o->worldDirty_ = true;
+    ++o->transformVersion_;
+    if (o->scene_) o->scene_->OnTransformChanged(o);
+    for (auto& c : o->children_) stack.push_back(c.get());
+  }
+}
+
+void GameObject::UpdateWorld() const {
+  if (!worldDirty_) return;
+  if (parent_) {
+    parent_->UpdateWorld();
+    worldRot_ = parent_->worldRot_ * localRot_;
+    worldScale_ = Scale(parent_->worldScale_, localScale_);
+    worldPos_ = parent_->worldPos_ + parent_->worldRot_ * Scale(parent_->worldScale_, localPos_);
+  } else {
+    worldRot_ = localRot_;
+    worldScale_ = localScale_;
+    worldPos_ = localPos_;
+  }
+  worldDirty_ = false;
+}
+
+Vec3 GameObject::position() const {
+  UpdateWorld();
+  return worldPos_;
+}
+Quat GameObject::rotation() const {
+  UpdateWorld();
+  return worldRot_;
+}
+Vec3 GameObject::lossyScale() const {
+  UpdateWorld();
+  return worldScale_;
+}
+
+void GameObject::SetPosition(const Vec3& p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+
+void GameObject::SetRotation(const Quat& q) {
+  SetLocalRotation(parent_ ? parent_->rotation().Inverse() * q : q);
+}
+
+void GameObject::Translate(const Vec3& delta) { SetPosition(position() + rotation() * delta); }
+
+Vec3 GameObject::TransformPoint(const Vec3& local) const {
+  UpdateWorld();
+  return worldPos_ + worldRot_ * Scale(worldScale_, local);
+}
+
+Vec3 GameObject::InverseTransformPoint(const Vec3& world) const {
+  UpdateWorld();
+  Vec3 v = worldRot_.Inverse() * (world - worldPos_);
+  auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+  return {div(v.x, worldScale_.x), div(v.y, worldScale_.y), div(v.z, worldScale_.z)};
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->gameObject_ = this;
+  components_.push_back(std::move(c));
+  if (scene_) scene_->RegisterComponent(raw);
+  return raw;
+}
+
+void GameObject::RemoveComponent(Component* c) {
+  if (scene_) {
+    scene_->Destroy(c);
+    return;
+  }
+  std::erase_if(components_, [&](auto& p) { return p.get() == c; });
+}
+
+std::unique_ptr<GameObject> GameObject::CloneTree() const {
+  std::unordered_map<const GameObject*, GameObject*> map;
+  std::vector<Component*> copies;
+  // Copy the objects and their components, depth first.
+  auto copy = [&](auto& self, const GameObject& src) -> std::unique_ptr<GameObject> {
+    auto dst = std::make_unique<GameObject>(src.name);
+    dst->tag = src.tag;
+    dst->layer = src.layer;
+    dst->active_ = src.active_;
+    dst->localPos_ = src.localPos_;
+    dst->localRot_ = src.localRot_;
+    dst->localScale_ = src.localScale_;
+    map[&src] = dst.get();
+    for (auto& c : src.components_) {
+      if (c->removed_) continue;
+      auto cc = c->Clone();
+      cc->gameObject_ = dst.get();
+      cc->started_ = cc->awoken_ = cc->removed_ = false;
+      copies.push_back(cc.get());
+      dst->components_.push_back(std::move(cc));
+    }
+    for (auto& ch : src.children_) {
+      if (ch->destroyed_) continue;
+      auto cch = self(self, *ch);
+      cch->parent_ = dst.get();
+      dst->children_.push_back(std::move(cch));
+    }
+    return dst;
+  };
+  auto root = copy(copy, *this);
+  auto remap = [&](GameObject* o) -> GameObject* {
+    auto it = map.find(o);
+    return it == map.end() ? o : it->second;
+  };
+  for (Component* c : copies) c->RemapRefs(remap);
+  return root;
+}
+
+void GameObject::SetSceneRecursive(Scene* s) {
+  scene_ = s;
+  for (auto& c : children_) c->SetSceneRecursive(s);
+}
+
+void GameObject::MarkDestroyed() {
+  destroyed_ = true;
+  for (auto& c : children_) c->MarkDestroyed();
+}
+
+}  // namespace eng

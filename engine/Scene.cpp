@@ -1,0 +1,381 @@
+#include "engine/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+#include <exception>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+
+namespace eng {
+
+namespace {
+// Game time is a sum of float steps; a call due at 1.0 s must not slip a frame
+// because 60 steps of 1/60 add up to 0.99999.
+constexpr double kTimeEps = 1e-5;
+}  // namespace
+
+Scene::Scene(uint64_t seed) : random_(seed) {
+  previous_ = current_;
+  current_ = this;
+}
+
+Scene::~Scene() {
+  // Routines first: their frames may hold references into objects.
+  for (auto& r : routines_)
+    if (r.handle) r.handle.destroy();
+  routines_.clear();
+  invokes_.clear();
+  for (auto& root : roots_) root->MarkDestroyed();
+  while (!roots_.empty()) {
+    auto obj = std::move(roots_.back());
+    roots_.pop_back();
+    ReleaseObject(std::move(obj));
+  }
+  if (current_ == this) current_ = previous_;
+}
+
+Scene* Scene::Current() { return current_; }
+
+template <class F>
+void Scene::Guard(const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Log::Write(std::string(what) + ": " + e.what());
+  }
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
+  auto obj = std::make_unique<GameObject>(std::move(name));
+  GameObject* raw = obj.get();
+  raw->scene_ = this;
+  AddRoot(std::move(obj));
+  if (parent) raw->SetParent(parent, false);
+  return raw;
+}
+
+void Scene::AddRoot(std::unique_ptr<GameObject> obj) {
+  obj->parent_ = nullptr;
+  roots_.push_back(std::move(obj));
+}
+
+std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* obj) {
+  auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& p) { return p.get() == obj; });
+  if (it == roots_.end()) return nullptr;
+  auto out = std::move(*it);
+  roots_.erase(it);
+  return out;
+}
+
+GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent) {
+  return Instantiate(original, parent, original.localPosition());
+}
+
+GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent, const Vec3& localPosition) {
+  std::unique_ptr<GameObject> copy = original.CloneTree();
+  GameObject* raw = copy.get();
+  raw->SetSceneRecursive(this);
+  copy->localPos_ = localPosition;
+  if (parent) {
+    copy->parent_ = parent;
+    parent->children_.push_back(std::move(copy));
+  } else {
+    AddRoot(std::move(copy));
+  }
+  raw->InvalidateWorld();
+  // Register once the whole tree is in place, so that Awake can look around.
+  std::vector<GameObject*> stack{raw};
+  std::vector<Component*> comps;
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    for (auto& c : o->components_) comps.push_back(c.get());
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+  }
+  for (Component* c : comps) RegisterComponent(c);
+  return raw;
+}
+
+void Scene::RegisterComponent(Component* c) {
+  c->sceneIndex_ = components_.size();
+  components_.push_back(c);
+  startQueue_.push_back(c);
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    Guard("Awake", [&] { c->Awake(); });
+  }
+  if (c->isActiveAndEnabled()) Guard("OnEnable", [&] { c->OnEnable(); });
+}
+
+void Scene::Destroy(GameObject* obj, float delay) {
+  if (!obj || obj->scene_ != this) return;
+  if (delay > 0) {
+    delayedDestroys_.push_back({obj, time_ + delay});
+    return;
+  }
+  if (obj->destroyed_) return;
+  obj->MarkDestroyed();
+  destroyQueue_.push_back(obj);
+}
+
+void Scene::Destroy(Component* c) {
+  if (!c || c->removed_) return;
+  bool wasActive = c->isActiveAndEnabled();
+  c->removed_ = true;
+  if (wasActive) Guard("OnDisable", [&] { c->OnDisable(); });
+  removeQueue_.push_back(c);
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+  for (auto& r : roots_) {
+    if (r->name == name) return r.get();
+    if (GameObject* d = r->FindDescendant(name)) return d;
+  }
+  return nullptr;
+}
+
+size_t Scene::objectCount() const {
+  size_t n = 0;
+  std::vector<const GameObject*> stack;
+  for (auto& r : roots_) stack.push_back(r.get());
+  while (!stack.empty()) {
+    const GameObject* o = stack.back();
+    stack.pop_back();
+    ++n;
+    for (auto& c : o->children_) stack.push_back(c.get());
+  }
+  return n;
+}
+
+void Scene::OnTransformChanged(GameObject* obj) { physics_.MarkMoved(obj); }
+
+// ---------------------------------------------------------------- delayed calls and routines
+
+void Scene::ScheduleInvoke(Component* c, std::string_view method, float seconds) {
+  invokes_.push_back({c, std::string(method), time_ + std::max(0.0f, seconds), invokeSeq_++});
+}
+
+void Scene::CancelInvoke(Component* c, std::string_view method) {
+  std::erase_if(invokes_, [&](const PendingInvoke& p) { return p.target == c && p.method == method; });
+}
+
+bool Scene::IsInvoking(const Component* c, std::string_view method) const {
+  return std::any_of(invokes_.begin(), invokes_.end(), [&](const PendingInvoke& p) {
+    return p.target.get() == c && p.method == method;
+  });
+}
+
+size_t Scene::pendingInvokeCount() const { return invokes_.size(); }
+
+void Scene::StartRoutine(Component* owner, Routine r) {
+  Routine::Handle h = r.release();
+  if (!h) return;
+  RunningRoutine rr{owner, h, 0, false, frame_};
+  // Runs at once up to its first wait.
+  Guard("routine", [&] { h.resume(); });
+  if (h.promise().error) {
+    try {
+      std::rethrow_exception(h.promise().error);
+    } catch (const std::exception& e) {
+      Log::Write(std::string("routine: ") + e.what());
+    }
+  }
+  if (h.done()) {
+    h.destroy();
+    return;
+  }
+  ScheduleAfterResume(rr);
+  routines_.push_back(rr);
+}
+
+void Scene::ScheduleAfterResume(RunningRoutine& r) {
+  auto& p = r.handle.promise();
+  r.nextFrame = p.nextFrame;
+  r.wakeTime = time_ + p.pendingWait;
+  r.startFrame = frame_;
+}
+
+void Scene::StopRoutines(Component* owner) {
+  for (auto& r : routines_)
+    if (r.owner.get() == owner && r.handle) {
+      r.handle.destroy();
+      r.handle = {};
+    }
+}
+
+bool Scene::HasPendingWork() const {
+  return !invokes_.empty() || !routines_.empty() || tweens_.HasRunning() || !delayedDestroys_.empty();
+}
+
+void Scene::RunRoutines() {
+  // Routines started during this phase wait for the next frame.
+  size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RunningRoutine& r = routines_[i];
+    if (!r.handle) continue;
+    if (!r.owner) {  // its component is gone
+      r.handle.destroy();
+      r.handle = {};
+      continue;
+    }
+    if (r.startFrame == frame_) continue;
+    if (!r.nextFrame && time_ + kTimeEps < r.wakeTime) continue;
+    Routine::Handle h = r.handle;
+    Guard("routine", [&] { h.resume(); });
+    RunningRoutine& again = routines_[i];  // the vector may have grown
+    if (h.promise().error) {
+      try {
+        std::rethrow_exception(h.promise().error);
+      } catch (const std::exception& e) {
+        Log::Write(std::string("routine: ") + e.what());
+      }
+      h.promise().error = nullptr;
+    }
+    if (h.done()) {
+      h.destroy();
+      again.handle = {};
+    } else {
+      ScheduleAfterResume(again);
+    }
+  }
+  std::erase_if(routines_, [](const RunningRoutine& r) { return !r.handle; });
+}
+
+void Scene::RunInvokes() {
+  // Calls that fall due in this frame run in order of due time, then of scheduling;
+  // calls scheduled while this phase runs wait at least for the next frame.
+  std::vector<PendingInvoke> due;
+  for (auto it = invokes_.begin(); it != invokes_.end();) {
+    if (it->due <= time_ + kTimeEps) {
+      due.push_back(std::move(*it));
+      it = invokes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) {
+    return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+  });
+  for (auto& p : due) {
+    Component* c = p.target.get();
+    if (!c || c->removed_ || !c->gameObject() || c->gameObject()->isDestroyed()) continue;
+    Guard(p.method.c_str(), [&] { c->CallByName(p.method); });
+  }
+}
+
+// ---------------------------------------------------------------- frame
+
+void Scene::Step(float dt) {
+  ++frame_;
+  dt_ = dt;
+  time_ += dt;
+
+  input_.BeginFrame();
+  MainThreadQueue::Instance().Drain();
+
+  RunStarts();
+  physics_.Step();
+  RunUpdates(dt);
+  tweens_.Advance(dt);
+  RunRoutines();
+  RunInvokes();
+  ApplyDestruction();
+}
+
+void Scene::RunStarts() {
+  // Start runs for components that are enabled on active objects; the others
+  // stay queued until they are.
+  std::vector<Component*> queue;
+  queue.swap(startQueue_);
+  for (Component* c : queue) {
+    if (c->removed_ || c->started_) continue;
+    if (!c->isActiveAndEnabled()) {
+      startQueue_.push_back(c);
+      continue;
+    }
+    c->started_ = true;
+    Guard("Start", [&] { c->Start(); });
+  }
+}
+
+void Scene::RunUpdates(float dt) {
+  size_t n = components_.size();  // components added during the phase start next frame
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+    Guard("Update", [&] { c->Update(dt); });
+  }
+}
+
+void Scene::ApplyDestruction() {
+  for (auto it = delayedDestroys_.begin(); it != delayedDestroys_.end();) {
+    if (!it->obj) {
+      it = delayedDestroys_.erase(it);
+    } else if (it->due <= time_ + kTimeEps) {
+      Destroy(it->obj.get());
+      it = delayedDestroys_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+
+  // Components removed on their own.
+  std::vector<Component*> removes;
+  removes.swap(removeQueue_);
+  for (Component* c : removes) {
+    GameObject* o = c->gameObject();
+    if (!o || o->destroyed_) continue;  // goes with its object below
+    Guard("OnDestroy", [&] { c->OnDestroy(); });
+    components_[c->sceneIndex_] = nullptr;
+    std::erase(startQueue_, c);
+    std::erase_if(o->components_, [&](auto& p) { return p.get() == c; });
+    componentsDirty_ = true;
+  }
+
+  std::vector<GameObject*> queue;
+  queue.swap(destroyQueue_);
+  for (GameObject* obj : queue) {
+    // An ancestor destroyed in the same frame takes this one with it.
+    bool ancestorQueued = false;
+    for (GameObject* p = obj->parent_; p; p = p->parent_)
+      if (std::find(queue.begin(), queue.end(), p) != queue.end()) ancestorQueued = true;
+    if (ancestorQueued) continue;
+    std::unique_ptr<GameObject> owned = obj->parent_ ? obj->DetachFromParent() : TakeRoot(obj);
+    if (owned) ReleaseObject(std::move(owned));
+  }
+  if (componentsDirty_) {
+    std::erase(components_, nullptr);
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->sceneIndex_ = i;
+    componentsDirty_ = false;
+  }
+}
+
+void Scene::ReleaseObject(std::unique_ptr<GameObject> obj) {
+  // Tell the components, drop their calls and routines, then free the tree.
+  std::vector<GameObject*> stack{obj.get()};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    tweens_.Kill(o);
+    for (auto& c : o->components_) {
+      if (!c->removed_ && c->isActiveAndEnabled()) Guard("OnDisable", [&] { c->OnDisable(); });
+      c->removed_ = true;
+      Guard("OnDestroy", [&] { c->OnDestroy(); });
+      StopRoutines(c.get());
+      if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c.get())
+        components_[c->sceneIndex_] = nullptr;
+      componentsDirty_ = true;
+    }
+    for (auto& ch : o->children_) stack.push_back(ch.get());
+  }
+  std::erase_if(invokes_, [](const PendingInvoke& p) { return !p.target || p.target->removed_; });
+  std::erase_if(startQueue_, [](Component* c) { return c->removed_; });
+  obj.reset();
+  std::erase_if(routines_, [](const RunningRoutine& r) { return !r.handle; });
+}
+
+}  // namespace eng

@@ -1,0 +1,162 @@
+// The scene and its frame loop.
+//
+// One frame, Step(dt), runs these phases in this order:
+//   1. time      game time advances by dt (time() is the time at the end of the frame)
+//   2. input     queued pointer events become this frame's pressed/held/released state;
+//                work posted from other threads runs
+//   3. start     Start() of every component that has not started yet
+//   4. contacts  trigger volumes that began to overlap are reported (OnTriggerEnter)
+//   5. update    Update(dt) of every enabled component on an active object, in the
+//                order the components were created; then the tweens advance
+//   6. routines  routines whose wait is over resume, then delayed calls that are due
+//                fire, in the order they fall due
+//   7. destroy   objects and components destroyed during the frame are removed
+// Drawing reads the scene after Step() returns. With the same dt, the same seed and
+// the same input events, the same frames follow.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Physics.h"
+#include "engine/Random.h"
+#include "engine/Tween.h"
+
+namespace eng {
+
+class Scene {
+ public:
+  explicit Scene(uint64_t seed = 1);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // The scene most recently created that is still alive.
+  static Scene* Current();
+
+  // --- frame loop ---
+  void Step(float dt);
+  double time() const { return time_; }
+  float deltaTime() const { return dt_; }
+  uint64_t frameCount() const { return frame_; }
+
+  // --- objects ---
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+  // Copies a template (or any object) with its whole tree under `parent` (null: a root).
+  GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
+  GameObject* Instantiate(const GameObject& original, GameObject* parent, const Vec3& localPosition);
+  // Removal at the end of the frame, or after `delay` seconds of game time.
+  void Destroy(GameObject* obj, float delay = 0);
+  void Destroy(Component* c);
+  size_t rootCount() const { return roots_.size(); }
+  GameObject* root(size_t i) const { return roots_[i].get(); }
+  GameObject* Find(std::string_view name) const;  // first object of that name, depth first
+  size_t objectCount() const;
+
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (auto* c : components_)
+      if (c && !c->removed_)
+        if (auto* t = dynamic_cast<T*>(c))
+          if (includeInactive || t->isActiveAndEnabled()) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto* c : components_)
+      if (c && !c->removed_)
+        if (auto* t = dynamic_cast<T*>(c))
+          if (includeInactive || t->isActiveAndEnabled()) out.push_back(t);
+    return out;
+  }
+
+  // --- services of the scene ---
+  Input& input() { return input_; }
+  Physics& physics() { return physics_; }
+  Tweens& tweens() { return tweens_; }
+  Random& random() { return random_; }
+  int screenWidth() const { return screenW_; }
+  int screenHeight() const { return screenH_; }
+  void SetScreenSize(int w, int h) {
+    screenW_ = w;
+    screenH_ = h;
+  }
+
+  // Something is still scheduled: a delayed call, a routine or a running tween.
+  bool HasPendingWork() const;
+  size_t pendingInvokeCount() const;
+  size_t routineCount() const { return routines_.size(); }
+
+  // --- used by Component and GameObject ---
+  void ScheduleInvoke(Component* c, std::string_view method, float seconds);
+  void CancelInvoke(Component* c, std::string_view method);
+  bool IsInvoking(const Component* c, std::string_view method) const;
+  void StartRoutine(Component* owner, Routine r);
+  void StopRoutines(Component* owner);
+  void RegisterComponent(Component* c);
+  void OnTransformChanged(GameObject* obj);
+  std::unique_ptr<GameObject> TakeRoot(GameObject* obj);
+  void AddRoot(std::unique_ptr<GameObject> obj);
+
+ private:
+  struct PendingInvoke {
+    Ref<Component> target;
+    std::string method;
+    double due;
+    uint64_t seq;
+  };
+  struct RunningRoutine {
+    Ref<Component> owner;
+    Routine::Handle handle;
+    double wakeTime;
+    bool nextFrame;
+    uint64_t startFrame;
+  };
+  struct DelayedDestroy {
+    ObjRef obj;
+    double due;
+  };
+
+  void RunStarts();
+  void RunUpdates(float dt);
+  void RunRoutines();
+  void RunInvokes();
+  void ApplyDestruction();
+  void ReleaseObject(std::unique_ptr<GameObject> obj);
+  void ScheduleAfterResume(RunningRoutine& r);
+  // Runs a call into game code; an exception is logged and the frame goes on.
+  template <class F>
+  void Guard(const char* what, F&& f);
+
+  static inline Scene* current_ = nullptr;
+  Scene* previous_ = nullptr;
+
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<Component*> components_;  // creation order; null where removed
+  std::vector<Component*> startQueue_;
+  std::vector<PendingInvoke> invokes_;
+  std::vector<RunningRoutine> routines_;
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<Component*> removeQueue_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  uint64_t invokeSeq_ = 0;
+  bool componentsDirty_ = false;
+
+  Input input_;
+  Physics physics_;
+  Tweens tweens_;
+  Random random_;
+  double time_ = 0;
+  float dt_ = 0;
+  uint64_t frame_ = 0;
+  int screenW_ = 1080;
+  int screenH_ = 1920;
+};
+
+}  // namespace eng

@@ -1,0 +1,73 @@
+#include "engine/Tween.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+
+namespace eng {
+
+float ApplyEase(Ease e, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  switch (e) {
+    case Ease::Linear:
+      return t;
+    case Ease::OutQuad:
+      return 1 - (1 - t) * (1 - t);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case Ease::OutCubic:
+      return 1 - (1 - t) * (1 - t) * (1 - t);
+  }
+  return t;
+}
+
+void Tweens::Add(Tween t) {
+  // A new tween of the same kind on the same object replaces the old one.
+  std::erase_if(tweens_, [&](const Tween& o) { return o.obj == t.obj.get() && o.kind == t.kind; });
+  tweens_.push_back(std::move(t));
+}
+
+void Tweens::Move(GameObject* obj, const Vec3& target, float duration, Ease ease) {
+  Add({obj, Kind::Move, {}, target, {}, {}, duration, 0, ease, false});
+}
+
+void Tweens::Rotate(GameObject* obj, const Quat& target, float duration, Ease ease) {
+  Add({obj, Kind::Rotate, {}, {}, {}, target, duration, 0, ease, false});
+}
+
+void Tweens::RotateLocal(GameObject* obj, const Quat& target, float duration, Ease ease) {
+  Add({obj, Kind::RotateLocal, {}, {}, {}, target, duration, 0, ease, false});
+}
+
+void Tweens::Kill(GameObject* obj) {
+  std::erase_if(tweens_, [&](const Tween& t) { return t.obj == obj; });
+}
+
+void Tweens::Advance(float dt) {
+  for (auto& t : tweens_) {
+    GameObject* o = t.obj.get();
+    if (!o) continue;
+    if (!t.begun) {  // the start value is read when the tween first runs
+      t.begun = true;
+      t.fromPos = o->position();
+      t.fromRot = t.kind == Kind::RotateLocal ? o->localRotation() : o->rotation();
+    }
+    t.elapsed += dt;
+    float k = t.duration > 0 ? ApplyEase(t.ease, t.elapsed / t.duration) : 1.0f;
+    bool done = t.elapsed >= t.duration;
+    switch (t.kind) {
+      case Kind::Move:
+        o->SetPosition(done ? t.toPos : t.fromPos + (t.toPos - t.fromPos) * k);
+        break;
+      case Kind::Rotate:
+        o->SetRotation(done ? t.toRot : Slerp(t.fromRot, t.toRot, k));
+        break;
+      case Kind::RotateLocal:
+        o->SetLocalRotation(done ? t.toRot : Slerp(t.fromRot, t.toRot, k));
+        break;
+    }
+  }
+  std::erase_if(tweens_, [](const Tween& t) { return !t.obj || t.elapsed >= t.duration; });
+}
+
+}  // namespace eng

@@ -1,0 +1,43 @@
+// Tweens: move an object's world position, or turn its world or local
+// orientation the shorter way, to a target over a duration. They advance in
+// the update phase after the components' steps and die with their object.
+#pragma once
+
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+namespace eng {
+
+class GameObject;
+
+enum class Ease { Linear, OutQuad, InOutQuad, OutCubic };
+float ApplyEase(Ease e, float t);
+
+class Tweens {
+ public:
+  void Move(GameObject* obj, const Vec3& worldTarget, float duration, Ease ease = Ease::OutQuad);
+  void Rotate(GameObject* obj, const Quat& target, float duration, Ease ease = Ease::OutQuad);
+  void RotateLocal(GameObject* obj, const Quat& target, float duration, Ease ease = Ease::OutQuad);
+  void Kill(GameObject* obj);
+  void Advance(float dt);
+  bool HasRunning() const { return !tweens_.empty(); }
+  size_t count() const { return tweens_.size(); }
+
+ private:
+  enum class Kind { Move, Rotate, RotateLocal };
+  struct Tween {
+    Ref<GameObject> obj;
+    Kind kind;
+    Vec3 fromPos, toPos;
+    Quat fromRot, toRot;
+    float duration, elapsed;
+    Ease ease;
+    bool begun;
+  };
+  void Add(Tween t);
+  std::vector<Tween> tweens_;
+};
+
+}  // namespace eng

@@ -1,0 +1,25 @@
+// Tests never touch a player's saved progress: the store goes to a fresh
+// temporary file before any test runs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "engine/Log.h"
+#include "engine/Store.h"
+
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("arrowcubes-tests-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  ::setenv("ARROWCUBES_STORE", (dir / "store.txt").c_str(), 1);
+  eng::Store::Instance().Open(dir / "store.txt");
+  eng::Log::SetEcho(std::getenv("ARROWCUBES_LOG_ECHO") != nullptr);
+  ::testing::InitGoogleTest(&argc, argv);
+  int rc = RUN_ALL_TESTS();
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return rc;
+}
