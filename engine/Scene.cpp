@@ -151,7 +151,10 @@ size_t Scene::objectCount() const {
   return n;
 }
 
-void Scene::OnTransformChanged(GameObject* obj) { physics_.MarkMoved(obj); }
+void Scene::OnTransformChanged(GameObject* obj) {
+  ++changesThisFrame_;
+  physics_.MarkMoved(obj);
+}
 
 // ---------------------------------------------------------------- delayed calls and routines
 
@@ -271,6 +274,8 @@ void Scene::RunInvokes() {
 
 void Scene::Step(float dt) {
   ++frame_;
+  changesLastFrame_ = changesThisFrame_;
+  changesThisFrame_ = 0;
   dt_ = dt;
   time_ += dt;
 

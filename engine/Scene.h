@@ -90,6 +90,8 @@ class Scene {
 
   // Something is still scheduled: a delayed call, a routine or a running tween.
   bool HasPendingWork() const;
+  // World transforms changed during the last frame (the front end idles when none did).
+  uint64_t transformChangesLastFrame() const { return changesLastFrame_; }
   size_t pendingInvokeCount() const;
   size_t routineCount() const { return routines_.size(); }
 
@@ -155,6 +157,8 @@ class Scene {
   double time_ = 0;
   float dt_ = 0;
   uint64_t frame_ = 0;
+  uint64_t changesThisFrame_ = 0;
+  uint64_t changesLastFrame_ = 0;
   int screenW_ = 1080;
   int screenH_ = 1920;
 };

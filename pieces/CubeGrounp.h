@@ -1,0 +1,27 @@
+// A cube group: moves its cubes as one body (the slide at 10 cells a second,
+// the bump routine) and asks the board to split it after wall deaths.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+class CubeGrounp : public eng::ComponentT<CubeGrounp> {
+ public:
+  bool istrigger = false;
+  bool ismove = false;
+  eng::Vec3 moveend{};
+  float movetime = 0;
+  float movespeed = 10;
+  int reshnum = 0;
+  bool isfirstmove = true;
+  eng::Vec3 movedirection{};
+
+  void ReSetMove(float distance, float col, float row);
+  void ClickMove(int movetype);  // starts the bump routine
+  void StartMove(int movetype) { ClickMove(movetype); }
+  void RefreshCubeGroup(int vs);
+  void SetDir();
+  bool GetIsmove() const { return ismove; }
+
+  void Update(float dt) override;
+};

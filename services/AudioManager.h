@@ -1,0 +1,34 @@
+// Plays the game's sound effects by name and holds the two music sources.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/Audio.h"
+#include "engine/Component.h"
+#include "engine/Routine.h"
+
+class AudioManager : public eng::ComponentT<AudioManager> {
+ public:
+  eng::Ref<eng::AudioSource> backgroundMusic;
+  eng::Ref<eng::AudioSource> mapSound;
+  bool soundIsOn = true;
+  eng::Ref<eng::AudioSource> touchSound;
+  eng::Ref<eng::AudioSource> cubeclick;
+  eng::Ref<eng::AudioSource> victorySound;
+  eng::Ref<eng::AudioSource> deathSound;
+  eng::Ref<eng::AudioSource> walldeathSound;
+  eng::Ref<eng::AudioSource> bombdeathSound;
+
+  void Start() override;
+  void PlaySoundByName(std::string_view name);
+  eng::AudioSource* GetSoundByName(std::string_view name);
+  void PlayOtherSoundByName(std::string_view name);
+  eng::Routine CreatSoundByName(std::string name);
+  void SetAudioState(bool v) { soundIsOn = v; }
+  void PlayBackgroundMusic();
+  void StopBackgroundMusic();
+  void perLoadAudio(std::string_view index);
+  void PlayAudio();
+  void stopAudio();
+};
