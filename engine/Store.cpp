@@ -107,9 +107,9 @@ void Store::Load() {
   std::error_code ec;
   if (!fs::exists(path_, ec)) return;  // a fresh install
   std::ifstream in(path_, std::ios::binary);
-  if (!in) {
-    Log::Write("store " + path_.string() + ": cannot read (" + std::strerror(errno) +
-               "); progress will not be saved this time");
+  if (!in || fs::is_directory(path_, ec)) {
+    std::string why = fs::is_directory(path_, ec) ? "it is a folder" : std::strerror(errno);
+    Log::Write("store " + path_.string() + ": cannot read (" + why + "); progress will not be saved this time");
     damaged_ = unreadable_ = true;
     return;
   }
