@@ -275,3 +275,52 @@ TEST(SceneDeterminism, SameSeedSameFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+class Counter : public eng::ComponentT<Counter> {
+ public:
+  int enables = 0, disables = 0, updates = 0;
+  void OnEnable() override { ++enables; }
+  void OnDisable() override { ++disables; }
+  void Update(float) override { ++updates; }
+};
+class Other : public eng::ComponentT<Other> {};
+
+TEST(SceneComponents, FoundOnTheObjectItsParentsAndInTheScene) {
+  eng::Scene scene;
+  auto* top = scene.CreateObject("top");
+  auto* mid = scene.CreateObject("mid", top);
+  auto* leaf = scene.CreateObject("leaf", mid);
+  auto* c = top->AddComponent<Counter>();
+  leaf->AddComponent<Other>();
+  EXPECT_EQ(leaf->GetComponent<Counter>(), nullptr);
+  EXPECT_EQ(leaf->GetComponentInParent<Counter>(), c);
+  EXPECT_EQ(scene.FindObjectOfType<Counter>(), c);
+  EXPECT_EQ(scene.FindObjectsOfType<Other>().size(), 1u);
+  mid->SetActive(false);
+  EXPECT_EQ(scene.FindObjectOfType<Other>(), nullptr);
+  EXPECT_NE(scene.FindObjectOfType<Other>(true), nullptr);
+  EXPECT_EQ(scene.Find("leaf"), leaf);
+}
+
+TEST(SceneComponents, RemovalAndDisablingStopTheSteps) {
+  eng::Scene scene;
+  auto* obj = scene.CreateObject("o");
+  auto* c = obj->AddComponent<Counter>();
+  eng::Ref<Counter> ref = c;
+  EXPECT_EQ(c->enables, 1);
+  scene.Step(1.0f / 60);
+  c->SetEnabled(false);
+  scene.Step(1.0f / 60);
+  EXPECT_EQ(c->updates, 1);
+  EXPECT_EQ(c->disables, 1);
+  c->SetEnabled(true);
+  obj->RemoveComponent(c);
+  EXPECT_EQ(obj->GetComponent<Counter>(), c);  // until the end of the frame
+  scene.Step(1.0f / 60);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(obj->GetComponent<Counter>(), nullptr);
+}
+
+}  // namespace
