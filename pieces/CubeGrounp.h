@@ -4,6 +4,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Routine.h"
 
 class CubeGrounp : public eng::ComponentT<CubeGrounp> {
  public:
@@ -24,4 +25,7 @@ class CubeGrounp : public eng::ComponentT<CubeGrounp> {
   bool GetIsmove() const { return ismove; }
 
   void Update(float dt) override;
+
+ private:
+  eng::Routine ClickMoveRoutine(int movetype);
 };

@@ -1,0 +1,65 @@
+#include "pieces/Bomb.h"
+
+#include "board/SlidingCal.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Render.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "flow/GameData.h"
+#include "services/AudioManager.h"
+
+void Bomb::Update(float) {
+  eng::Scene* s = scene();
+  if (!s || !s->input().GetPointerDown()) return;
+  GameData* gd = GameData::GetInstance();
+  if (SlidingCal::GetInstance()->isplayaction || gd->gamesuspend || !gd->gamestart) return;
+  eng::Camera* cam = eng::Camera::Main(*s);
+  if (!cam) return;
+  auto hit = s->physics().Raycast(cam->ScreenPointToRay(s->input().pointerPosition()), 1000,
+                                  eng::layers::Mask(eng::layers::kDefault));
+  if (hit && hit->object == gameObject()) Blast();
+}
+
+void Bomb::OnTriggerEnter(eng::GameObject*) {
+  if (GameData::GetInstance()->gamestart) DelayBlast(0.03f);
+}
+
+void Bomb::Blast() {
+  eng::GameObject* self = gameObject();
+  eng::Scene* s = scene();
+  if (!s || self->isDestroyed()) return;  // a bomb goes off once
+
+  AudioManager* audio = s->FindObjectOfType<AudioManager>();
+  if (eng::AudioSource* src = audio ? audio->GetSoundByName("bombdeath") : nullptr) {
+    if (sound) {
+      eng::GameObject* holder = self->parent() && self->parent()->parent() ? self->parent()->parent() : self->parent();
+      eng::GameObject* copy = s->Instantiate(*sound, holder);
+      copy->AddComponent<eng::AudioSource>();
+      s->Destroy(copy, 3);
+    }
+    src->Play();
+  }
+
+  eng::GameObject* effect = nullptr;
+  if (const eng::GameObject* tmpl = eng::Resources::Instance().LoadTemplate("animation/bomb_death")) {
+    effect = s->Instantiate(*tmpl, self->parent());
+    effect->name = "deathEffect";
+    const eng::Vec3 at = self->position();
+    effect->SetPosition({at.x, 0.7f, at.z});
+    if (eng::GameObject* siwan = effect->FindChild("siwan"))
+      if (auto* ps = siwan->GetComponent<eng::ParticleSystem>()) ps->Play();
+  }
+
+  SlidingCal* board = SlidingCal::GetInstance();
+  // Its own cell goes first, so a chain never comes back to this bomb.
+  board->Delcube(row, col);
+  board->BombBlast(row, col);
+  if (effect) s->Destroy(effect, 0.5f);
+  s->Destroy(self);
+}
+
+const eng::Component::InvokeTable& Bomb::Invocables() const {
+  static const InvokeTable t = {{"Blast", Method<Bomb, &Bomb::Blast>}};
+  return t;
+}

@@ -1,0 +1,93 @@
+#include "pieces/WallMove.h"
+
+#include <string>
+
+#include "board/SlidingCal.h"
+#include "engine/Camera.h"
+#include "engine/Render.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "flow/GameData.h"
+#include "pieces/CubeClick.h"
+#include "pieces/WallGroupMove.h"
+
+void WallMove::SetMoveTag(int num) {
+  movetag = num - 5;
+  eng::GameObject* arrow = nullptr;
+  switch (num) {
+    case 6: arrow = leftarrow; movedirection = {-1, 0, 0}; break;
+    case 7: arrow = uparrow; movedirection = {0, 0, 1}; break;
+    case 8: arrow = rightarrow; movedirection = {1, 0, 0}; break;
+    case 9: arrow = downarrow; movedirection = {0, 0, -1}; break;
+    default: break;
+  }
+  if (arrow) arrow->SetActive(true);
+}
+
+void WallMove::Update(float) {
+  eng::Scene* s = scene();
+  if (movetag == 0 || !s || !s->input().GetPointerDown()) return;
+  GameData* gd = GameData::GetInstance();
+  SlidingCal* board = SlidingCal::GetInstance();
+  if (board->isplayaction || gd->gamesuspend || !gd->gamestart) return;
+  eng::Camera* cam = eng::Camera::Main(*s);
+  if (!cam) return;
+  auto hit = s->physics().Raycast(cam->ScreenPointToRay(s->input().pointerPosition()), 1000,
+                                  eng::layers::Mask(eng::layers::kDefault));
+  if (!hit || hit->object != gameObject()) return;
+  board->isplayaction = true;
+  board->WallDrop(movetag, row, col);
+}
+
+void WallMove::SetMove(float distance) {
+  gameObject()->tag = "MoveWall";
+  const int d = eng::RoundToInt(distance);
+  switch (movetag) {
+    case 1: col -= d; break;
+    case 2: row -= d; break;
+    case 3: col += d; break;
+    case 4: row += d; break;
+    default: break;
+  }
+  eng::GameObject* p = gameObject()->parent();
+  if (WallGroupMove* mover = p ? p->GetComponent<WallGroupMove>() : nullptr) mover->SetMove(distance, movedirection);
+}
+
+void WallMove::MoveEndReplace() { SlidingCal::GetInstance()->CubeSet(row, col, movetag + 5, gameObject()); }
+
+void WallMove::wallDeath() {
+  eng::GameObject* self = gameObject();
+  eng::Scene* s = scene();
+  if (!s || self->isDestroyed()) return;
+  eng::GameObject* effect = nullptr;
+  if (const eng::GameObject* tmpl = eng::Resources::Instance().LoadTemplate("animation/wall_death")) {
+    effect = s->Instantiate(*tmpl, self->parent());
+    effect->name = "deathEffect";
+    const eng::Vec3 at = self->position();
+    effect->SetPosition({at.x, 0.7f, at.z});
+    if (eng::GameObject* siwan = effect->FindChild("siwan"))
+      if (auto* ps = siwan->GetComponent<eng::ParticleSystem>()) ps->Play();
+  }
+  SlidingCal::GetInstance()->Delcube(row, col);
+  if (effect) s->Destroy(effect, 0.5f);
+  s->Destroy(self);
+}
+
+void WallMove::OnTriggerEnter(eng::GameObject* other) {
+  if (!other || !GameData::GetInstance()->gamestart) return;
+  if (other->name.find("cube") == std::string::npos || gameObject()->tag != "MoveWall") return;
+  CubeClick* cube = other->GetComponent<CubeClick>();
+  if (!cube || cube->isdelcube) return;
+  cube->isdelcube = true;
+  eng::GameObject* victimGroup = other->parent();
+  cube->cubeDeath(1);
+  eng::GameObject* p = gameObject()->parent();
+  if (WallGroupMove* mover = p ? p->GetComponent<WallGroupMove>() : nullptr) mover->reshgroup.push_back(victimGroup);
+}
+
+void WallMove::RemapRefs(const std::function<eng::GameObject*(eng::GameObject*)>& map) {
+  leftarrow = map(leftarrow);
+  uparrow = map(uparrow);
+  rightarrow = map(rightarrow);
+  downarrow = map(downarrow);
+}
