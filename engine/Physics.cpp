@@ -1,11 +1,63 @@
 #include "engine/Physics.h"
 
 #include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <string>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 
 namespace eng {
+
+namespace {
+
+// Board cells are one unit wide; cells of the grid are centred on whole
+// numbers, so a unit box resting on a board cell sits in a single grid cell.
+constexpr float kCell = 1.0f;
+constexpr int kMaxCell = (1 << 20) - 1;
+constexpr int64_t kMaxCellsPerBox = 64;  // bigger boxes are kept out of the grid
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// Grid coordinate of a world coordinate: cell i covers [i, i + 1) of it.
+double GridCoord(float v) {
+  return std::clamp(static_cast<double>(v) / kCell + 0.5, -double(kMaxCell), double(kMaxCell));
+}
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+float Axis(const Vec3& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
+
+// Strict overlap on all three axes: boxes that only touch do not overlap.
+template <class B>
+bool Overlap(const B& a, const B& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y &&
+         a.min.z < b.max.z && b.min.z < a.max.z;
+}
+
+// Slab test: the part [tmin, tmax] of the line o + t d inside the box.
+template <class B>
+bool Slab(const Vec3& o, const Vec3& d, const B& box, float& tmin, float& tmax) {
+  tmin = -kInf;
+  tmax = kInf;
+  for (int i = 0; i < 3; ++i) {
+    float oi = Axis(o, i), di = Axis(d, i), lo = Axis(box.min, i), hi = Axis(box.max, i);
+    if (di == 0) {
+      if (oi < lo || oi > hi) return false;
+      continue;
+    }
+    float t1 = (lo - oi) / di, t2 = (hi - oi) / di;
+    if (t1 > t2) std::swap(t1, t2);
+    tmin = std::max(tmin, t1);
+    tmax = std::min(tmax, t2);
+    if (tmin > tmax) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 int layers::NameToLayer(std::string_view name) {
   if (name == "Default") return kDefault;
@@ -14,19 +66,459 @@ int layers::NameToLayer(std::string_view name) {
   return -1;
 }
 
+// ---------------------------------------------------------------- BoxCollider
+
+Vec3 BoxCollider::worldCenter() const { return gameObject()->position() + center; }
+
+Vec3 BoxCollider::worldSize() const {
+  Vec3 s = gameObject()->lossyScale();
+  return {size.x * std::fabs(s.x), size.y * std::fabs(s.y), size.z * std::fabs(s.z)};
+}
+
 void BoxCollider::Awake() {
   if (scene()) scene()->physics().Register(this);
 }
 void BoxCollider::OnDestroy() {
   if (scene()) scene()->physics().Unregister(this);
 }
-void BoxCollider::OnEnable() {}
-void BoxCollider::OnDisable() {}
+void BoxCollider::OnEnable() {
+  if (scene()) scene()->physics().ColliderChanged(this);
+}
+void BoxCollider::OnDisable() {
+  if (scene()) scene()->physics().ColliderChanged(this);
+}
 
-void Physics::Register(BoxCollider* c) { colliders_.push_back(c); }
-void Physics::Unregister(BoxCollider* c) { std::erase(colliders_, c); }
-void Physics::MarkMoved(GameObject*) {}
-void Physics::Step() {}
-std::optional<RaycastHit> Physics::Raycast(const Ray&, float, uint32_t) { return std::nullopt; }
+// ---------------------------------------------------------------- registration
+
+Physics::Physics() = default;
+Physics::~Physics() = default;
+
+void Physics::Register(BoxCollider* c) {
+  if (!c || !c->gameObject()) return;
+  if (c->slot_ < entries_.size() && entries_[c->slot_].collider == c) return;
+  if (!scene_) scene_ = c->scene();
+  uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(entries_.size());
+    entries_.emplace_back();
+  }
+  Entry& e = entries_[slot];
+  e = Entry{};
+  e.collider = c;
+  e.object = c->gameObject();
+  e.alive = c;
+  e.order = nextOrder_++;
+  c->slot_ = slot;
+  byObject_[e.object].push_back(slot);
+  ++live_;
+  MarkDirty(slot);
+}
+
+void Physics::Unregister(BoxCollider* c) {
+  if (!c || c->slot_ >= entries_.size() || entries_[c->slot_].collider != c) return;
+  uint32_t slot = c->slot_;
+  RemoveFromGrid(slot);
+  DropPairs(slot);
+  auto it = byObject_.find(entries_[slot].object);
+  if (it != byObject_.end()) {
+    std::erase(it->second, slot);
+    if (it->second.empty()) byObject_.erase(it);
+  }
+  entries_[slot] = Entry{};
+  freeSlots_.push_back(slot);
+  c->slot_ = UINT32_MAX;
+  --live_;
+  ++version_;
+}
+
+void Physics::ColliderChanged(BoxCollider* c) {
+  if (c && c->slot_ < entries_.size() && entries_[c->slot_].collider == c) MarkDirty(c->slot_);
+}
+
+void Physics::MarkMoved(GameObject* obj) {
+  auto it = byObject_.find(obj);
+  if (it == byObject_.end()) return;
+  for (uint32_t slot : it->second) MarkDirty(slot);
+}
+
+void Physics::MarkDirty(uint32_t slot) {
+  Entry& e = entries_[slot];
+  ++version_;
+  if (!e.gridDirty) {
+    e.gridDirty = true;
+    gridDirty_.push_back(slot);
+  }
+  if (!e.contactDirty) {
+    e.contactDirty = true;
+    contactDirty_.push_back(slot);
+  }
+}
+
+// ---------------------------------------------------------------- grid
+
+uint64_t Physics::CellKey(int x, int y, int z) {
+  auto u = [](int v) { return static_cast<uint64_t>(v + (1 << 20)) & 0x1FFFFF; };
+  return (u(x) << 42) | (u(y) << 21) | u(z);
+}
+
+Physics::CellRange Physics::CellsOf(const Box& b) const {
+  // The cells that hold a point of [min, max); a flat box still gets one.
+  CellRange r;
+  for (int i = 0; i < 3; ++i) {
+    int lo = static_cast<int>(std::floor(GridCoord(Axis(b.min, i))));
+    int hi = static_cast<int>(std::ceil(GridCoord(Axis(b.max, i)))) - 1;
+    r.lo[i] = lo;
+    r.hi[i] = std::max(lo, hi);
+  }
+  return r;
+}
+
+bool Physics::Participates(const Entry& e) const {
+  return e.collider && e.alive.get() && e.collider->isActiveAndEnabled();
+}
+
+void Physics::Sync() {
+  if (gridDirty_.empty()) return;
+  std::vector<uint32_t> list;
+  list.swap(gridDirty_);
+  for (uint32_t slot : list) {
+    if (slot >= entries_.size() || !entries_[slot].gridDirty) continue;
+    entries_[slot].gridDirty = false;
+    SyncEntry(slot);
+  }
+}
+
+void Physics::SyncEntry(uint32_t slot) {
+  Entry& e = entries_[slot];
+  if (!e.collider) return;
+  if (!Participates(e)) {
+    RemoveFromGrid(slot);
+    DropPairs(slot);
+    return;
+  }
+  Vec3 c = e.collider->worldCenter();
+  Vec3 h = e.collider->worldSize() * 0.5f;
+  Box box{c - h, c + h};
+  if (!Finite(box.min) || !Finite(box.max)) {
+    Log::Write("BoxCollider on \"" + e.object->name +
+               "\": its world box is not a finite number; left out of contacts and ray casts");
+    RemoveFromGrid(slot);
+    DropPairs(slot);
+    return;
+  }
+  e.box = box;
+  CellRange cells = CellsOf(box);
+  int64_t count = 1;
+  for (int i = 0; i < 3; ++i) count *= static_cast<int64_t>(cells.hi[i]) - cells.lo[i] + 1;
+  bool oversize = count > kMaxCellsPerBox;
+  if (e.inGrid && !e.oversize && !oversize && cells == e.cells) {
+    // Moved within its cells: only the bounds may need to grow.
+    bounds_.min = {std::min(bounds_.min.x, box.min.x), std::min(bounds_.min.y, box.min.y),
+                   std::min(bounds_.min.z, box.min.z)};
+    bounds_.max = {std::max(bounds_.max.x, box.max.x), std::max(bounds_.max.y, box.max.y),
+                   std::max(bounds_.max.z, box.max.z)};
+    boundsLoose_ = true;
+    return;
+  }
+  RemoveFromGrid(slot);
+  e.cells = cells;
+  e.oversize = oversize;
+  InsertIntoGrid(slot);
+}
+
+void Physics::RemoveFromGrid(uint32_t slot) {
+  Entry& e = entries_[slot];
+  if (!e.inGrid) return;
+  e.inGrid = false;
+  boundsLoose_ = true;
+  if (e.oversize) {
+    std::erase(oversize_, slot);
+    return;
+  }
+  for (int x = e.cells.lo[0]; x <= e.cells.hi[0]; ++x)
+    for (int y = e.cells.lo[1]; y <= e.cells.hi[1]; ++y)
+      for (int z = e.cells.lo[2]; z <= e.cells.hi[2]; ++z) {
+        auto it = grid_.find(CellKey(x, y, z));
+        if (it == grid_.end()) continue;
+        auto& v = it->second;
+        auto pos = std::find(v.begin(), v.end(), slot);
+        if (pos != v.end()) {
+          *pos = v.back();
+          v.pop_back();
+        }
+      }
+}
+
+void Physics::InsertIntoGrid(uint32_t slot) {
+  Entry& e = entries_[slot];
+  e.inGrid = true;
+  if (e.oversize) {
+    oversize_.push_back(slot);
+    return;
+  }
+  for (int x = e.cells.lo[0]; x <= e.cells.hi[0]; ++x)
+    for (int y = e.cells.lo[1]; y <= e.cells.hi[1]; ++y)
+      for (int z = e.cells.lo[2]; z <= e.cells.hi[2]; ++z) grid_[CellKey(x, y, z)].push_back(slot);
+  if (!haveBounds_) {
+    bounds_ = e.box;
+    haveBounds_ = true;
+  } else {
+    bounds_.min = {std::min(bounds_.min.x, e.box.min.x), std::min(bounds_.min.y, e.box.min.y),
+                   std::min(bounds_.min.z, e.box.min.z)};
+    bounds_.max = {std::max(bounds_.max.x, e.box.max.x), std::max(bounds_.max.y, e.box.max.y),
+                   std::max(bounds_.max.z, e.box.max.z)};
+  }
+}
+
+void Physics::RecomputeBounds() {
+  haveBounds_ = false;
+  for (const Entry& e : entries_) {
+    if (!e.inGrid || e.oversize) continue;
+    if (!haveBounds_) {
+      bounds_ = e.box;
+      haveBounds_ = true;
+      continue;
+    }
+    bounds_.min = {std::min(bounds_.min.x, e.box.min.x), std::min(bounds_.min.y, e.box.min.y),
+                   std::min(bounds_.min.z, e.box.min.z)};
+    bounds_.max = {std::max(bounds_.max.x, e.box.max.x), std::max(bounds_.max.y, e.box.max.y),
+                   std::max(bounds_.max.z, e.box.max.z)};
+  }
+  boundsLoose_ = false;
+}
+
+// ---------------------------------------------------------------- contacts
+
+void Physics::RemovePair(uint32_t a, uint32_t b) {
+  std::erase(entries_[a].partners, b);
+  std::erase(entries_[b].partners, a);
+}
+
+void Physics::DropPairs(uint32_t slot) {
+  for (uint32_t p : entries_[slot].partners) std::erase(entries_[p].partners, slot);
+  entries_[slot].partners.clear();
+}
+
+size_t Physics::contactPairCount() const {
+  size_t n = 0;
+  for (const Entry& e : entries_) n += e.partners.size();
+  return n / 2;
+}
+
+void Physics::CheckContacts(uint32_t slot, std::vector<Contact>& out) {
+  Entry& e = entries_[slot];
+  ++stamp_;
+  e.stamp = stamp_;
+  // Known pairs stay while the boxes still overlap; the others are forgotten,
+  // so a later overlap counts as a new one.
+  for (size_t i = 0; i < e.partners.size();) {
+    uint32_t p = e.partners[i];
+    entries_[p].stamp = stamp_;
+    ++stats_.boxTests;
+    if (Overlap(e.box, entries_[p].box)) {
+      ++i;
+    } else {
+      std::erase(entries_[p].partners, slot);
+      e.partners[i] = e.partners.back();
+      e.partners.pop_back();
+    }
+  }
+  auto consider = [&](uint32_t q) {
+    Entry& o = entries_[q];
+    if (o.stamp == stamp_ || !o.inGrid) return;
+    o.stamp = stamp_;
+    ++stats_.boxTests;
+    if (!Overlap(e.box, o.box)) return;
+    e.partners.push_back(q);
+    o.partners.push_back(slot);
+    bool first = e.order < o.order;
+    const Entry& a = first ? e : o;
+    const Entry& b = first ? o : e;
+    out.push_back({a.order, b.order, a.object, b.object, a.collider, b.collider});
+  };
+  if (e.oversize) {
+    for (uint32_t q = 0; q < entries_.size(); ++q) consider(q);
+    return;
+  }
+  for (int x = e.cells.lo[0]; x <= e.cells.hi[0]; ++x)
+    for (int y = e.cells.lo[1]; y <= e.cells.hi[1]; ++y)
+      for (int z = e.cells.lo[2]; z <= e.cells.hi[2]; ++z) {
+        auto it = grid_.find(CellKey(x, y, z));
+        if (it == grid_.end()) continue;
+        for (uint32_t q : it->second) consider(q);
+      }
+  for (uint32_t q : oversize_) consider(q);
+}
+
+void Physics::Step() {
+  Sync();
+  stats_ = {};
+  std::vector<uint32_t> list;
+  list.swap(contactDirty_);
+  std::vector<Contact> contacts;
+  for (uint32_t slot : list) {
+    if (slot >= entries_.size() || !entries_[slot].contactDirty) continue;
+    entries_[slot].contactDirty = false;
+    if (!entries_[slot].inGrid) continue;  // left its pairs in Sync
+    ++stats_.moved;
+    CheckContacts(slot, contacts);
+  }
+  stats_.enters = contacts.size();
+  if (contacts.empty()) return;
+  std::sort(contacts.begin(), contacts.end(), [](const Contact& x, const Contact& y) {
+    return x.orderA != y.orderA ? x.orderA < y.orderA : x.orderB < y.orderB;
+  });
+  Deliver(contacts);
+}
+
+void Physics::Deliver(const std::vector<Contact>& contacts) {
+  // Handlers may destroy, move, hide or add objects; every call checks again
+  // that both sides are still there and still take part.
+  auto present = [](const Ref<GameObject>& o, const Ref<BoxCollider>& c) {
+    GameObject* g = o.get();
+    BoxCollider* bc = c.get();
+    return g && bc && !g->isDestroyed() && bc->isActiveAndEnabled();
+  };
+  for (const Contact& c : contacts) {
+    for (int side = 0; side < 2; ++side) {
+      const Ref<GameObject>& self = side == 0 ? c.a : c.b;
+      const Ref<GameObject>& other = side == 0 ? c.b : c.a;
+      // Components added by a handler hear of the next contact, not this one.
+      size_t n = self->components().size();
+      for (size_t i = 0; i < n; ++i) {
+        if (!present(c.a, c.ca) || !present(c.b, c.cb)) break;
+        Component* comp = self->components()[i].get();
+        if (!comp->isActiveAndEnabled()) continue;
+        try {
+          comp->OnTriggerEnter(other.get());
+        } catch (const std::exception& ex) {
+          Log::Write(std::string("OnTriggerEnter: ") + ex.what());
+        }
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------- ray casts
+
+void Physics::TestRay(uint32_t slot, const Vec3& o, const Vec3& d, float maxDistance, uint32_t mask,
+                      float& bestT, int64_t& bestSlot) {
+  const Entry& e = entries_[slot];
+  cache_.layers.emplace_back(slot, e.object->layer);
+  if (!(layers::Mask(e.object->layer) & mask)) return;
+  float tmin, tmax;
+  if (!Slab(o, d, e.box, tmin, tmax)) return;
+  if (tmin < 0 || tmin > maxDistance) return;  // behind, holding the origin, or too far
+  if (tmin < bestT || (tmin == bestT && bestSlot >= 0 && e.order < entries_[bestSlot].order)) {
+    bestT = tmin;
+    bestSlot = slot;
+  }
+}
+
+std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask) {
+  if (live_ == 0) return std::nullopt;
+  Sync();
+  uint64_t frame = scene_ ? scene_->frameCount() : 0;
+  if (cache_.valid && cache_.frame == frame && cache_.version == version_ && cache_.origin == ray.origin &&
+      cache_.direction == ray.direction && cache_.maxDistance == maxDistance && cache_.mask == layerMask &&
+      std::all_of(cache_.layers.begin(), cache_.layers.end(),
+                  [&](const auto& sl) { return entries_[sl.first].object->layer == sl.second; }))
+    return cache_.hit;
+  cache_.valid = false;
+  cache_.layers.clear();
+  std::optional<RaycastHit> hit = CastUncached(ray, maxDistance, layerMask);
+  cache_.valid = true;
+  cache_.frame = frame;
+  cache_.version = version_;
+  cache_.origin = ray.origin;
+  cache_.direction = ray.direction;
+  cache_.maxDistance = maxDistance;
+  cache_.mask = layerMask;
+  cache_.hit = hit;
+  return hit;
+}
+
+std::optional<RaycastHit> Physics::CastUncached(const Ray& ray, float maxDistance, uint32_t mask) {
+  const Vec3& o = ray.origin;
+  float len = ray.direction.Length();
+  if (!Finite(o) || !(len > 0) || !std::isfinite(len) || !(maxDistance >= 0) || mask == 0)
+    return std::nullopt;
+  const Vec3 d = ray.direction / len;
+  float bestT = kInf;
+  int64_t best = -1;
+  ++stamp_;
+
+  for (uint32_t q : oversize_) TestRay(q, o, d, maxDistance, mask, bestT, best);
+
+  uint64_t frame = scene_ ? scene_->frameCount() : 0;
+  if (boundsLoose_ && boundsFrame_ != frame) {
+    RecomputeBounds();
+    boundsFrame_ = frame;
+  }
+  float ta, tb;
+  if (haveBounds_ && Slab(o, d, bounds_, ta, tb)) {
+    ta = std::max(ta, 0.0f);
+    tb = std::min({tb, maxDistance, bestT});
+    if (ta <= tb) {
+      CellRange limit = CellsOf(bounds_);
+      Vec3 pa = o + d * ta, pb = o + d * tb;
+      int cell[3], last[3];
+      int64_t steps = 1;
+      for (int i = 0; i < 3; ++i) {
+        cell[i] = std::clamp(static_cast<int>(std::floor(GridCoord(Axis(pa, i)))), limit.lo[i], limit.hi[i]);
+        last[i] = std::clamp(static_cast<int>(std::floor(GridCoord(Axis(pb, i)))), limit.lo[i], limit.hi[i]);
+        steps += std::abs(static_cast<int64_t>(last[i]) - cell[i]);
+      }
+      if (steps > std::max<int64_t>(64, static_cast<int64_t>(live_))) {
+        // A long walk through mostly empty space: looking at every box is cheaper.
+        for (uint32_t q = 0; q < entries_.size(); ++q)
+          if (entries_[q].inGrid && !entries_[q].oversize) TestRay(q, o, d, maxDistance, mask, bestT, best);
+      } else {
+        // Walk the cells along the ray, nearest first, until a hit is nearer
+        // than the next cell.
+        int step[3];
+        float tNext[3], tDelta[3];
+        for (int i = 0; i < 3; ++i) {
+          float di = Axis(d, i);
+          double g = GridCoord(Axis(pa, i));
+          if (di > 0) {
+            step[i] = 1;
+            tNext[i] = ta + static_cast<float>((cell[i] + 1 - g) * kCell / di);
+            tDelta[i] = kCell / di;
+          } else if (di < 0) {
+            step[i] = -1;
+            tNext[i] = ta + static_cast<float>((cell[i] - g) * kCell / di);
+            tDelta[i] = -kCell / di;
+          } else {
+            step[i] = 0;
+            tNext[i] = kInf;
+            tDelta[i] = kInf;
+          }
+        }
+        for (int64_t n = 0; n < steps + 2; ++n) {
+          auto it = grid_.find(CellKey(cell[0], cell[1], cell[2]));
+          if (it != grid_.end())
+            for (uint32_t q : it->second) {
+              if (entries_[q].stamp == stamp_) continue;
+              entries_[q].stamp = stamp_;
+              TestRay(q, o, d, maxDistance, mask, bestT, best);
+            }
+          int axis = tNext[0] <= tNext[1] ? (tNext[0] <= tNext[2] ? 0 : 2) : (tNext[1] <= tNext[2] ? 1 : 2);
+          float exit = tNext[axis];
+          if (bestT < exit || exit > tb) break;
+          cell[axis] += step[axis];
+          if (cell[axis] < limit.lo[axis] || cell[axis] > limit.hi[axis]) break;
+          tNext[axis] += tDelta[axis];
+        }
+      }
+    }
+  }
+  if (best < 0) return std::nullopt;
+  const Entry& e = entries_[best];
+  return RaycastHit{e.object, e.collider, bestT, o + d * bestT};
+}
 
 }  // namespace eng

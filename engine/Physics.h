@@ -1,13 +1,22 @@
 // Trigger volumes, contacts and ray casts.
+//
+// Every collider is an axis-aligned box and a trigger. Only colliders that are
+// enabled, on objects active in the hierarchy, take part in contacts and ray
+// casts. The boxes sit in a uniform hash grid; a frame tests only the
+// colliders that moved, appeared or were switched on against their grid
+// neighbours, so the hundreds of walls and pieces at rest cost nothing.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Ref.h"
 
 namespace eng {
 
@@ -18,22 +27,32 @@ namespace layers {
 constexpr int kDefault = 0;
 constexpr int kIgnoreRaycast = 2;
 constexpr int kUI = 5;
+constexpr uint32_t kAll = ~0u;
 // Layer index of a name ("Default", "Ignore Raycast", "UI"), -1 if unknown.
 int NameToLayer(std::string_view name);
-constexpr uint32_t Mask(int layer) { return layer >= 0 ? (1u << layer) : 0u; }
+constexpr uint32_t Mask(int layer) { return layer >= 0 && layer < 32 ? (1u << layer) : 0u; }
 }  // namespace layers
 
 // An axis-aligned box around the object's world position (the object's rotation
 // is ignored; its scale multiplies the size). Every box is a trigger.
+// `center` and `size` are read when the object moves; after changing them on a
+// collider at rest, call scene()->physics().MarkMoved(gameObject()).
 class BoxCollider : public ComponentT<BoxCollider> {
  public:
   Vec3 center{};
   Vec3 size{1, 1, 1};
 
+  Vec3 worldCenter() const;
+  Vec3 worldSize() const;
+
   void Awake() override;
   void OnDestroy() override;
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  friend class Physics;
+  uint32_t slot_ = UINT32_MAX;
 };
 
 struct Ray {
@@ -50,15 +69,120 @@ struct RaycastHit {
 
 class Physics {
  public:
+  Physics();
+  ~Physics();
+  Physics(const Physics&) = delete;
+  Physics& operator=(const Physics&) = delete;
+
+  // Called by BoxCollider as it wakes, is switched on or off, and goes.
   void Register(BoxCollider* c);
   void Unregister(BoxCollider* c);
+  void ColliderChanged(BoxCollider* c);
+  // Called by the scene for every object whose world transform changed.
   void MarkMoved(GameObject* obj);
-  // The contact phase of a frame.
+
+  // The contact phase of a frame: overlaps that began since the last step are
+  // reported once, to OnTriggerEnter of the enabled components of both objects.
   void Step();
-  std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, uint32_t layerMask);
+
+  // The nearest box on the ray within maxDistance whose object's layer is in
+  // layerMask. A box that holds the ray's origin is not hit. Objects destroyed
+  // in this frame stay hittable until the frame ends, as they stay in view.
+  std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, uint32_t layerMask = layers::kAll);
+
+  // What the last Step did, for tests and benchmarks.
+  struct StepStats {
+    size_t moved = 0;     // colliders looked at again
+    size_t boxTests = 0;  // box-against-box tests
+    size_t enters = 0;    // overlaps that began
+  };
+  const StepStats& lastStep() const { return stats_; }
+  size_t colliderCount() const { return live_; }
+  size_t contactPairCount() const;
 
  private:
-  std::vector<BoxCollider*> colliders_;
+  struct Box {
+    Vec3 min, max;
+  };
+  struct CellRange {
+    int lo[3]{0, 0, 0}, hi[3]{-1, -1, -1};
+    bool empty() const { return hi[0] < lo[0]; }
+    bool operator==(const CellRange&) const = default;
+  };
+  struct Entry {
+    BoxCollider* collider = nullptr;  // null: a free slot
+    GameObject* object = nullptr;
+    Ref<BoxCollider> alive;
+    uint64_t order = 0;  // registration order, for a stable delivery order
+    Box box;
+    CellRange cells;
+    bool inGrid = false;    // takes part: in the grid or the oversize list
+    bool oversize = false;  // too big for the grid; tested against everyone
+    bool gridDirty = false;
+    bool contactDirty = false;
+    uint32_t stamp = 0;
+    std::vector<uint32_t> partners;  // slots of the colliders it overlaps
+  };
+  struct Contact {
+    uint64_t orderA, orderB;
+    Ref<GameObject> a, b;
+    Ref<BoxCollider> ca, cb;
+  };
+
+  void MarkDirty(uint32_t slot);
+  // Brings the grid up to date with the colliders that changed.
+  void Sync();
+  void SyncEntry(uint32_t slot);
+  void RemoveFromGrid(uint32_t slot);
+  void InsertIntoGrid(uint32_t slot);
+  void DropPairs(uint32_t slot);
+  void RemovePair(uint32_t a, uint32_t b);
+  bool Participates(const Entry& e) const;
+  CellRange CellsOf(const Box& b) const;
+  void CheckContacts(uint32_t slot, std::vector<Contact>& out);
+  void Deliver(const std::vector<Contact>& contacts);
+  void RecomputeBounds();
+  std::optional<RaycastHit> CastUncached(const Ray& ray, float maxDistance, uint32_t layerMask);
+  // Tests one box against the ray, keeping the nearest hit so far, and notes
+  // the box and its layer in the cache's list of what the answer rests on.
+  void TestRay(uint32_t slot, const Vec3& o, const Vec3& d, float maxDistance, uint32_t mask, float& bestT,
+               int64_t& bestSlot);
+
+  static uint64_t CellKey(int x, int y, int z);
+
+  Scene* scene_ = nullptr;
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> freeSlots_;
+  std::unordered_map<const GameObject*, std::vector<uint32_t>> byObject_;
+  std::unordered_map<uint64_t, std::vector<uint32_t>> grid_;
+  std::vector<uint32_t> oversize_;
+  std::vector<uint32_t> gridDirty_, contactDirty_;
+  uint64_t nextOrder_ = 0;
+  uint32_t stamp_ = 0;
+  size_t live_ = 0;
+  StepStats stats_;
+
+  // Everything in the grid lies inside these bounds; they may be loose after
+  // boxes moved or left, and are tightened at most once a frame.
+  Box bounds_{};
+  bool haveBounds_ = false;
+  bool boundsLoose_ = false;
+  uint64_t boundsFrame_ = UINT64_MAX;
+
+  // Every tappable piece casts the same ray in the same frame: the last answer
+  // stands while no collider changed, within the frame only. Layers change
+  // without notice, so the answer also keeps the layers of the boxes it looked
+  // at and is dropped when one of them differs.
+  uint64_t version_ = 0;
+  struct CachedCast {
+    bool valid = false;
+    uint64_t frame = 0, version = 0;
+    Vec3 origin, direction;
+    float maxDistance = 0;
+    uint32_t mask = 0;
+    std::optional<RaycastHit> hit;
+    std::vector<std::pair<uint32_t, int>> layers;  // slot, layer
+  } cache_;
 };
 
 }  // namespace eng
