@@ -6,6 +6,12 @@
 
 namespace eng {
 
+namespace {
+// As in the frame loop: a tween of 1 s ends in the frame where game time has
+// advanced by 1 s, not one frame later through rounding.
+constexpr double kTimeEps = 1e-5;
+}  // namespace
+
 float ApplyEase(Ease e, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   switch (e) {
@@ -22,8 +28,12 @@ float ApplyEase(Ease e, float t) {
 }
 
 void Tweens::Add(Tween t) {
-  // A new tween of the same kind on the same object replaces the old one.
-  std::erase_if(tweens_, [&](const Tween& o) { return o.obj == t.obj.get() && o.kind == t.kind; });
+  // A new tween replaces the one that drives the same thing on the same object;
+  // a world and a local turn both drive the orientation.
+  auto isTurn = [](Kind k) { return k != Kind::Move; };
+  std::erase_if(tweens_, [&](const Tween& o) {
+    return o.obj == t.obj.get() && (o.kind == t.kind || (isTurn(o.kind) && isTurn(t.kind)));
+  });
   tweens_.push_back(std::move(t));
 }
 
@@ -53,8 +63,8 @@ void Tweens::Advance(float dt) {
       t.fromRot = t.kind == Kind::RotateLocal ? o->localRotation() : o->rotation();
     }
     t.elapsed += dt;
-    float k = t.duration > 0 ? ApplyEase(t.ease, t.elapsed / t.duration) : 1.0f;
-    bool done = t.elapsed >= t.duration;
+    bool done = t.elapsed + kTimeEps >= t.duration;
+    float k = done ? 1.0f : ApplyEase(t.ease, static_cast<float>(t.elapsed / t.duration));
     switch (t.kind) {
       case Kind::Move:
         o->SetPosition(done ? t.toPos : t.fromPos + (t.toPos - t.fromPos) * k);
@@ -67,7 +77,7 @@ void Tweens::Advance(float dt) {
         break;
     }
   }
-  std::erase_if(tweens_, [](const Tween& t) { return !t.obj || t.elapsed >= t.duration; });
+  std::erase_if(tweens_, [](const Tween& t) { return !t.obj || t.elapsed + kTimeEps >= t.duration; });
 }
 
 }  // namespace eng

@@ -32,7 +32,8 @@ class Tweens {
     Kind kind;
     Vec3 fromPos, toPos;
     Quat fromRot, toRot;
-    float duration, elapsed;
+    float duration;
+    double elapsed;  // a sum of frame times: in double, so 60 steps of 1/60 reach 1
     Ease ease;
     bool begun;
   };

@@ -1,0 +1,122 @@
+// Tweens in the frame loop: they land exactly on the target when their time is
+// up, turn the shorter way, and go with their object.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Tween.h"
+
+namespace {
+
+using eng::Ease;
+using eng::GameObject;
+using eng::Quat;
+using eng::Vec3;
+
+constexpr float kDt = 1.0f / 60;
+
+void Frames(eng::Scene& s, int frames) {
+  for (int i = 0; i < frames; ++i) s.Step(kDt);
+}
+
+TEST(Tween, AMoveLandsExactlyOnTheTargetInTheFrameItsTimeIsUp) {
+  const Ease eases[] = {Ease::Linear, Ease::OutQuad, Ease::InOutQuad, Ease::OutCubic};
+  for (Ease e : eases) {
+    SCOPED_TRACE(static_cast<int>(e));
+    eng::Scene scene;
+    GameObject* parent = scene.CreateObject("Grounds");
+    parent->SetPosition({0.5f, 0, 0.25f});
+    GameObject* o = scene.CreateObject("piece", parent);
+    o->SetLocalPosition({-9, 2, 7});
+    const Vec3 target{3, 0, -4};  // a world position
+    scene.tweens().Move(o, target, 1.0f, e);
+    float lastGap = (o->position() - target).Length();
+    for (int f = 1; f < 60; ++f) {
+      scene.Step(kDt);
+      float gap = (o->position() - target).Length();
+      ASSERT_LT(gap, lastGap) << "frame " << f;
+      ASSERT_GT(gap, 0) << "frame " << f;
+      lastGap = gap;
+    }
+    scene.Step(kDt);  // 60 frames of 1/60 s: one second
+    EXPECT_EQ(o->position(), target);
+    EXPECT_FALSE(scene.tweens().HasRunning());
+  }
+}
+
+TEST(Tween, TurnsGoTheShorterWay) {
+  struct Row {
+    const char* what;
+    Quat from, to;
+  };
+  const Row rows[] = {
+      {"350 to 10 about y passes 0", Quat::Euler(0, 350, 0), Quat::Euler(0, 10, 0)},
+      {"10 to 350 about y passes 0", Quat::Euler(0, 10, 0), Quat::Euler(0, 350, 0)},
+      {"300 to 0 about x passes 330", Quat::Euler(300, 0, 0), Quat::Identity()},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    eng::Scene scene;
+    GameObject* o = scene.CreateObject("piece");
+    o->SetRotation(r.from);
+    scene.tweens().Rotate(o, r.to, 1.0f, Ease::Linear);
+    float total = eng::Angle(r.from, r.to);
+    for (int f = 0; f < 60; ++f) {
+      scene.Step(kDt);
+      // On the short arc the angles to both ends add up to the whole turn.
+      Quat now = o->rotation();
+      ASSERT_NEAR(eng::Angle(r.from, now) + eng::Angle(now, r.to), total, 0.2f) << "frame " << f;
+    }
+    EXPECT_EQ(o->rotation(), r.to.Normalized());
+  }
+  // The halfway point of 350 -> 10 is 0, not 180.
+  eng::Scene scene;
+  GameObject* o = scene.CreateObject("piece");
+  o->SetRotation(Quat::Euler(0, 350, 0));
+  scene.tweens().Rotate(o, Quat::Euler(0, 10, 0), 1.0f, Ease::Linear);
+  Frames(scene, 30);
+  EXPECT_LT(eng::Angle(o->rotation(), Quat::Identity()), 0.5f);
+}
+
+// The opening drop turns each piece to (0, 0, 0) in its own frame under the
+// board container.
+TEST(Tween, ALocalTurnEndsOnTheLocalTargetUnderATurnedParent) {
+  eng::Scene scene;
+  GameObject* parent = scene.CreateObject("Grounds");
+  parent->SetRotation(Quat::Euler(0, 90, 0));
+  GameObject* o = scene.CreateObject("piece", parent);
+  o->SetLocalRotation(Quat::Euler(120, 250, 33));
+  scene.tweens().RotateLocal(o, Quat::Euler(0, 0, 0), 1.0f);
+  Frames(scene, 60);
+  EXPECT_EQ(o->localRotation(), Quat::Identity());
+  EXPECT_LT(eng::Angle(o->rotation(), parent->rotation()), 1e-3f);
+}
+
+TEST(Tween, ATweenGoesWithItsObjectAndANewOneReplacesTheOld) {
+  eng::Scene scene;
+  GameObject* doomed = scene.CreateObject("doomed");
+  GameObject* child = scene.CreateObject("child", doomed);
+  GameObject* other = scene.CreateObject("other");
+  scene.tweens().Move(doomed, {5, 0, 0}, 1.0f);
+  scene.tweens().Rotate(child, Quat::Euler(0, 90, 0), 1.0f);
+  scene.tweens().Move(other, {5, 0, 0}, 1.0f);
+  Frames(scene, 10);
+  scene.Destroy(doomed);
+  Frames(scene, 1);
+  EXPECT_EQ(scene.tweens().count(), 1u);
+  // A second move on the same object takes over from where it stands.
+  scene.tweens().Move(other, {0, 0, -5}, 0.5f, Ease::Linear);
+  EXPECT_EQ(scene.tweens().count(), 1u);
+  // A world turn and a local turn would fight over one orientation.
+  scene.tweens().Rotate(other, Quat::Euler(0, 90, 0), 0.5f);
+  scene.tweens().RotateLocal(other, Quat::Euler(0, 45, 0), 0.5f);
+  EXPECT_EQ(scene.tweens().count(), 2u);
+  Frames(scene, 30);
+  EXPECT_EQ(other->position(), (Vec3{0, 0, -5}));
+  EXPECT_EQ(other->localRotation(), Quat::Euler(0, 45, 0).Normalized());
+  EXPECT_FALSE(scene.HasPendingWork());
+}
+
+}  // namespace
