@@ -15,7 +15,8 @@ struct Vec2 {
 
 class Input {
  public:
-  // Queued by the front end; applied at the start of the next frame.
+  // Queued by the front end; applied at the start of the next frame (a second
+  // press in the queue waits for the frame after).
   void QueuePress(Vec2 screenPoint);
   void QueueRelease(Vec2 screenPoint);
   void QueueMove(Vec2 screenPoint);
