@@ -284,7 +284,8 @@ void SlidingCal::CubeDrop(int row, int col) {
 // ---------------------------------------------------------------- moving walls
 
 void SlidingCal::WallDrop(int movetag, int row, int col) {
-  std::vector<int> block = SetCubelist(row, col);
+  const bool movingWall = InBoard(row, col) && maptype[row][col] >= 6 && maptype[row][col] <= 9;
+  std::vector<int> block = movingWall ? SetCubelist(row, col) : std::vector<int>{};
   if (block.empty()) {
     eng::Log::Write("WallDrop: cell " + Cell(row, col) + " holds no moving wall");
     isplayaction = false;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,10 @@
 #include "pieces/WallGroupMove.h"
 #include "pieces/WallMove.h"
 #include "scene/MapScripts.h"
+
+namespace eng {
+inline void PrintTo(const Vec3& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
+}  // namespace eng
 
 class BoardFixture : public ::testing::Test {
  protected:
