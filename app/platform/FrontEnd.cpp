@@ -1,0 +1,109 @@
+#include "app/platform/FrontEnd.h"
+
+#include "app/platform/SceneDrawList.h"
+#include "engine/Audio.h"
+#include "engine/Scene.h"
+#include "engine/UI.h"
+
+namespace arrowcubes::platform {
+
+FrontEnd::FrontEnd(Window& window, Renderer& renderer, AudioOutput& audio, eng::Scene& scene)
+    : window_(window), renderer_(renderer), audio_(audio), scene_(scene) {
+  scene_.SetScreenSize(window_.width(), window_.height());
+}
+
+bool FrontEnd::Handle(const WindowEvent& e) {
+  eng::Input& in = scene_.input();
+  auto typedTo = [&]() -> eng::Canvas* {
+    for (eng::Canvas* c : scene_.FindObjectsOfType<eng::Canvas>())
+      if (c->focusedField()) return c;
+    return nullptr;
+  };
+  switch (e.kind) {
+    case WindowEvent::Kind::Quit:
+      quit_ = true;
+      return false;
+    case WindowEvent::Kind::PointerDown:
+      in.QueuePress(e.position);
+      return true;
+    case WindowEvent::Kind::PointerUp:
+      in.QueueRelease(e.position);
+      return true;
+    case WindowEvent::Kind::PointerMove:
+      in.QueueMove(e.position);
+      return true;
+    case WindowEvent::Kind::Resized:
+      scene_.SetScreenSize(e.width, e.height);
+      needDraw_ = true;
+      return false;
+    case WindowEvent::Kind::Exposed:
+      needDraw_ = true;
+      return false;
+    case WindowEvent::Kind::Text:
+      if (eng::Canvas* c = typedTo()) c->QueueText(e.text);
+      return true;
+    case WindowEvent::Kind::Backspace:
+      if (eng::Canvas* c = typedTo()) c->QueueBackspace();
+      return true;
+    case WindowEvent::Kind::Enter:
+      if (eng::Canvas* c = typedTo()) c->QueueSubmit();
+      return true;
+  }
+  return false;
+}
+
+void FrontEnd::FollowTextInput() {
+  bool want = false;
+  for (eng::Canvas* c : scene_.FindObjectsOfType<eng::Canvas>()) want = want || c->focusedField();
+  if (want != textInput_) {
+    textInput_ = want;
+    window_.SetTextInput(want);
+  }
+}
+
+void FrontEnd::Draw() {
+  SceneDrawList::Build(scene_, list_);
+  renderer_.Draw(list_);
+  window_.Present();
+  ++framesDrawn_;
+}
+
+bool FrontEnd::RunFrame() {
+  if (idle()) window_.WaitEvent(kIdleWake);
+  bool input = false;
+  WindowEvent e;
+  while (window_.PollEvent(e)) input = Handle(e) || input;
+  if (quit_) return false;
+  if (input) quietFrames_ = 0;
+
+  int steps = clock_.Advance(window_.Now());
+  if (steps == 0 && !needDraw_) {
+    // Nothing due yet (a display faster than the game, or no vsync): wait
+    // for the next step, or for input.
+    if (!input && !idle()) window_.WaitEvent(clock_.TimeToNextStep());
+    return true;
+  }
+
+  bool busy = input || needDraw_ || list_.particlesPlaying > 0;
+  for (int i = 0; i < steps; ++i) {
+    bool waiting = scene_.HasPendingWork();
+    scene_.Step(static_cast<float>(clock_.step()));
+    ++stepsRun_;
+    if (afterStep) afterStep();
+    busy = busy || waiting || scene_.transformChangesLastFrame() > 0;
+  }
+  audio_.Submit(eng::AudioLog::Instance().Take());
+  FollowTextInput();
+
+  quietFrames_ = busy ? 0 : quietFrames_ + 1;
+  needDraw_ = false;
+  if (quietFrames_ <= kSettleFrames) Draw();
+  return true;
+}
+
+void FrontEnd::Run() {
+  while (RunFrame()) {
+  }
+}
+
+}  // namespace arrowcubes::platform

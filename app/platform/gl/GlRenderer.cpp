@@ -1,0 +1,472 @@
+#include "app/platform/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+#include <string>
+
+#include "app/platform/MeshData.h"
+#include "engine/Error.h"
+
+namespace arrowcubes::platform {
+
+namespace {
+
+const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 iPos;
+layout(location = 3) in vec4 iRot;
+layout(location = 4) in vec3 iScale;
+layout(location = 5) in vec4 iColor;
+layout(location = 6) in vec3 iEmission;
+layout(location = 7) in vec2 iDecal;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec3 vLocal;
+out vec3 vLocalNormal;
+out vec3 vColor;
+out vec3 vEmission;
+flat out vec2 vDecal;
+vec3 Rotate(vec4 q, vec3 v) {
+  vec3 t = 2.0 * cross(q.xyz, v);
+  return v + q.w * t + cross(q.xyz, t);
+}
+void main() {
+  vec3 world = iPos + Rotate(iRot, aPos * iScale);
+  vec3 s = sign(iScale) * max(abs(iScale), vec3(1e-4));
+  vNormal = Rotate(iRot, aNormal / s);
+  vLocal = aPos;
+  vLocalNormal = aNormal;
+  vColor = iColor.rgb;
+  vEmission = iEmission;
+  vDecal = iDecal;
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* kMeshFragment = R"(#version 300 es
+precision highp float;
+in vec3 vNormal;
+in vec3 vLocal;
+in vec3 vLocalNormal;
+in vec3 vColor;
+in vec3 vEmission;
+flat in vec2 vDecal;
+uniform vec3 uLightDir[4];
+uniform vec3 uLightColor[4];
+uniform int uLightCount;
+uniform vec3 uAmbient;
+out vec4 outColor;
+float Box(vec2 p, vec2 b) {
+  vec2 d = abs(p) - b;
+  return length(max(d, 0.0)) + min(max(d.x, d.y), 0.0);
+}
+// Distance to an arrow pointing +y in (side, forward) coordinates of the top face.
+float ArrowShape(vec2 p) {
+  const float k = 0.28 / 0.34;
+  float head = max(0.02 - p.y, (abs(p.x) - k * (0.36 - p.y)) * inversesqrt(1.0 + k * k));
+  float shaft = Box(p - vec2(0.0, -0.15), vec2(0.085, 0.2));
+  return min(head, shaft);
+}
+float Fill(float d) {
+  float aa = fwidth(d) + 1e-4;
+  return 1.0 - smoothstep(-aa, aa, d);
+}
+void main() {
+  vec3 base = vColor;
+  int decal = int(vDecal.x + 0.5);
+  if (decal == 1 && vLocalNormal.y > 0.5) {
+    float a = vDecal.y;  // clockwise seen from above, 0 toward +z
+    vec2 fwd = vec2(sin(a), cos(a));
+    vec2 side = vec2(cos(a), -sin(a));
+    vec2 q = vec2(dot(vLocal.xz, side), dot(vLocal.xz, fwd));
+    float d = ArrowShape(q);
+    base = mix(base, base * 0.3, Fill(d - 0.035));
+    base = mix(base, vec3(0.97), Fill(d));
+  } else if (decal == 2 && vLocalNormal.y > 0.2) {
+    float r = length(vLocal.xz);
+    float d = min(abs(r - 0.2) - 0.035, r - 0.07);
+    base = mix(base, vec3(1.0, 0.6, 0.15), Fill(d));
+  }
+  vec3 n = normalize(vNormal);
+  vec3 light = uAmbient;
+  for (int i = 0; i < 4; ++i) {
+    if (i >= uLightCount) break;
+    light += uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
+  }
+  outColor = vec4(base * light + vEmission, 1.0);
+}
+)";
+
+const char* kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColor;
+out vec4 vShape;
+void main() {
+  vUV = aUV;
+  vColor = aColor;
+  vShape = aShape;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// aShape: x 0 for a rectangle (uv: pixels from its centre, yz: half size,
+// w: corner radius), 1 for a glyph (uv: place in the atlas).
+const char* kUiFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUV;
+in vec4 vColor;
+in vec4 vShape;
+uniform sampler2D uAtlas;
+out vec4 outColor;
+void main() {
+  float a;
+  if (vShape.x < 0.5) {
+    vec2 q = abs(vUV) - vShape.yz + vShape.w;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.w;
+    a = clamp(0.5 - d, 0.0, 1.0);
+  } else {
+    float d = texture(uAtlas, vUV).r;
+    float w = max(fwidth(d) * 0.75, 1e-4);
+    a = smoothstep(0.5 - w, 0.5 + w, d);
+  }
+  outColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+GLuint Compile(GLenum type, const char* src) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    glDeleteShader(s);
+    throw eng::Error(std::string("draw: a shader does not compile: ") + log);
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs);
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    glDeleteProgram(p);
+    throw eng::Error(std::string("draw: a shader does not link: ") + log);
+  }
+  return p;
+}
+
+void InstanceAttribute(GLuint loc, int size, size_t offset) {
+  glEnableVertexAttribArray(loc);
+  glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offset));
+  glVertexAttribDivisor(loc, 1);
+}
+
+constexpr int kUiFloats = 12;  // per vertex: position 2, uv 2, colour 4, shape 4
+
+}  // namespace
+
+std::array<float, 16> GlRenderer::ViewProjection(const CameraView& cam, float aspect) {
+  // View space: x right, y up, z along the view (the camera's own axes).
+  eng::Quat inv = cam.rotation.Inverse();
+  eng::Vec3 cx = inv * eng::Vec3{1, 0, 0}, cy = inv * eng::Vec3{0, 1, 0}, cz = inv * eng::Vec3{0, 0, 1};
+  eng::Vec3 t = -(inv * cam.position);
+  float view[4][4] = {{cx.x, cy.x, cz.x, t.x}, {cx.y, cy.y, cz.y, t.y}, {cx.z, cy.z, cz.z, t.z}, {0, 0, 0, 1}};
+  float f = 1.0f / std::tan(cam.fieldOfView * std::numbers::pi_v<float> / 360.0f);
+  float n = cam.nearClip, fa = cam.farClip;
+  float proj[4][4] = {{f / aspect, 0, 0, 0}, {0, f, 0, 0}, {0, 0, (fa + n) / (fa - n), -2 * fa * n / (fa - n)}, {0, 0, 1, 0}};
+  std::array<float, 16> out{};
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) {
+      float s = 0;
+      for (int k = 0; k < 4; ++k) s += proj[r][k] * view[k][c];
+      out[c * 4 + r] = s;
+    }
+  return out;
+}
+
+GlRenderer::GlRenderer() {
+  meshProgram_ = Link(kMeshVertex, kMeshFragment);
+  uiProgram_ = Link(kUiVertex, kUiFragment);
+  uViewProj_ = glGetUniformLocation(meshProgram_, "uViewProj");
+  uLightDir_ = glGetUniformLocation(meshProgram_, "uLightDir");
+  uLightColor_ = glGetUniformLocation(meshProgram_, "uLightColor");
+  uLightCount_ = glGetUniformLocation(meshProgram_, "uLightCount");
+  uAmbient_ = glGetUniformLocation(meshProgram_, "uAmbient");
+  uScreen_ = glGetUniformLocation(uiProgram_, "uScreen");
+  uAtlas_ = glGetUniformLocation(uiProgram_, "uAtlas");
+
+  for (int k = 0; k < kMeshKinds; ++k) {
+    MeshData data = MeshData::Make(static_cast<MeshKind>(k));
+    MeshBuffers& m = meshes_[k];
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glGenBuffers(1, &m.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    m.indexCount = static_cast<GLsizei>(data.indices.size());
+    glGenBuffers(1, &m.instances);
+    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+    InstanceAttribute(2, 3, offsetof(Instance, position));
+    InstanceAttribute(3, 4, offsetof(Instance, rotation));
+    InstanceAttribute(4, 3, offsetof(Instance, scale));
+    InstanceAttribute(5, 4, offsetof(Instance, color));
+    InstanceAttribute(6, 3, offsetof(Instance, emission));
+    InstanceAttribute(7, 2, offsetof(Instance, decal));
+  }
+
+  glGenVertexArrays(1, &uiVao_);
+  glBindVertexArray(uiVao_);
+  glGenBuffers(1, &uiBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
+  const GLsizei stride = kUiFloats * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+  glBindVertexArray(0);
+
+  glGenTextures(1, &atlasTexture_);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+GlRenderer::~GlRenderer() {
+  DestroyOffscreen();
+  for (MeshBuffers& m : meshes_) {
+    glDeleteBuffers(1, &m.vertices);
+    glDeleteBuffers(1, &m.indices);
+    glDeleteBuffers(1, &m.instances);
+    glDeleteVertexArrays(1, &m.vao);
+  }
+  glDeleteBuffers(1, &uiBuffer_);
+  glDeleteVertexArrays(1, &uiVao_);
+  glDeleteTextures(1, &atlasTexture_);
+  glDeleteProgram(meshProgram_);
+  glDeleteProgram(uiProgram_);
+}
+
+void GlRenderer::DestroyOffscreen() {
+  if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
+  if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
+  if (msColor_) glDeleteRenderbuffers(1, &msColor_);
+  if (msDepth_) glDeleteRenderbuffers(1, &msDepth_);
+  if (resolveColor_) glDeleteRenderbuffers(1, &resolveColor_);
+  msFbo_ = resolveFbo_ = msColor_ = msDepth_ = resolveColor_ = 0;
+  offscreen_ = false;
+}
+
+void GlRenderer::UseOffscreenTarget(int width, int height, int samples) {
+  DestroyOffscreen();
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples = std::max(0, std::min(samples, static_cast<int>(maxSamples)));
+  offW_ = width;
+  offH_ = height;
+  glGenRenderbuffers(1, &msColor_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+  glGenRenderbuffers(1, &msDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+  glGenFramebuffers(1, &msFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    throw eng::Error("draw: cannot make an offscreen image of " + std::to_string(width) + "x" + std::to_string(height));
+  glGenRenderbuffers(1, &resolveColor_);
+  glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glGenFramebuffers(1, &resolveFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  offscreen_ = true;
+}
+
+void GlRenderer::Draw(const DrawList& list) {
+  drawCalls_ = 0;
+  int w = offscreen_ ? offW_ : list.width;
+  int h = offscreen_ ? offH_ : list.height;
+  lastW_ = w;
+  lastH_ = h;
+  glBindFramebuffer(GL_FRAMEBUFFER, offscreen_ ? msFbo_ : 0);
+  glViewport(0, 0, w, h);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, 1);
+  glClearDepthf(1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (w <= 0 || h <= 0) return;
+  DrawMeshes(list);
+  DrawInterface(list);
+}
+
+void GlRenderer::DrawMeshes(const DrawList& list) {
+  if (!list.camera.valid) return;
+  int w = lastW_, h = lastH_;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // see MeshData: out-pointing cross products are clockwise on screen
+  glDisable(GL_BLEND);
+  glUseProgram(meshProgram_);
+  // The same aspect as the scene's screen, which the camera's rays use.
+  float aspect = list.width > 0 && list.height > 0 ? static_cast<float>(list.width) / list.height
+                                                   : static_cast<float>(w) / h;
+  std::array<float, 16> vp = ViewProjection(list.camera, aspect);
+  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, vp.data());
+  float dirs[12] = {}, colors[12] = {};
+  int n = 0;
+  for (const DirectionalLight& l : list.lights) {
+    if (n == 4) break;
+    dirs[n * 3] = l.direction.x, dirs[n * 3 + 1] = l.direction.y, dirs[n * 3 + 2] = l.direction.z;
+    colors[n * 3] = l.color.r * l.intensity, colors[n * 3 + 1] = l.color.g * l.intensity,
+    colors[n * 3 + 2] = l.color.b * l.intensity;
+    ++n;
+  }
+  glUniform3fv(uLightDir_, 4, dirs);
+  glUniform3fv(uLightColor_, 4, colors);
+  glUniform1i(uLightCount_, n);
+  // Without lights the colours show as they are.
+  eng::Color amb = n > 0 ? list.ambient : eng::Color{1, 1, 1, 1};
+  glUniform3f(uAmbient_, amb.r, amb.g, amb.b);
+
+  for (int k = 0; k < kMeshKinds; ++k) {
+    const std::vector<Instance>& items = list.meshes[k];
+    if (items.empty()) continue;
+    MeshBuffers& m = meshes_[k];
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(items.size() * sizeof(Instance)), items.data(),
+                 GL_STREAM_DRAW);
+    // The flat meshes are seen from both sides.
+    bool flat = k == static_cast<int>(MeshKind::Arrow) || k == static_cast<int>(MeshKind::Quad);
+    if (flat) glDisable(GL_CULL_FACE);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(items.size()));
+    if (flat) glEnable(GL_CULL_FACE);
+    ++drawCalls_;
+  }
+  glBindVertexArray(0);
+}
+
+void GlRenderer::AddRectVertices(const UIDraw& d) {
+  float hw = d.rect.w * 0.5f, hh = d.rect.h * 0.5f;
+  float r = std::max(0.0f, std::min(d.cornerRadius, std::min(hw, hh)));
+  // Half a pixel more all round, for the smoothed edge.
+  float x0 = d.rect.x - 0.5f, y0 = d.rect.y - 0.5f, x1 = d.rect.x + d.rect.w + 0.5f, y1 = d.rect.y + d.rect.h + 0.5f;
+  float cx = d.rect.x + hw, cy = d.rect.y + hh;
+  auto v = [&](float x, float y) {
+    uiVertices_.insert(uiVertices_.end(), {x, y, x - cx, y - cy, d.color.r, d.color.g, d.color.b, d.color.a, 0.0f, hw, hh, r});
+  };
+  v(x0, y0), v(x1, y0), v(x1, y1), v(x0, y0), v(x1, y1), v(x0, y1);
+}
+
+void GlRenderer::AddTextVertices(const UIDraw& d) {
+  if (!font_ || !font_->loaded()) return;
+  for (const Font::Quad& q : font_->Layout(d.text, d.pixelSize, d.rect, d.align)) {
+    auto v = [&](float x, float y, float u, float t) {
+      uiVertices_.insert(uiVertices_.end(), {x, y, u, t, d.color.r, d.color.g, d.color.b, d.color.a, 1.0f, 0, 0, 0});
+    };
+    // The atlas's first row is the glyph's top.
+    v(q.x0, q.y0, q.u0, q.v1), v(q.x1, q.y0, q.u1, q.v1), v(q.x1, q.y1, q.u1, q.v0);
+    v(q.x0, q.y0, q.u0, q.v1), v(q.x1, q.y1, q.u1, q.v0), v(q.x0, q.y1, q.u0, q.v0);
+  }
+}
+
+void GlRenderer::DrawInterface(const DrawList& list) {
+  if (list.ui.empty()) return;
+  uiVertices_.clear();
+  for (const UIDraw& d : list.ui) {
+    if (d.kind == UIDraw::Kind::Rect)
+      AddRectVertices(d);
+    else
+      AddTextVertices(d);
+  }
+  if (uiVertices_.empty()) return;
+  if (font_ && font_->loaded() && font_->atlasVersion() != atlasVersion_) {
+    atlasVersion_ = font_->atlasVersion();
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 font_->atlas().data());
+  }
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(uiProgram_);
+  // Interface coordinates are the scene's screen pixels.
+  glUniform2f(uScreen_, static_cast<float>(list.width > 0 ? list.width : lastW_),
+              static_cast<float>(list.height > 0 ? list.height : lastH_));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glUniform1i(uAtlas_, 0);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices_.size() * sizeof(float)), uiVertices_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVertices_.size() / kUiFloats));
+  ++drawCalls_;
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+}
+
+Image GlRenderer::ReadImage() {
+  Image img(lastW_, lastH_);
+  if (lastW_ <= 0 || lastH_ <= 0) return {};
+  if (offscreen_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    glBlitFramebuffer(0, 0, lastW_, lastH_, 0, 0, lastW_, lastH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+  } else {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  }
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, lastW_, lastH_, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+  img.FlipRows();
+  return img;
+}
+
+}  // namespace arrowcubes::platform

@@ -1,0 +1,71 @@
+// Draws a DrawList with OpenGL ES 3.0 (the subset WebGL 2 also has): lit
+// meshes, each kind in one instanced draw call, decals worked out on the top
+// face in the fragment shader, then the interface as one batch of rounded
+// rectangles and signed-distance text. Needs a current context.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <GLES3/gl3.h>
+
+#include "app/platform/Font.h"
+#include "app/platform/Renderer.h"
+
+namespace arrowcubes::platform {
+
+class GlRenderer : public Renderer {
+ public:
+  // Throws eng::Error with the driver's message when a shader does not build.
+  GlRenderer();
+  ~GlRenderer() override;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Null: the interface is drawn without its texts.
+  void SetFont(Font* font) { font_ = font; }
+  // From now on, draw into an image of this size with `samples` (clamped to what
+  // the driver allows) instead of the window; ReadImage then reads it back.
+  void UseOffscreenTarget(int width, int height, int samples);
+
+  void Draw(const DrawList& list) override;
+  Image ReadImage() override;
+
+  // The draw calls of the last frame (meshes and interface).
+  int drawCalls() const { return drawCalls_; }
+
+  // The view-projection matrix (column-major) of a camera on a screen of this
+  // aspect; the same projection as eng::Camera's ray and screen-point mapping.
+  static std::array<float, 16> ViewProjection(const CameraView& cam, float aspect);
+
+ private:
+  struct MeshBuffers {
+    GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
+    GLsizei indexCount = 0;
+    size_t instanceCapacity = 0;
+  };
+  void DrawMeshes(const DrawList& list);
+  void DrawInterface(const DrawList& list);
+  void AddRectVertices(const UIDraw& d);
+  void AddTextVertices(const UIDraw& d);
+  void DestroyOffscreen();
+
+  GLuint meshProgram_ = 0, uiProgram_ = 0;
+  GLint uViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1, uLightCount_ = -1, uAmbient_ = -1;
+  GLint uScreen_ = -1, uAtlas_ = -1;
+  std::array<MeshBuffers, kMeshKinds> meshes_;
+  GLuint uiVao_ = 0, uiBuffer_ = 0;
+  GLuint atlasTexture_ = 0;
+  uint64_t atlasVersion_ = 0;
+  std::vector<float> uiVertices_;
+  Font* font_ = nullptr;
+
+  bool offscreen_ = false;
+  int offW_ = 0, offH_ = 0;
+  GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
+  int lastW_ = 0, lastH_ = 0;
+  int drawCalls_ = 0;
+};
+
+}  // namespace arrowcubes::platform

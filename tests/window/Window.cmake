@@ -1,0 +1,17 @@
+# Tests of the window front end: its plain parts against the headless window,
+# renderer and audio output; drawing into an offscreen image; and the game in
+# a real window (under Xvfb) and its screenshots, run as processes.
+if(NOT TARGET arrowcubes_frontend)
+  return()
+endif()
+
+file(GLOB WINDOW_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+add_executable(arrowcubes_window_tests ${WINDOW_TEST_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/../support/TestMain.cpp)
+target_link_libraries(arrowcubes_window_tests PRIVATE arrowcubes_frontend GTest::gtest GTest::gmock)
+target_include_directories(arrowcubes_window_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/.. ${STB_INCLUDE_DIR})
+target_compile_definitions(arrowcubes_window_tests PRIVATE
+  ARROWCUBES_TEST_FONT="${ARROWCUBES_FONT_FILE}"
+  ARROWCUBES_EXE="$<TARGET_FILE:arrowcubes>"
+  ARROWCUBES_WINDOW_TESTS_DIR="${CMAKE_CURRENT_LIST_DIR}")
+add_dependencies(arrowcubes_window_tests arrowcubes)
+gtest_discover_tests(arrowcubes_window_tests DISCOVERY_TIMEOUT 60)
