@@ -29,10 +29,11 @@ std::unique_ptr<eng::GameObject> Cube(const char* name, const char* tag) {
 
 // Scene-less objects cannot take children, so trees are put together in a
 // scratch scene and copied out.
-std::unique_ptr<eng::GameObject> Effect() {
+// `mark` goes into the particle count, so a test can tell which effect was made.
+std::unique_ptr<eng::GameObject> Effect(int mark) {
   eng::Scene tmp;
   eng::GameObject* e = tmp.CreateObject("effect");
-  tmp.CreateObject("siwan", e)->AddComponent<eng::ParticleSystem>();
+  tmp.CreateObject("siwan", e)->AddComponent<eng::ParticleSystem>()->count = mark;
   return e->CloneTree();
 }
 
@@ -75,9 +76,10 @@ BoardFixture::BoardFixture() {
 
   auto& res = eng::Resources::Instance();
   res.AddTemplate("Prefabs/cubegroup", std::make_unique<eng::GameObject>("cubegroup"));
+  int mark = 0;
   for (const char* path : {"animation/death_01", "animation/death_02", "animation/death_03", "animation/death_04",
                            "animation/wall_death", "animation/bomb_death"})
-    res.AddTemplate(path, Effect());
+    res.AddTemplate(path, Effect(++mark));
 
   game = scene.CreateObject("Game");
   manage = game->AddComponent<GameManage>();

@@ -7,7 +7,9 @@
 // wall, "6:d" a moving wall of direction d, "11" a bomb; any other whole number
 // is written as a code with no piece. The board gets a one-cell ring of border
 // walls, a wall group object, a "Map" with a MapScripts under an object with a
-// GameManage, and a camera straight above it for taps.
+// GameManage, and a camera straight above it for taps. The effect templates
+// "animation/death_01" to "_04", "wall_death" and "bomb_death" carry particle
+// counts 1 to 6 on their "siwan" child.
 #pragma once
 
 #include <gtest/gtest.h>
