@@ -2,6 +2,7 @@
 // objects that remove themselves.
 #include <gtest/gtest.h>
 
+#include "engine/Audio.h"
 #include "engine/Render.h"
 #include "flow/GameData.h"
 #include "pieces/DestoryEffect.h"
@@ -102,6 +103,36 @@ TEST(DestoryEffectTest, AnEffectRemovesItselfTwoSecondsAfterItStarts) {
   scene.Step(1.0f / 60);
   scene.Step(1.0f / 60);
   EXPECT_FALSE(effect);
+}
+
+}  // namespace
+
+namespace {
+
+using BombSound = BoardFixture;
+
+TEST_F(BombSound, ABlastSoundsAndItsSoundCopyGoesAfterThreeSeconds) {
+  Build("h\nh,0,11,0");
+  AudioManager* player = AddSoundPlayer();
+  eng::AudioLog::Instance().Clear();
+  At(0, 1)->GetComponent<Bomb>()->Blast();
+  EXPECT_EQ(eng::AudioLog::Instance().CountPlays("bombdeath"), 1);
+  eng::ObjRef copy = mapObj->FindChild("deathsound");
+  ASSERT_TRUE(copy) << "under the bomb's grandparent";
+  EXPECT_NE(copy->GetComponent<eng::AudioSource>(), nullptr);
+  Run(2.9f);
+  EXPECT_TRUE(copy);
+  Run(0.2f);
+  EXPECT_FALSE(copy);
+
+  Clear();
+  Build("h\nh,0,11,0");
+  player->soundIsOn = false;
+  eng::ObjRef bombObj = At(0, 1);
+  At(0, 1)->GetComponent<Bomb>()->Blast();
+  EXPECT_EQ(mapObj->FindChild("deathsound"), nullptr);
+  Frames();
+  EXPECT_FALSE(bombObj) << "the blast happens all the same";
 }
 
 }  // namespace

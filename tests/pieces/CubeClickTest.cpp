@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/Audio.h"
 #include "engine/Render.h"
 #include "flow/GameData.h"
 #include "support/BoardFixture.h"
@@ -245,6 +246,45 @@ TEST_F(CubeClickKnocks, ABlockedTapBumpsTowardTheBlockerAndKnocksItsGroup) {
   EXPECT_EQ(tapped->gameObject()->position(), eng::Vec3(0, 0, 0));
   EXPECT_EQ(knocked->gameObject()->position(), eng::Vec3(0, 0, 0));
   EXPECT_EQ(board.cubenum, 2);
+}
+
+}  // namespace
+
+namespace {
+
+using CubeClickSound = BoardFixture;
+
+TEST_F(CubeClickSound, ADeathSoundsAndLeavesACopyOfTheCubesSoundUnderTheBoard) {
+  Build("h\nh,1,0,2");
+  AudioManager* player = AddSoundPlayer();
+  eng::AudioLog::Instance().Clear();
+  CubeAt(0, 0)->cubeDeath(0);
+  EXPECT_EQ(eng::AudioLog::Instance().CountPlays("death"), 1);
+  eng::GameObject* copy = grounds->FindChild("deathsound");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy->GetComponent<eng::AudioSource>(), nullptr);
+
+  player->soundIsOn = false;
+  CubeAt(0, 2)->cubeDeath(0);
+  EXPECT_EQ(eng::AudioLog::Instance().CountPlays("death"), 1);
+  int copies = 0;
+  for (eng::GameObject* o : grounds->children()) copies += o->name == "deathsound";
+  EXPECT_EQ(copies, 1) << "no copy while sound is off";
+  EXPECT_EQ(board.cubenum, 0) << "the death itself happens";
+}
+
+TEST_F(CubeClickSound, ABlockedTapClicksForEveryCubeOfTheGroup) {
+  Build("h\nh,0,1\nh,0,2\nh,0,2");
+  AddSoundPlayer();
+  eng::AudioLog::Instance().Clear();
+  board.CubeDrop(2, 1);
+  EXPECT_EQ(eng::AudioLog::Instance().CountPlays("cubeclick"), 2);
+  eng::AudioLog::Instance().Clear();
+  Run(0.5f);
+  Clear();
+  Build("h\nh,0,2\nh,0,2");
+  board.CubeDrop(0, 1);
+  EXPECT_EQ(eng::AudioLog::Instance().CountPlays("cubeclick"), 0) << "a group that moves does not click";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/LocalData.h"
+#include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Haptics.h"
 #include "engine/Log.h"
@@ -175,6 +176,23 @@ void BoardFixture::Remove(int row, int col) {
   board.Delcube(row, col);
   scene.Destroy(piece);
   Frames();
+}
+
+AudioManager* BoardFixture::AddSoundPlayer() {
+  eng::GameObject* holder = scene.CreateObject("Audio");
+  auto* player = holder->AddComponent<AudioManager>();
+  auto source = [&](const char* name) {
+    auto* src = scene.CreateObject(name, holder)->AddComponent<eng::AudioSource>();
+    auto clip = std::make_shared<eng::AudioClip>();
+    clip->name = name;
+    clip->samples.assign(4410, 0.0f);
+    src->clip = clip;
+    return src;
+  };
+  player->deathSound = source("death");
+  player->bombdeathSound = source("bombdeath");
+  player->cubeclick = source("cubeclick");
+  return player;
 }
 
 void BoardFixture::Frames(int n, float dt) {

@@ -30,6 +30,7 @@
 #include "pieces/WallGroupMove.h"
 #include "pieces/WallMove.h"
 #include "scene/MapScripts.h"
+#include "services/AudioManager.h"
 
 namespace eng {
 inline void PrintTo(const Vec3& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
@@ -54,6 +55,10 @@ class BoardFixture : public ::testing::Test {
   // Kills a cube the way a death at rest leaves it: its cell emptied, its
   // object gone at the end of the frame, which is then run.
   void Remove(int row, int col);
+
+  // A sound player whose "death", "bombdeath" and "cubeclick" sources play
+  // clips of those names.
+  AudioManager* AddSoundPlayer();
 
   void Frames(int n = 1, float dt = kDt);
   void Run(float seconds, float dt = kDt);
