@@ -50,10 +50,15 @@ class SlidingCal {
   void ResetSetCubeGroup(eng::GameObject* oldcubegroup);
 
   // --- slides ---
+  // A cell without an arrow cube in a group (a scripted tap may name any cell)
+  // is logged and changes nothing.
   void CubeDrop(int row, int col);
   int MoveJudgment(int nowtype, const std::vector<int>& cubegroup, std::vector<int>& isdeathgroup) const;
 
   // --- moving walls ---
+  // A move asked for while the wall group is still moving waits (logged); one
+  // asked for in the moment between an arrival and its clean-up runs that
+  // clean-up first.
   void WallDrop(int movetag, int row, int col);
 
   // --- bombs and opening drop ---

@@ -84,6 +84,9 @@ BoardFixture::BoardFixture() {
 
   game = scene.CreateObject("Game");
   manage = game->AddComponent<GameManage>();
+  // Its start would build a shipped level over this board; the win test only
+  // needs it to be there.
+  manage->SetEnabled(false);
   mapObj = scene.CreateObject("Map", game);
   scripts = mapObj->AddComponent<MapScripts>();
   grounds = scene.CreateObject("Grounds", mapObj);
