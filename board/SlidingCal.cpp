@@ -182,7 +182,10 @@ void SlidingCal::ResetSetCubeGroup(eng::GameObject* oldcubegroup) {
   std::vector<int> reference;
   for (size_t i = 0; i < members.size(); ++i) {
     const int r = GetX(members[i]), c = GetY(members[i]);
-    if (!InBoard(r, c) || maptype[r][c] == 0) continue;
+    // An empty cell is passed over; so is one that a wall or bomb holds, which
+    // only a cube that somehow outlived its run into a wall could name, and
+    // whose region must never be taken into a cube group.
+    if (!InBoard(r, c) || maptype[r][c] < 1 || maptype[r][c] > 4) continue;
     if (i == 0) reference = SetCubelist(r, c);
     if (Contains(reference, members[i])) continue;
 

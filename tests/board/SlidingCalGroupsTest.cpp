@@ -181,3 +181,18 @@ TEST_F(SlidingCalGroups, SplitTakesAlongTouchingCubesOfAnotherGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SlidingCalGroups, ASplitNeverTakesWallsIntoACubeGroup) {
+  Build("h\nh,3,3,3,5");
+  eng::GameObject* old = Groups().front();
+  // The last cube ran into the wall but is still there.
+  board.Delcube(0, 2);
+  old->child(2)->GetComponent<CubeClick>()->SetSize(0, 3);
+  board.ResetSetCubeGroup(old);
+  EXPECT_EQ(Groups().size(), 1u);
+  EXPECT_EQ(At(0, 3)->parent(), grounds);
+}
+
+}  // namespace
