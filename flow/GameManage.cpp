@@ -1,16 +1,154 @@
-// Stubs until the controller is written.
 #include "flow/GameManage.h"
 
-void GameManage::Start() {}
-void GameManage::initUI() {}
-void GameManage::initMap() {}
-void GameManage::cleanMap() {}
-void GameManage::GameWin() {}
-void GameManage::ShowNextLevel() {}
-void GameManage::showNextNode() {}
-void GameManage::GameOver() {}
-void GameManage::debugchoose() {}
+#include <charconv>
+#include <string>
+#include <string_view>
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/UI.h"
+#include "flow/GameData.h"
+#include "flow/PlayerData.h"
+#include "lightmode/MapGame2.h"
+#include "scene/MapScripts.h"
+
+namespace {
+
+void Show(const eng::ObjRef& o, bool on) {
+  if (o) o->SetActive(on);
+}
+
+// Destruction waits for the end of the frame, but the next level is built in
+// this one: the old objects must already be out of the way, neither found by
+// name, nor copied with "LeftWall" and "TopWall", nor hit by a tap or a
+// contact, nor resuming a routine on the new board.
+void Retire(eng::GameObject* obj) {
+  eng::Scene* sc = obj->scene();
+  sc->Destroy(obj);
+  std::vector<eng::GameObject*> stack{obj};
+  while (!stack.empty()) {
+    eng::GameObject* o = stack.back();
+    stack.pop_back();
+    for (auto& c : o->components()) c->StopAllRoutines();
+    for (eng::GameObject* ch : o->children()) stack.push_back(ch);
+  }
+  obj->SetActive(false);
+  obj->SetParent(nullptr);
+}
+
+void RetireChildren(eng::GameObject* parent) {
+  if (!parent) return;
+  for (eng::GameObject* ch : parent->children()) Retire(ch);
+}
+
+bool ParseInt32(std::string_view s, int& out) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  if (s.size() > 1 && s.front() == '+' && s[1] != '-') s.remove_prefix(1);
+  const char* end = s.data() + s.size();
+  auto r = std::from_chars(s.data(), end, out);
+  return !s.empty() && r.ec == std::errc() && r.ptr == end;
+}
+
+}  // namespace
+
+void GameManage::Start() {
+  // The rewarded-video service (AdData.initSDK) would start here; it is not
+  // built yet.
+  initUI();
+}
+
+void GameManage::initUI() {
+  const int mode = GameData::GetInstance()->nowgamemode;
+  eng::GameObject* board = gameObject()->FindChild("Map");
+  if (mode == 2) {
+    if (MapGame2* builder = board ? board->GetComponent<MapGame2>() : nullptr)
+      builder->initGrounds();
+    else
+      eng::Log::Write("initUI: no MapGame2 on the child \"Map\"; nothing is built");
+  } else if (mode == 1) {
+    if (MapScripts* builder = board ? board->GetComponent<MapScripts>() : nullptr)
+      builder->initGrounds();
+    else
+      eng::Log::Write("initUI: no MapScripts on the child \"Map\"; nothing is built");
+  }
+  Show(playBtn, false);
+  Show(nextNode, false);
+  Show(gameOver, false);
+  if (levelText)
+    if (auto* label = levelText->GetComponent<eng::UIText>())
+      label->text = "关卡 " + std::to_string(PlayerData::GetInstance()->GetLevelInfo(mode));
+}
+
+void GameManage::initMap() {
+  if (!GameData::GetInstance()->gamestart) return;
+  cleanMap();
+  initUI();
+}
+
+void GameManage::cleanMap() {
+  eng::GameObject* root = map ? map.get() : gameObject()->FindChild("Map");
+  if (!root) return;
+  RetireChildren(root->FindChild("Grounds"));
+  RetireChildren(root->FindChild("TopWall"));
+  RetireChildren(root->FindChild("LeftWall"));
+  if (eng::GameObject* right = root->FindChild("RightWall")) Retire(right);
+  if (eng::GameObject* bottom = root->FindChild("BottomWall")) Retire(bottom);
+}
+
+void GameManage::GameWin() {
+  ++winCalls;
+  Invoke("ShowNextLevel", 1.0f);
+}
+
+void GameManage::ShowNextLevel() {
+  ++nextLevelShown;
+  Show(nextNode, true);
+  GameData* state = GameData::GetInstance();
+  PlayerData* progress = PlayerData::GetInstance();
+  const int mode = state->nowgamemode;
+  const int current = state->GetNowChooselevel();
+  const int best = progress->GetLevelInfo(mode);
+  if (current == best && best % 10 == 0) {
+    // The next chapter opens only through the chooser's video unlock.
+    Show(nextbtn, false);
+    Show(returnbtn, true);
+    return;
+  }
+  Show(returnbtn, false);
+  Show(nextbtn, true);
+  if (best < current + 1) progress->SetLevelInfo(current + 1, mode);
+  state->nowchooselevel = current + 1;
+}
+
+void GameManage::showNextNode() { Show(nextNode, true); }
+
+void GameManage::GameOver() {
+  ++overCalls;
+  Show(gameOver, true);
+}
+
+void GameManage::debugchoose() {
+  auto* field = chooselevel ? chooselevel->GetComponent<eng::UIInputField>() : nullptr;
+  if (!field) {
+    eng::Log::Write("debugchoose: no text field on chooselevel");
+    return;
+  }
+  int value = 0;
+  if (!ParseInt32(field->text, value)) {
+    eng::Log::Write("debugchoose: \"" + field->text + "\" is not a whole number; nothing changes");
+    return;
+  }
+  PlayerData::GetInstance()->SetLevelInfo(value, 1);
+  if (eng::GameObject* panel = chooselevel->parent()) panel->SetActive(false);
+  initMap();
+}
+
 eng::Vec3 GameManage::getDeathPos(eng::GameObject* s, eng::GameObject* g) {
   return {g->position().x, s->position().y, g->position().z};
 }
-const eng::Component::InvokeTable& GameManage::Invocables() const { return Component::Invocables(); }
+
+const eng::Component::InvokeTable& GameManage::Invocables() const {
+  static const InvokeTable t = {{"ShowNextLevel", Method<GameManage, &GameManage::ShowNextLevel>}};
+  return t;
+}

@@ -13,6 +13,12 @@ class GameManage : public eng::ComponentT<GameManage> {
   bool OPEN_TEST = false;
   eng::ObjRef map, canvas, levelText, playBtn, nextNode, returnbtn, nextbtn, gameOver, chooselevel, cam;
 
+  // How often the board reported a win or a loss and the result panel came up,
+  // for the command line's play report.
+  int winCalls = 0;
+  int overCalls = 0;
+  int nextLevelShown = 0;
+
   void Start() override;
   void initUI();
   void initMap();

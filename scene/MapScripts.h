@@ -4,6 +4,8 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -26,6 +28,14 @@ class MapScripts : public eng::ComponentT<MapScripts> {
   int nowactionnum = 0;
   bool isai = false;
 
+  // A level handed in from outside (a file named on the command line): when
+  // set, every build reads these lines instead of the shipped file, and error
+  // messages name `levelSource`.
+  std::optional<std::string> levelText;
+  std::string levelSource = "level text";
+
+  // Throws eng::Error naming the file, line and cell of the first bad cell; what
+  // was made up to there stays.
   void initGrounds();
   eng::GameObject* createSceneObject(eng::GameObject* tmpl, eng::Vec3 localPosition, eng::GameObject* parent,
                                      int row, int col, int gotype);
@@ -37,4 +47,12 @@ class MapScripts : public eng::ComponentT<MapScripts> {
 
   void Update(float dt) override;
   const InvokeTable& Invocables() const override;
+
+  // The built-in taps of a saved level number (time, row, column); none for
+  // numbers other than 1001-1003.
+  static std::optional<std::vector<std::array<float, 3>>> ScriptFor(int level);
+
+ private:
+  void FrameCamera();
+  void BuildBorders(int rows, int cols);
 };
