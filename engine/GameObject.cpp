@@ -73,6 +73,14 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   PropagateActive(wasActive);
 }
 
+GameObject* GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
+  assert(!scene_ && !child->scene_ && !child->parent_);
+  child->parent_ = this;
+  children_.push_back(std::move(child));
+  children_.back()->InvalidateWorld();
+  return children_.back().get();
+}
+
 GameObject* GameObject::FindChild(std::string_view n) const {
   for (auto& c : children_)
     if (c->name == n) return c.get();

@@ -43,6 +43,8 @@ class GameObject : public Tracked {
   // Moves this object under `newParent` (null: a root of its scene), as the last child.
   // With worldPositionStays the world position, rotation and scale are kept.
   void SetParent(GameObject* newParent, bool worldPositionStays = true);
+  // Builds a template tree: takes `child` as the last child (templates only).
+  GameObject* AdoptChild(std::unique_ptr<GameObject> child);
   GameObject* FindChild(std::string_view childName) const;  // direct children only
   GameObject* FindDescendant(std::string_view childName) const;
 

@@ -22,6 +22,7 @@ class Resources {
   void AddMaterial(std::string path, Material m);
   void AddClip(std::string path, std::shared_ptr<const AudioClip> clip);
 
+  bool HasTemplate(std::string_view path) const { return templates_.find(path) != templates_.end(); }
   // Null (and a log line) when nothing is registered under the path.
   const GameObject* LoadTemplate(std::string_view path) const;
   const Material* LoadMaterial(std::string_view path) const;

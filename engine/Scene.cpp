@@ -44,6 +44,8 @@ void Scene::Guard(const char* what, F&& f) {
     f();
   } catch (const std::exception& e) {
     Log::Write(std::string(what) + ": " + e.what());
+    if (errors_.size() >= 100) errors_.erase(errors_.begin());
+    errors_.emplace_back(e.what());
   }
 }
 

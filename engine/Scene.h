@@ -94,6 +94,9 @@ class Scene {
   uint64_t transformChangesLastFrame() const { return changesLastFrame_; }
   size_t pendingInvokeCount() const;
   size_t routineCount() const { return routines_.size(); }
+  // Failures caught in game code (the most recent last, at most 100), so that a
+  // tool can tell that a level build stopped with an error.
+  const std::vector<std::string>& errors() const { return errors_; }
 
   // --- used by Component and GameObject ---
   void ScheduleInvoke(Component* c, std::string_view method, float seconds);
@@ -147,6 +150,7 @@ class Scene {
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> removeQueue_;
   std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<std::string> errors_;
   uint64_t invokeSeq_ = 0;
   bool componentsDirty_ = false;
 

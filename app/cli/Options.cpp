@@ -1,0 +1,80 @@
+#include "app/cli/Options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace cli {
+
+namespace {
+const std::string& Value(const std::vector<std::string>& args, size_t& i) {
+  if (i + 1 >= args.size()) throw UsageError(args[i] + " needs a value");
+  return args[++i];
+}
+}  // namespace
+
+int ParseInt(const std::string& option, const std::string& text, int min, int max) {
+  int v = 0;
+  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size())
+    throw UsageError(option + ": \"" + text + "\" is not a whole number");
+  if (v < min || v > max)
+    throw UsageError(option + ": " + text + " is out of range (" + std::to_string(min) + " to " +
+                     std::to_string(max) + ")");
+  return v;
+}
+
+float ParseSeconds(const std::string& option, const std::string& text, float min, float max) {
+  float v = 0;
+  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v))
+    throw UsageError(option + ": \"" + text + "\" is not a number");
+  if (v < min || v > max) throw UsageError(option + ": " + text + " is out of range");
+  return v;
+}
+
+void ParseSize(const std::string& option, const std::string& text, int& w, int& h) {
+  size_t x = text.find('x');
+  if (x == std::string::npos) throw UsageError(option + ": \"" + text + "\" is not WIDTHxHEIGHT");
+  w = ParseInt(option, text.substr(0, x), 1, 16384);
+  h = ParseInt(option, text.substr(x + 1), 1, 16384);
+}
+
+Tap ParseTap(const std::string& text) {
+  Tap t;
+  std::string cell = text;
+  if (size_t at = text.find('@'); at != std::string::npos) {
+    cell = text.substr(0, at);
+    t.at = ParseSeconds("--tap", text.substr(at + 1), 0, 1e6f);
+  }
+  size_t comma = cell.find(',');
+  if (comma == std::string::npos) throw UsageError("--tap: \"" + text + "\" is not ROW,COL[@T]");
+  t.row = ParseInt("--tap", cell.substr(0, comma), 0, 99);
+  t.col = ParseInt("--tap", cell.substr(comma + 1), 0, 99);
+  return t;
+}
+
+bool ParseLevelOption(const std::vector<std::string>& args, size_t& i, LevelOptions& out) {
+  const std::string& a = args[i];
+  if (a == "--mode") {
+    out.mode = ParseInt(a, Value(args, i), 1, 2);
+  } else if (a == "--level") {
+    out.level = ParseInt(a, Value(args, i), 1, 1000000);
+  } else if (a == "--level-file") {
+    out.levelFile = Value(args, i);
+  } else if (a == "--tap") {
+    out.taps.push_back(ParseTap(Value(args, i)));
+  } else if (a == "--dt") {
+    out.dt = ParseSeconds(a, Value(args, i), 0.0001f, 1.0f);
+  } else if (a == "--screen") {
+    ParseSize(a, Value(args, i), out.screenWidth, out.screenHeight);
+  } else if (a == "--max-seconds") {
+    out.maxSeconds = ParseSeconds(a, Value(args, i), 0, 1e5f);
+  } else if (a == "--store") {
+    out.store = Value(args, i);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace cli

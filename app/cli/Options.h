@@ -1,0 +1,47 @@
+// The level options shared by `arrowcubes sim` and the game's own command line
+// (`--screenshot` takes the same ones).
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// A bad option: the message names it and says what was expected.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Tap {
+  int row = 0;
+  int col = 0;
+  std::optional<float> at;  // seconds of game time after play opened; none: when the board rests
+};
+
+struct LevelOptions {
+  int mode = 1;
+  std::optional<int> level;
+  std::optional<std::string> levelFile;
+  std::vector<Tap> taps;
+  float dt = 1.0f / 60;
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+  float maxSeconds = 30;
+  std::optional<std::string> store;
+};
+
+// Reads the option at args[i] (and its value) into `out` and moves i past it.
+// False when args[i] is not a level option; throws UsageError when it is one
+// with a bad value.
+bool ParseLevelOption(const std::vector<std::string>& args, size_t& i, LevelOptions& out);
+
+int ParseInt(const std::string& option, const std::string& text, int min, int max);
+float ParseSeconds(const std::string& option, const std::string& text, float min, float max);
+// "WxH", each from 1 to 16384.
+void ParseSize(const std::string& option, const std::string& text, int& w, int& h);
+Tap ParseTap(const std::string& text);
+
+}  // namespace cli

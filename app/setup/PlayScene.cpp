@@ -1,0 +1,351 @@
+#include "app/setup/PlayScene.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "app/setup/LightModeMaterials.h"
+#include "app/setup/Sounds.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Physics.h"
+#include "engine/Render.h"
+#include "engine/Resources.h"
+#include "engine/UI.h"
+#include "flow/GameManage.h"
+#include "lightmode/MapGame2.h"
+#include "pieces/Bomb.h"
+#include "pieces/CubeClick.h"
+#include "pieces/DestoryEffect.h"
+#include "pieces/WallGroupMove.h"
+#include "pieces/WallMove.h"
+#include "scene/MapScripts.h"
+#include "services/AudioManager.h"
+
+namespace setup {
+
+namespace {
+
+using eng::Color;
+using eng::GameObject;
+using eng::Vec2;
+using eng::Vec3;
+
+// Colours of the four directions; the arrow on the top face tells them apart without colour.
+constexpr Color kLeftColor{0.26f, 0.55f, 0.96f, 1};
+constexpr Color kUpColor{0.30f, 0.80f, 0.42f, 1};
+constexpr Color kRightColor{0.98f, 0.62f, 0.20f, 1};
+constexpr Color kDownColor{0.90f, 0.34f, 0.66f, 1};
+constexpr Color kWallColor{0.55f, 0.57f, 0.62f, 1};
+constexpr Color kMoveWallColor{0.20f, 0.72f, 0.74f, 1};
+constexpr Color kBombColor{0.16f, 0.15f, 0.18f, 1};
+constexpr Color kGroundColor{0.20f, 0.22f, 0.28f, 1};
+
+struct Direction {
+  const char* cubeName;
+  const char* tag;
+  Color color;
+  float arrowDegrees;  // clockwise from +z seen from above
+  const char* effect;
+};
+constexpr Direction kDirections[4] = {
+    {"leftcube", "Left", kLeftColor, 270, "animation/death_01"},
+    {"upcube", "Up", kUpColor, 0, "animation/death_02"},
+    {"rightcube", "Right", kRightColor, 90, "animation/death_03"},
+    {"downcube", "Down", kDownColor, 180, "animation/death_04"},
+};
+
+std::unique_ptr<GameObject> NewTemplate(const char* name) { return std::make_unique<GameObject>(name); }
+
+eng::MeshRenderer* AddLook(GameObject& o, const char* mesh, Color color) {
+  auto* r = o.AddComponent<eng::MeshRenderer>();
+  r->mesh = mesh;
+  r->material.color = color;
+  return r;
+}
+
+void AddTrigger(GameObject& o) {
+  auto* box = o.AddComponent<eng::BoxCollider>();
+  box->size = {kPieceTriggerSize, kPieceTriggerSize, kPieceTriggerSize};
+  o.layer = eng::layers::kDefault;
+}
+
+GameObject* Register(const std::string& path, std::unique_ptr<GameObject> t) {
+  return eng::Resources::Instance().AddTemplate(path, std::move(t));
+}
+
+// An effect: the object itself, and the particles on its child "siwan".
+void RegisterEffect(const char* path, Color color, int count) {
+  auto root = NewTemplate("deathEffect");
+  root->AddComponent<DestoryEffect>();
+  auto siwan = NewTemplate("siwan");
+  auto* ps = siwan->AddComponent<eng::ParticleSystem>();
+  ps->color = color;
+  ps->count = count;
+  root->AdoptChild(std::move(siwan));
+  Register(path, std::move(root));
+}
+
+void RegisterResources() {
+  auto& res = eng::Resources::Instance();
+  if (res.HasTemplate("Prefabs/cubegroup")) return;
+
+  Register("Prefabs/cubegroup", NewTemplate("cubegroup"));
+  for (const Direction& d : kDirections) RegisterEffect(d.effect, d.color, 24);
+  RegisterEffect("animation/wall_death", kWallColor, 20);
+  RegisterEffect("animation/bomb_death", Color{1.0f, 0.45f, 0.12f, 1}, 48);
+
+  // Marks where a death sound plays; the sound player gives it its source.
+  GameObject* sound = Register("Templates/sound", NewTemplate("sound"));
+
+  for (const Direction& d : kDirections) {
+    auto cube = NewTemplate(d.cubeName);
+    cube->tag = d.tag;
+    AddTrigger(*cube);
+    cube->AddComponent<CubeClick>()->sound = sound;
+    auto* look = AddLook(*cube, "cube", d.color);
+    look->material.decal = "arrow";
+    look->material.decalRotation = d.arrowDegrees;
+    Register(std::string("Templates/") + d.cubeName, std::move(cube));
+  }
+
+  auto wall = NewTemplate("wall");
+  wall->tag = "Wall";
+  AddTrigger(*wall);
+  wall->AddComponent<WallMove>();
+  AddLook(*wall, "cube", kWallColor);
+  Register("Templates/wall", std::move(wall));
+
+  auto moveWall = NewTemplate("movewall");
+  moveWall->tag = "Wall";
+  AddTrigger(*moveWall);
+  AddLook(*moveWall, "cube", kMoveWallColor);
+  auto* wm = moveWall->AddComponent<WallMove>();
+  const char* arrowNames[4] = {"leftarrow", "uparrow", "rightarrow", "downarrow"};
+  eng::ObjRef* arrowFields[4] = {&wm->leftarrow, &wm->uparrow, &wm->rightarrow, &wm->downarrow};
+  for (int i = 0; i < 4; ++i) {
+    auto arrow = NewTemplate(arrowNames[i]);
+    arrow->SetLocalPosition({0, 0.505f, 0});
+    arrow->SetLocalRotation(eng::Quat::Euler(0, kDirections[i].arrowDegrees, 0));
+    arrow->SetActive(false);  // the wall shows the one of its direction
+    AddLook(*arrow, "arrow", Color{0.96f, 0.97f, 1.0f, 1});
+    *arrowFields[i] = moveWall->AdoptChild(std::move(arrow));
+  }
+  Register("Templates/movewall", std::move(moveWall));
+
+  auto bomb = NewTemplate("bomb");
+  AddTrigger(*bomb);
+  bomb->AddComponent<Bomb>()->sound = sound;
+  auto* bombLook = AddLook(*bomb, "sphere", kBombColor);
+  bombLook->material.decal = "bomb";
+  bombLook->material.emission = {0.35f, 0.05f, 0.02f, 1};
+  Register("Templates/bomb", std::move(bomb));
+
+  auto ground = NewTemplate("ground");  // no trigger: taps and contacts pass it by
+  AddLook(*ground, "cube", kGroundColor);
+  Register("Templates/ground", std::move(ground));
+
+  auto wallGroup = NewTemplate("wallmovegroup");
+  wallGroup->AddComponent<WallGroupMove>();
+  Register("Templates/wallmovegroup", std::move(wallGroup));
+
+  for (const char* name : {"touch", "cubeclick", "victory", "death", "walldeath", "bombdeath"})
+    res.AddClip(std::string("Sounds/") + name, SynthesizeClip(name));
+  res.AddClip("Music/s_conon_1", SynthesizeClip("music"));
+  RegisterLightModeMaterials();
+}
+
+GameObject* Tmpl(const char* path) {
+  // Registered above; the registry keeps the templates for the whole run.
+  return const_cast<GameObject*>(eng::Resources::Instance().LoadTemplate(path));
+}
+
+// --- interface ---
+
+eng::RectTransform* Place(GameObject* o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec3 pos, Vec2 size) {
+  auto* rt = o->AddComponent<eng::RectTransform>();
+  rt->anchorMin = anchorMin;
+  rt->anchorMax = anchorMax;
+  rt->pivot = pivot;
+  rt->sizeDelta = size;
+  o->SetLocalPosition(pos);
+  return rt;
+}
+
+GameObject* Label(eng::Scene& s, GameObject* parent, const char* name, const std::string& text, float size,
+                  Color color) {
+  GameObject* o = s.CreateObject(name, parent);
+  Place(o, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0});
+  auto* t = o->AddComponent<eng::UIText>();
+  t->text = text;
+  t->fontSize = size;
+  t->color = color;
+  t->raycastTarget = false;
+  return o;
+}
+
+GameObject* Button(eng::Scene& s, GameObject* parent, const char* name, const std::string& text, Vec3 pos,
+                   std::function<void()> onClick) {
+  GameObject* o = s.CreateObject(name, parent);
+  Place(o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, {340, 120});
+  auto* img = o->AddComponent<eng::UIImage>();
+  img->color = {0.98f, 0.80f, 0.26f, 1};
+  img->cornerRadius = 24;
+  o->AddComponent<eng::UIButton>()->onClick = std::move(onClick);
+  Label(s, o, "Text", text, 48, {0.15f, 0.12f, 0.10f, 1});
+  return o;
+}
+
+// A dimmed full-screen panel with a box in its middle.
+GameObject* Panel(eng::Scene& s, GameObject* canvas, const char* name, const std::string& title) {
+  GameObject* panel = s.CreateObject(name, canvas);
+  Place(panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0});
+  panel->AddComponent<eng::UIImage>()->color = {0, 0, 0, 0.55f};
+  GameObject* box = s.CreateObject("Box", panel);
+  Place(box, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {820, 560});
+  auto* img = box->AddComponent<eng::UIImage>();
+  img->color = {0.17f, 0.19f, 0.27f, 0.96f};
+  img->cornerRadius = 36;
+  GameObject* t = Label(s, box, "Title", title, 72, {1, 1, 1, 1});
+  t->GetComponent<eng::RectTransform>()->anchorMin = {0, 0.55f};
+  return box;
+}
+
+}  // namespace
+
+float CameraFieldOfView() { return 2.0f * std::atan(1.0f / 1.4164498f) * 180.0f / std::numbers::pi_v<float>; }
+
+std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
+  RegisterResources();
+  auto scene = std::make_unique<eng::Scene>(options.seed);
+  eng::Scene& s = *scene;
+  s.SetScreenSize(options.screenWidth, options.screenHeight);
+
+  // The controller first: its start builds the level.
+  GameObject* controller = s.CreateObject("GameManage");
+  auto* game = controller->AddComponent<GameManage>();
+  GameObject* map = s.CreateObject("Map", controller);
+  auto* builder = map->AddComponent<MapScripts>();
+  map->AddComponent<MapGame2>();
+  GameObject* grounds = s.CreateObject("Grounds", map);
+  GameObject* topWall = s.CreateObject("TopWall", map);
+  GameObject* leftWall = s.CreateObject("LeftWall", map);
+
+  // Straight down, with +z (the top row) at the top of the screen: at the height
+  // the builder gives it, the view is then as high as the builder wants.
+  GameObject* cam = s.CreateObject("Main Camera");
+  cam->tag = "MainCamera";
+  cam->SetRotation(eng::Quat::Euler(90, 0, 0));
+  auto* camera = cam->AddComponent<eng::Camera>();
+  camera->fieldOfView = CameraFieldOfView();
+  camera->farClip = 200;
+
+  // Lights 0 and 1 for the arrow mode, 2 and 3 for light mode.
+  const Vec3 lightAngles[4] = {{50, -30, 0}, {130, 150, 0}, {60, 20, 0}, {120, 200, 0}};
+  const float lightPower[4] = {1.0f, 0.35f, 0.9f, 0.3f};
+  GameObject* lights[4];
+  for (int i = 0; i < 4; ++i) {
+    lights[i] = s.CreateObject("Light" + std::to_string(i));
+    lights[i]->SetRotation(eng::Quat::Euler(lightAngles[i]));
+    lights[i]->AddComponent<eng::Light>()->intensity = lightPower[i];
+    lights[i]->SetActive(i < 2);
+  }
+
+  builder->grounds = grounds;
+  builder->topWall = topWall;
+  builder->leftWall = leftWall;
+  builder->camera = cam;
+  builder->leftcube = Tmpl("Templates/leftcube");
+  builder->upcube = Tmpl("Templates/upcube");
+  builder->rightcube = Tmpl("Templates/rightcube");
+  builder->downcube = Tmpl("Templates/downcube");
+  builder->wallcube = Tmpl("Templates/wall");
+  builder->movewallcube = Tmpl("Templates/movewall");
+  builder->bomb = Tmpl("Templates/bomb");
+  builder->groundcube = Tmpl("Templates/ground");
+  builder->wallmovegroup = Tmpl("Templates/wallmovegroup");
+  for (int i = 0; i < 4; ++i) builder->camlight[i] = lights[i];
+  if (options.levelText) {
+    builder->levelText = options.levelText;
+    builder->levelSource = options.levelSource.empty() ? "level file" : options.levelSource;
+  }
+
+  // The interface, laid out for a 1080-pixel-wide portrait screen and scaled to the real one.
+  GameObject* canvasObj = s.CreateObject("Canvas");
+  canvasObj->layer = eng::layers::kUI;
+  canvasObj->AddComponent<eng::Canvas>();
+  float uiScale = static_cast<float>(options.screenWidth) / 1080.0f;
+  if (options.screenWidth > options.screenHeight) uiScale = static_cast<float>(options.screenHeight) / 1920.0f;
+
+  GameObject* levelText = Label(s, canvasObj, "LevelText", "关卡 1", 64, {1, 1, 1, 1});
+  {
+    auto* rt = levelText->GetComponent<eng::RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 1};
+    rt->sizeDelta = {700, 110};
+    levelText->SetLocalPosition({0, -70, 0});
+  }
+
+  GameObject* playBtn = Button(s, canvasObj, "playBtn", "开始", {0, 0, 0}, [game] { game->replayListener(); });
+  playBtn->SetActive(false);
+
+  GameObject* nextBox = Panel(s, canvasObj, "NextNode", "过关!");
+  GameObject* nextNode = nextBox->parent();
+  GameObject* nextbtn = Button(s, nextBox, "nextbtn", "下一关", {0, -150, 0}, [game] { game->replayListener(); });
+  // The chapter chooser is not in the game yet: the return control plays the current level again.
+  GameObject* returnbtn = Button(s, nextBox, "returnbtn", "返回", {0, -150, 0}, [game] { game->replayListener(); });
+  nextNode->SetActive(false);
+
+  GameObject* overBox = Panel(s, canvasObj, "GameOver", "失败");
+  Button(s, overBox, "replaybtn", "重来", {0, -150, 0}, [game] { game->replayListener(); });
+  overBox->parent()->SetActive(false);
+
+  GameObject* debugBox = Panel(s, canvasObj, "DebugPanel", "关卡");
+  GameObject* chooselevel = s.CreateObject("chooselevel", debugBox);
+  Place(chooselevel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20, 0}, {500, 110});
+  chooselevel->AddComponent<eng::UIImage>()->color = {1, 1, 1, 1};
+  auto* field = chooselevel->AddComponent<eng::UIInputField>();
+  field->placeholder = "1";
+  field->characterLimit = 9;
+  Button(s, debugBox, "confirm", "OK", {0, -180, 0}, [game] { game->debugchoose(); });
+  debugBox->parent()->SetActive(false);
+
+  for (GameObject* child : canvasObj->children()) child->SetLocalScale({uiScale, uiScale, uiScale});
+
+  game->map = map;
+  game->canvas = canvasObj;
+  game->levelText = levelText;
+  game->playBtn = playBtn;
+  game->nextNode = nextNode;
+  game->returnbtn = returnbtn;
+  game->nextbtn = nextbtn;
+  game->gameOver = overBox->parent();
+  game->chooselevel = chooselevel;
+  game->cam = cam;
+
+  // The sound player and its sources.
+  GameObject* audioObj = s.CreateObject("AudioManager");
+  auto* audio = audioObj->AddComponent<AudioManager>();
+  auto& res = eng::Resources::Instance();
+  auto source = [&](const char* name, std::shared_ptr<const eng::AudioClip> clip, bool loop, float volume) {
+    GameObject* o = s.CreateObject(name, audioObj);
+    auto* src = o->AddComponent<eng::AudioSource>();
+    src->clip = std::move(clip);
+    src->loop = loop;
+    src->volume = volume;
+    return src;
+  };
+  audio->backgroundMusic = source("backgroundMusic", res.LoadClip("Music/s_conon_1"), true, 0.5f);
+  audio->mapSound = source("mapSound", nullptr, true, 0.5f);
+  audio->touchSound = source("touchSound", res.LoadClip("Sounds/touch"), false, 1);
+  audio->cubeclick = source("cubeclick", res.LoadClip("Sounds/cubeclick"), false, 1);
+  audio->victorySound = source("victorySound", res.LoadClip("Sounds/victory"), false, 1);
+  audio->deathSound = source("deathSound", res.LoadClip("Sounds/death"), false, 1);
+  audio->walldeathSound = source("walldeathSound", res.LoadClip("Sounds/walldeath"), false, 1);
+  audio->bombdeathSound = source("bombdeathSound", res.LoadClip("Sounds/bombdeath"), false, 1);
+  return scene;
+}
+
+GameManage* FindGameManage(eng::Scene& scene) { return scene.FindObjectOfType<GameManage>(true); }
+MapScripts* FindMapScripts(eng::Scene& scene) { return scene.FindObjectOfType<MapScripts>(true); }
+AudioManager* FindAudioManager(eng::Scene& scene) { return scene.FindObjectOfType<AudioManager>(true); }
+
+}  // namespace setup

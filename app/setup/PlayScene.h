@@ -1,0 +1,48 @@
+// The play scene: everything the rules leave to the scene. The game controller
+// with its "Map" (both level builders) and the containers "Grounds", "TopWall"
+// and "LeftWall"; the camera and the four lights; the templates of the pieces
+// with their names, tags, trigger volumes and looks; the resources by path; the
+// interface (level label, result and loss panels, debug panel); the sound
+// player with its sources. The window front end, `arrowcubes sim` and the tests
+// all play in this one scene.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/Scene.h"
+
+class GameManage;
+class MapScripts;
+class AudioManager;
+
+namespace setup {
+
+struct PlaySceneOptions {
+  uint64_t seed = 1;
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+  // A level text to build in place of the shipped file, and its name in messages.
+  std::optional<std::string> levelText;
+  std::string levelSource;
+};
+
+// Trigger volumes of the pieces: cells are one unit apart, so pieces at rest in
+// neighbouring cells never touch, while a bump of 0.18 and a wall standing 0.05
+// past its cell do.
+constexpr float kPieceTriggerSize = 0.96f;
+// Vertical field of view: tan(half) = 1 / 1.4164498, so that the framing of the
+// level builder makes the view exactly as high as it wants at the board.
+float CameraFieldOfView();
+
+// Registers the templates, resources and clips (once), then builds the scene.
+// The game controller starts the level on the first frame.
+std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options = {});
+
+GameManage* FindGameManage(eng::Scene& scene);
+MapScripts* FindMapScripts(eng::Scene& scene);
+AudioManager* FindAudioManager(eng::Scene& scene);
+
+}  // namespace setup

@@ -1,0 +1,71 @@
+#include "app/setup/PlaySession.h"
+
+#include "board/SlidingCal.h"
+#include "engine/Camera.h"
+#include "engine/Scene.h"
+#include "flow/GameData.h"
+#include "flow/GameManage.h"
+#include "pieces/Bomb.h"
+#include "pieces/CubeGrounp.h"
+#include "pieces/WallGroupMove.h"
+
+namespace setup {
+
+PlaySession::PlaySession(const PlaySceneOptions& options, float dt) : scene_(BuildPlayScene(options)), dt_(dt) {
+  game_ = FindGameManage(*scene_);
+}
+
+void PlaySession::Step(int frames) {
+  for (int i = 0; i < frames; ++i) scene_->Step(dt_);
+}
+
+bool PlaySession::playOpen() const { return playOpened_ && GameData::GetInstance()->gamestart; }
+
+bool PlaySession::RunUntilPlayOpens(float maxSeconds) {
+  double end = scene_->time() + maxSeconds;
+  // The drop clears gamestart in the first frame; play opens when it is set again.
+  if (scene_->frameCount() == 0) Step();
+  while (!GameData::GetInstance()->gamestart || scene_->tweens().HasRunning()) {
+    if (scene_->time() >= end) return false;
+    Step();
+  }
+  playOpened_ = true;
+  return true;
+}
+
+bool PlaySession::AtRest() {
+  if (SlidingCal::GetInstance()->isplayaction) return false;
+  if (scene_->tweens().HasRunning()) return false;
+  for (auto* g : scene_->FindObjectsOfType<CubeGrounp>(true))
+    if (g->ismove || g->istrigger) return false;
+  for (auto* w : scene_->FindObjectsOfType<WallGroupMove>(true))
+    if (w->ismove || w->IsInvoking("DelMoveWall")) return false;
+  for (auto* b : scene_->FindObjectsOfType<Bomb>(true))
+    if (b->IsInvoking("Blast")) return false;
+  return true;
+}
+
+bool PlaySession::RunUntilRest(float maxSeconds) {
+  double end = scene_->time() + maxSeconds;
+  while (!AtRest()) {
+    if (scene_->time() >= end) return false;
+    Step();
+  }
+  return true;
+}
+
+eng::Vec2 PlaySession::CellScreenPoint(int row, int col) {
+  eng::Camera* cam = eng::Camera::Main(*scene_);
+  if (!cam) return {};
+  eng::Vec3 p = cam->WorldToScreenPoint({static_cast<float>(col), 0.5f, -static_cast<float>(row)});
+  return {p.x, p.y};
+}
+
+void PlaySession::QueueTapCell(int row, int col) { scene_->input().QueueTap(CellScreenPoint(row, col)); }
+
+void PlaySession::TapCell(int row, int col) {
+  QueueTapCell(row, col);
+  Step();
+}
+
+}  // namespace setup

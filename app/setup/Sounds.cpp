@@ -1,0 +1,96 @@
+#include "app/setup/Sounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+
+namespace setup {
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr float kTau = 2 * std::numbers::pi_v<float>;
+
+struct Synth {
+  std::vector<float> out;
+  uint32_t noiseState = 0x9e3779b9u;
+
+  float Noise() {  // xorshift: the same clip every run
+    noiseState ^= noiseState << 13;
+    noiseState ^= noiseState >> 17;
+    noiseState ^= noiseState << 5;
+    return static_cast<float>(noiseState) / 2147483648.0f - 1.0f;
+  }
+  void Ensure(size_t n) {
+    if (out.size() < n) out.resize(n, 0.0f);
+  }
+  // A tone gliding from f0 to f1 with a quick attack and an exponential decay.
+  void Tone(float start, float length, float f0, float f1, float gain, float decay) {
+    size_t a = static_cast<size_t>(start * kRate), n = static_cast<size_t>(length * kRate);
+    Ensure(a + n);
+    float phase = 0;
+    for (size_t i = 0; i < n; ++i) {
+      float t = static_cast<float>(i) / kRate;
+      float f = f0 + (f1 - f0) * (static_cast<float>(i) / n);
+      phase += kTau * f / kRate;
+      float env = std::min(1.0f, t * 400) * std::exp(-t * decay);
+      out[a + i] += gain * env * std::sin(phase);
+    }
+  }
+  // Low-passed noise with a decay: thuds and crashes.
+  void Burst(float start, float length, float gain, float decay, float smooth) {
+    size_t a = static_cast<size_t>(start * kRate), n = static_cast<size_t>(length * kRate);
+    Ensure(a + n);
+    float y = 0;
+    for (size_t i = 0; i < n; ++i) {
+      float t = static_cast<float>(i) / kRate;
+      y += (Noise() - y) * smooth;
+      out[a + i] += gain * std::exp(-t * decay) * y;
+    }
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<const eng::AudioClip> SynthesizeClip(std::string_view name) {
+  Synth s;
+  if (name == "touch") {
+    s.Tone(0, 0.06f, 1200, 1000, 0.35f, 60);
+  } else if (name == "cubeclick") {
+    s.Tone(0, 0.09f, 220, 180, 0.5f, 40);
+    s.Burst(0, 0.03f, 0.25f, 120, 0.5f);
+  } else if (name == "victory") {
+    const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f};
+    for (int i = 0; i < 4; ++i) s.Tone(i * 0.12f, 0.35f, notes[i], notes[i], 0.3f, 6);
+  } else if (name == "death") {
+    s.Tone(0, 0.25f, 660, 180, 0.4f, 14);
+    s.Burst(0, 0.12f, 0.2f, 30, 0.3f);
+  } else if (name == "walldeath") {
+    s.Burst(0, 0.3f, 0.5f, 14, 0.15f);
+    s.Tone(0, 0.2f, 110, 70, 0.3f, 18);
+  } else if (name == "bombdeath") {
+    s.Burst(0, 0.6f, 0.8f, 7, 0.08f);
+    s.Tone(0, 0.4f, 90, 40, 0.5f, 8);
+  } else if (name == "music") {
+    // A quiet four-bar loop of fifths.
+    const float roots[] = {220, 174.61f, 196, 164.81f};
+    for (int bar = 0; bar < 4; ++bar)
+      for (int beat = 0; beat < 4; ++beat) {
+        float t = bar * 1.0f + beat * 0.25f;
+        s.Tone(t, 0.4f, roots[bar], roots[bar], 0.08f, 5);
+        s.Tone(t, 0.4f, roots[bar] * 1.5f, roots[bar] * 1.5f, 0.05f, 5);
+      }
+    s.Ensure(4 * kRate);
+    s.out.resize(4 * kRate);
+  }
+  auto clip = std::make_shared<eng::AudioClip>();
+  clip->name = std::string(name);
+  clip->sampleRate = kRate;
+  for (float& v : s.out) v = std::clamp(v, -1.0f, 1.0f);
+  clip->samples = std::move(s.out);
+  return clip;
+}
+
+}  // namespace setup

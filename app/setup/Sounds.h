@@ -1,0 +1,15 @@
+// The game's sound effects, synthesized at start-up: short tones and noise
+// bursts, 44.1 kHz mono. No recorded sounds ship with the game.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "engine/Audio.h"
+
+namespace setup {
+
+// "touch", "cubeclick", "victory", "death", "walldeath", "bombdeath", "music".
+std::shared_ptr<const eng::AudioClip> SynthesizeClip(std::string_view name);
+
+}  // namespace setup
