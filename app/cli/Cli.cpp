@@ -1,20 +1,139 @@
 #include "app/cli/Cli.h"
 
-#include "app/cli/Sim.h"
-
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/cli/Options.h"
+#include "app/cli/Sim.h"
+
+#if ARROWCUBES_WITH_WINDOW
+#include "app/platform/WindowedGame.h"
+#endif
 
 namespace arrowcubes::cli {
 
+namespace {
+
+constexpr const char* kUsage = R"(usage: arrowcubes [options]                 the game in a window
+       arrowcubes --screenshot PATH [options]   one frame drawn without a display, as PNG
+       arrowcubes sim ...                       a level played without a window (sim --help)
+
+The game opens on the arrow mode's saved level (level 1 at first).
+
+  --level N             play level N of the arrow mode
+  --level-file PATH     play the level in this file in place of a shipped one
+  --store PATH          keep the saved progress in this file
+  --window WxH          window size in screen points (default 540x960)
+  --fullscreen          the whole screen
+  --seed N              seed of the game's random numbers (default 1)
+  --print-cell-pixels   tell on standard output where the board's cells and the
+                        result panel's buttons are, in window points from the top left
+  --frames N            quit after N frames drawn
+
+With --screenshot:
+  --screen WxH          the picture's size in pixels (default 1080x1920)
+  --seconds T           game time before the picture (default: until play opens)
+  --tap ROW,COL[@T]     tap a cell first, when the board rests (or T seconds after
+                        play opened); may be given more than once
+  --max-seconds S       the longest wait for play to open or the board to rest (30)
+
+  --version             the game's version
+  --help                this text
+)";
+
+// A bad option: one line on standard error, exit status 2.
+int Bad(const std::string& what) {
+  std::fprintf(stderr, "arrowcubes: %s\n", what.c_str());
+  return 2;
+}
+
+}  // namespace
+
 int Main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "sim") == 0) return ::cli::RunSim(argc, argv);
-  if (argc > 1 && (std::strcmp(argv[1], "--version") == 0)) {
-    std::printf("arrowcubes %s\n", ARROWCUBES_VERSION);
-    return 0;
+
+  std::vector<std::string> args(argv + 1, argv + argc);
+  ::cli::LevelOptions level;
+  std::string screenshot;
+  int windowW = 540, windowH = 960, frames = 0;
+  long long seed = 1;
+  bool fullscreen = false, printCells = false, dtGiven = false;
+  float seconds = -1;
+  try {
+    for (size_t i = 0; i < args.size(); ++i) {
+      const std::string& a = args[i];
+      auto value = [&]() -> const std::string& {
+        if (i + 1 >= args.size()) throw ::cli::UsageError(a + " needs a value");
+        return args[++i];
+      };
+      if (a == "--help" || a == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+      }
+      if (a == "--version") {
+        std::printf("arrowcubes %s\n", ARROWCUBES_VERSION);
+        return 0;
+      }
+      if (a == "--dt") dtGiven = true;
+      if (::cli::ParseLevelOption(args, i, level)) continue;
+      if (a == "--fullscreen") {
+        fullscreen = true;
+      } else if (a == "--print-cell-pixels") {
+        printCells = true;
+      } else if (a == "--window") {
+        ::cli::ParseSize(a, value(), windowW, windowH);
+      } else if (a == "--seed") {
+        seed = ::cli::ParseInt(a, value(), 0, 2147483647);
+      } else if (a == "--frames") {
+        frames = ::cli::ParseInt(a, value(), 1, 1000000000);
+      } else if (a == "--seconds") {
+        seconds = ::cli::ParseSeconds(a, value(), 0, 3600);
+      } else if (a == "--screenshot") {
+        screenshot = value();
+        if (screenshot.empty()) throw ::cli::UsageError("--screenshot needs a path");
+      } else if (a == "sim") {
+        throw ::cli::UsageError("sim comes first: arrowcubes sim ...");
+      } else {
+        throw ::cli::UsageError("unknown option \"" + a + "\" (arrowcubes --help lists them)");
+      }
+    }
+    if (level.level && level.levelFile) throw ::cli::UsageError("give --level or --level-file, not both");
+    if (level.mode == 2) throw ::cli::UsageError("--mode 2: light mode is not in the game yet");
+    // The window runs in real time at its own fixed step.
+    if (dtGiven) throw ::cli::UsageError("--dt is for arrowcubes sim");
+    if (screenshot.empty() && !level.taps.empty()) throw ::cli::UsageError("--tap is for --screenshot and sim");
+    if (screenshot.empty() && seconds >= 0) throw ::cli::UsageError("--seconds is for --screenshot");
+  } catch (const ::cli::UsageError& e) {
+    return Bad(e.what());
   }
-  std::fprintf(stderr, "arrowcubes: the window front end is not built yet\n");
-  return 0;
+
+#if ARROWCUBES_WITH_WINDOW
+  platform::GameLaunch g;
+  g.level = level.level.value_or(0);
+  g.levelFile = level.levelFile;
+  if (level.store) g.store = *level.store;
+  g.windowWidth = windowW;
+  g.windowHeight = windowH;
+  g.fullscreen = fullscreen;
+  g.seed = static_cast<uint64_t>(seed);
+  g.maxFrames = frames;
+  g.printCellPixels = printCells;
+  g.screenshot = screenshot;
+  g.screenWidth = level.screenWidth;
+  g.screenHeight = level.screenHeight;
+  g.seconds = seconds;
+  g.maxSeconds = level.maxSeconds;
+  for (const ::cli::Tap& t : level.taps) g.taps.push_back({t.row, t.col, t.at ? *t.at : -1.0});
+  return screenshot.empty() ? platform::WindowedGame::Run(g) : platform::WindowedGame::Screenshot(g);
+#else
+  (void)windowW, (void)windowH, (void)frames, (void)seed, (void)fullscreen, (void)printCells;
+  std::fprintf(stderr,
+               "arrowcubes: the window is not built (this is a headless build); "
+               "arrowcubes sim plays a level without it\n");
+  return 1;
+#endif
 }
 
 }  // namespace arrowcubes::cli

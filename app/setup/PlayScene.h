@@ -24,7 +24,7 @@ struct PlaySceneOptions {
   uint64_t seed = 1;
   int screenWidth = 1080;
   int screenHeight = 1920;
-  // A level text to build in place of the shipped file, and its name in messages.
+  // A level text to build in place of the shipped files, and its name in messages.
   std::optional<std::string> levelText;
   std::string levelSource;
 };

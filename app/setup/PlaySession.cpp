@@ -8,6 +8,7 @@
 #include "pieces/Bomb.h"
 #include "pieces/CubeGrounp.h"
 #include "pieces/WallGroupMove.h"
+#include "scene/MapScripts.h"
 
 namespace setup {
 
@@ -42,6 +43,9 @@ bool PlaySession::AtRest() {
     if (w->ismove || w->IsInvoking("DelMoveWall")) return false;
   for (auto* b : scene_->FindObjectsOfType<Bomb>(true))
     if (b->IsInvoking("Blast")) return false;
+  // Scripted play with taps still to come is not rest either.
+  if (MapScripts* m = FindMapScripts(*scene_))
+    if (m->isai && m->aswriteaction && m->nowactionnum < static_cast<int>(m->aswriteaction->size())) return false;
   return true;
 }
 

@@ -21,7 +21,8 @@ class PlaySession {
   // Frames until the opening drop is over and taps are taken. False if it did
   // not happen within `maxSeconds` of game time.
   bool RunUntilPlayOpens(float maxSeconds = 10);
-  // Frames until nothing slides, bumps or moves and no blast is pending.
+  // Frames until nothing slides, bumps or moves, no blast is pending and no
+  // scripted tap is still to come.
   bool RunUntilRest(float maxSeconds = 30);
   bool AtRest();
   bool playOpen() const;
