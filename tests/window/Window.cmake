@@ -15,3 +15,7 @@ target_compile_definitions(arrowcubes_window_tests PRIVATE
   ARROWCUBES_WINDOW_TESTS_DIR="${CMAKE_CURRENT_LIST_DIR}")
 add_dependencies(arrowcubes_window_tests arrowcubes)
 gtest_discover_tests(arrowcubes_window_tests DISCOVERY_TIMEOUT 60)
+
+# The game in a real window under Xvfb, clicked with xdotool.
+add_test(NAME window.PlayInWindow COMMAND ${CMAKE_CURRENT_LIST_DIR}/play_in_window.sh $<TARGET_FILE:arrowcubes>)
+set_tests_properties(window.PlayInWindow PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)

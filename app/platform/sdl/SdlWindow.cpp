@@ -189,6 +189,18 @@ void SdlWindow::WaitEvent(double seconds) {
   if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
 }
 
+int SdlWindow::pointWidth() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return w;
+}
+
+int SdlWindow::pointHeight() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return h;
+}
+
 void SdlWindow::Present() { SDL_GL_SwapWindow(window_); }
 
 double SdlWindow::Now() const {

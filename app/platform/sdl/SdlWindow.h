@@ -37,6 +37,9 @@ class SdlWindow : public Window {
   double Now() const override;
   void SetTextInput(bool on) override;
 
+  // The window's size in screen points (pointer positions of the desktop).
+  int pointWidth() const;
+  int pointHeight() const;
   bool vsync() const { return vsync_; }
   int samples() const { return samples_; }
   SDL_Window* handle() const { return window_; }

@@ -1,0 +1,225 @@
+#include "app/platform/WindowedGame.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "app/platform/Font.h"
+#include "app/platform/FrontEnd.h"
+#include "app/platform/PlayWatcher.h"
+#include "app/platform/SceneDrawList.h"
+#include "app/platform/gl/GlRenderer.h"
+#include "app/platform/sdl/SdlAudioOutput.h"
+#include "app/platform/sdl/SdlWindow.h"
+#include "app/setup/PlayScene.h"
+#include "app/setup/PlaySession.h"
+#include "engine/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Error.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Store.h"
+#include "flow/GameData.h"
+
+#ifndef ARROWCUBES_SYSTEM_FONT
+#define ARROWCUBES_SYSTEM_FONT "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
+#endif
+
+namespace arrowcubes::platform {
+
+namespace {
+
+constexpr float kStep = 1.0f / 60;
+
+// The interface font: the copy in the game's assets, else the system's.
+void LoadFont(Font& font) {
+  std::string why;
+  for (const std::filesystem::path& p : {eng::Assets::Root() / "fonts" / "wqy-microhei.ttc",
+                                         std::filesystem::path(ARROWCUBES_SYSTEM_FONT)}) {
+    std::error_code ec;
+    if (!std::filesystem::exists(p, ec)) continue;
+    try {
+      if (font.Load(eng::Assets::ReadTextFile(p), 0, &why)) return;
+      why = p.string() + ": " + why;
+    } catch (const std::exception& e) {
+      why = e.what();
+    }
+  }
+  eng::Log::Write("text: no interface font (" + (why.empty() ? std::string("fonts-wqy-microhei is not installed") : why) +
+                  "); texts are not shown");
+}
+
+// The game state of a fresh launch on the level asked for, and the scene's options.
+setup::PlaySceneOptions SceneOptions(const GameLaunch& launch, int width, int height) {
+  GameData::GetInstance()->Reset();
+  if (launch.level > 0) GameData::GetInstance()->SetNowChooselevel(launch.level);
+  setup::PlaySceneOptions o;
+  o.seed = launch.seed;
+  o.screenWidth = width;
+  o.screenHeight = height;
+  if (launch.levelFile) {
+    o.levelText = eng::Assets::ReadTextFile(*launch.levelFile);
+    o.levelSource = *launch.levelFile;
+  }
+  return o;
+}
+
+// The first frame builds the level. A level that does not build ends the run
+// with the builder's message when the level file came from the command line,
+// or always for a picture; the game itself goes on with what was built.
+bool BuildFailed(const GameLaunch& launch, const eng::Scene& scene, bool always) {
+  if ((!launch.levelFile && !always) || scene.errors().empty()) return false;
+  std::fprintf(stderr, "arrowcubes: %s\n", scene.errors().back().c_str());
+  return true;
+}
+
+void PrintPlayOpen(const SdlWindow& window, int level, int rows, int cols,
+                   const std::vector<PlayWatcher::CellPoint>& cells) {
+  // Window points from the top left, as a pointer tool wants them.
+  float sx = static_cast<float>(window.width()) / static_cast<float>(std::max(1, window.pointWidth()));
+  float sy = static_cast<float>(window.height()) / static_cast<float>(std::max(1, window.pointHeight()));
+  std::printf("play open: level %d, %d rows, %d cols\n", level, rows, cols);
+  for (const auto& c : cells)
+    std::printf("cell %d %d: %d %d\n", c.row, c.col, static_cast<int>(c.screen.x / sx),
+                static_cast<int>((static_cast<float>(window.height()) - c.screen.y) / sy));
+  std::fflush(stdout);
+}
+
+// A store file in a fresh folder, removed with it.
+class TempStore {
+ public:
+  TempStore() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "arrowcubes-shot-XXXXXX").string();
+    if (::mkdtemp(tmpl.data())) dir_ = tmpl;
+  }
+  ~TempStore() {
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+  TempStore(const TempStore&) = delete;
+  TempStore& operator=(const TempStore&) = delete;
+  std::filesystem::path file() const { return dir_ / "store.txt"; }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+}  // namespace
+
+int WindowedGame::Run(const GameLaunch& launch) {
+  if (!launch.store.empty()) eng::Store::Instance().Open(launch.store);
+  std::unique_ptr<SdlWindow> window;
+  std::unique_ptr<GlRenderer> renderer;
+  try {
+    SdlWindow::Options wo;
+    wo.width = launch.windowWidth;
+    wo.height = launch.windowHeight;
+    wo.fullscreen = launch.fullscreen;
+    window = std::make_unique<SdlWindow>(wo);
+    renderer = std::make_unique<GlRenderer>();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "arrowcubes: %s\n", e.what());
+    return 1;
+  }
+  Font font;
+  LoadFont(font);
+  renderer->SetFont(font.loaded() ? &font : nullptr);
+  SdlAudioOutput audio;
+
+  std::unique_ptr<eng::Scene> scene;
+  try {
+    scene = setup::BuildPlayScene(SceneOptions(launch, window->width(), window->height()));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "arrowcubes: %s\n", e.what());
+    return 2;
+  }
+  // The level is built before the first frame is shown.
+  scene->Step(kStep);
+  if (BuildFailed(launch, *scene, false)) return 2;
+  FrontEnd front(*window, *renderer, audio, *scene);
+  PlayWatcher watcher(*scene);
+  if (launch.printCellPixels) {
+    watcher.onPlayOpen = [&](int level, int rows, int cols, const std::vector<PlayWatcher::CellPoint>& cells) {
+      PrintPlayOpen(*window, level, rows, cols, cells);
+    };
+    watcher.onResultPanel = [&](const std::vector<PlayWatcher::ButtonPoint>& buttons) {
+      float sx = static_cast<float>(window->width()) / static_cast<float>(std::max(1, window->pointWidth()));
+      float sy = static_cast<float>(window->height()) / static_cast<float>(std::max(1, window->pointHeight()));
+      std::printf("result panel shown\n");
+      for (const auto& b : buttons)
+        std::printf("button %s: %d %d\n", b.name.c_str(), static_cast<int>(b.screen.x / sx),
+                    static_cast<int>((static_cast<float>(window->height()) - b.screen.y) / sy));
+      std::fflush(stdout);
+    };
+  }
+  front.afterStep = [&] { watcher.Check(); };
+  while (front.RunFrame())
+    if (launch.maxFrames > 0 && front.framesDrawn() >= static_cast<uint64_t>(launch.maxFrames)) break;
+  return 0;
+}
+
+int WindowedGame::Screenshot(const GameLaunch& launch) {
+  // A picture never touches the player's progress: a store of its own unless one is named.
+  TempStore temp;
+  eng::Store::Instance().Open(launch.store.empty() ? temp.file() : launch.store);
+  std::unique_ptr<SdlWindow> window;
+  std::unique_ptr<GlRenderer> renderer;
+  try {
+    SdlWindow::Options wo;
+    wo.offscreen = true;
+    wo.width = 64;
+    wo.height = 64;
+    window = std::make_unique<SdlWindow>(wo);
+    renderer = std::make_unique<GlRenderer>();
+    renderer->UseOffscreenTarget(launch.screenWidth, launch.screenHeight, 4);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "arrowcubes: %s\n", e.what());
+    return 1;
+  }
+  Font font;
+  LoadFont(font);
+  renderer->SetFont(font.loaded() ? &font : nullptr);
+
+  std::unique_ptr<setup::PlaySession> session;
+  try {
+    session = std::make_unique<setup::PlaySession>(SceneOptions(launch, launch.screenWidth, launch.screenHeight), kStep);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "arrowcubes: %s\n", e.what());
+    return 2;
+  }
+  eng::Scene* scene = &session->scene();
+  session->Step();
+  if (BuildFailed(launch, *scene, true)) return 2;
+  if (launch.seconds < 0 || !launch.taps.empty()) {
+    if (!session->RunUntilPlayOpens(launch.maxSeconds)) {
+      std::fprintf(stderr, "arrowcubes: play did not open within %g seconds\n", launch.maxSeconds);
+      return 2;
+    }
+  }
+  // Taps as in a headless run: each when the board rests, or at its time after play opened.
+  double opened = scene->time();
+  for (const GameLaunch::Tap& tap : launch.taps) {
+    if (tap.at >= 0)
+      while (scene->time() - opened + 1e-6 < tap.at) session->Step();
+    else
+      session->RunUntilRest(launch.maxSeconds);
+    session->TapCell(tap.row, tap.col);
+  }
+  if (!launch.taps.empty()) session->RunUntilRest(launch.maxSeconds);
+  while (launch.seconds >= 0 && scene->time() + 1e-6 < launch.seconds) session->Step();
+  eng::AudioLog::Instance().Clear();
+  DrawList list;
+  SceneDrawList::Build(*scene, list);
+  renderer->Draw(list);
+  Image image = renderer->ReadImage();
+  std::string error;
+  if (image.rgba.empty() || !image.WritePng(launch.screenshot, &error)) {
+    std::fprintf(stderr, "arrowcubes: %s\n", error.empty() ? "cannot read back the frame" : error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace arrowcubes::platform
