@@ -43,7 +43,8 @@ bool PlaySession::AtRest() {
     if (w->ismove || w->IsInvoking("DelMoveWall")) return false;
   for (auto* b : scene_->FindObjectsOfType<Bomb>(true))
     if (b->IsInvoking("Blast")) return false;
-  // Scripted play with taps still to come is not rest either.
+  // Nor is a result panel still to come, or scripted play with taps still to come.
+  if (game_ && game_->IsInvoking("ShowNextLevel")) return false;
   if (MapScripts* m = FindMapScripts(*scene_))
     if (m->isai && m->aswriteaction && m->nowactionnum < static_cast<int>(m->aswriteaction->size())) return false;
   return true;

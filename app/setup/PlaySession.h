@@ -21,8 +21,8 @@ class PlaySession {
   // Frames until the opening drop is over and taps are taken. False if it did
   // not happen within `maxSeconds` of game time.
   bool RunUntilPlayOpens(float maxSeconds = 10);
-  // Frames until nothing slides, bumps or moves, no blast is pending and no
-  // scripted tap is still to come.
+  // Frames until nothing slides, bumps or moves, no blast is pending, and no
+  // result panel and no scripted tap is still to come.
   bool RunUntilRest(float maxSeconds = 30);
   bool AtRest();
   bool playOpen() const;

@@ -1,0 +1,137 @@
+// `arrowcubes sim` run as a process: its JSON outcome, its exit codes and its
+// one-line messages.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+class Sim : public ::testing::Test {
+ protected:
+  fs::path dir = fs::temp_directory_path() / ("arrowcubes-simtest-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  void SetUp() override { fs::create_directories(dir); }
+  void TearDown() override { fs::remove_all(dir); }
+
+  fs::path Put(const std::string& name, const std::string& text) {
+    fs::path p = dir / name;
+    std::ofstream(p, std::ios::binary) << text;
+    return p;
+  }
+  static std::string Slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  Outcome Sim_(const std::string& args) {
+    fs::path out = dir / "out.txt", err = dir / "err.txt";
+    std::string cmd = std::string("'") + ARROWCUBES_EXE + "' sim " + args + " >'" + out.string() + "' 2>'" +
+                      err.string() + "' </dev/null";
+    int status = std::system(cmd.c_str());
+    Outcome r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = Slurp(out);
+    r.err = Slurp(err);
+    return r;
+  }
+  static std::string LastLine(const std::string& s) {
+    std::string t = s;
+    while (!t.empty() && t.back() == '\n') t.pop_back();
+    size_t nl = t.rfind('\n');
+    return nl == std::string::npos ? t : t.substr(nl + 1);
+  }
+};
+
+TEST_F(Sim, PlaysALevelFileToItsWinAndPrintsTheOutcome) {
+  fs::path level = Put("free.csv", "h\nh,0,0,0\nh,0,1,0\nh,0,0,0");
+  Outcome r = Sim_("--level-file '" + level.string() + "' --tap 1,1");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\"mode\":1,\"level\":1,\"rows\":3,\"cols\":3"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"maptype\":[[0,0,0],[0,0,0],[0,0,0]],\"cubenum\":0,\"groups\":[]"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\"won\":true,\"lost\":false"), std::string::npos) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one JSON object, nothing else";
+}
+
+TEST_F(Sim, ReportsTheBoardAndGroupsAfterItsTaps) {
+  fs::path level = Put("blocked.csv", "h\nh,3,1,0,1\nh,0,1,5,0");
+  Outcome r = Sim_("--level-file '" + level.string() + "' --tap 0,0 --tap 1,1@0.5 --screen 720x1280");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\"maptype\":[[3,1,0,1],[0,0,5,0]],\"cubenum\":3,\"groups\":[[0],[1],[3]],\"won\":false"),
+            std::string::npos)
+      << r.out;
+}
+
+TEST_F(Sim, TheScriptedLevelsWinByTheirTables) {
+  for (int level : {1001, 1002, 1003}) {
+    fs::path store = Put("store" + std::to_string(level) + ".txt",
+                         "levelInfo " + std::to_string(level) + "\nlevelInfo1 " + std::to_string(level) + "\n");
+    Outcome r = Sim_("--level " + std::to_string(level) + " --store '" + store.string() + "' --max-seconds 15");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\"won\":true"), std::string::npos) << level << ": " << r.out;
+    EXPECT_EQ(r.err.find("skipped"), std::string::npos) << level << " taps a cell without a cube:\n" << r.err;
+    // The win was saved in the store named on the command line.
+    EXPECT_NE(Slurp(store).find("levelInfo " + std::to_string(level + 1)), std::string::npos) << Slurp(store);
+  }
+}
+
+struct BadCase {
+  const char* name;
+  const char* level;  // null: no level file, the arguments alone
+  const char* args;
+  const char* message;  // a part of the last line of standard error
+};
+
+class SimRefuses : public Sim, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(SimRefuses, WithExitTwoAndAOneLineMessage) {
+  const BadCase& c = GetParam();
+  std::string args = c.args;
+  std::string file;
+  if (c.level) {
+    file = Put("bad.csv", c.level).string();
+    args = "--level-file '" + file + "' " + args;
+  }
+  Outcome r = Sim_(args);
+  EXPECT_EQ(r.code, 2) << r.out;
+  EXPECT_TRUE(r.out.empty()) << r.out;
+  std::string last = LastLine(r.err);
+  EXPECT_EQ(last.rfind("arrowcubes sim: ", 0), 0u) << last;
+  EXPECT_NE(last.find(c.message), std::string::npos) << last;
+  if (c.level) EXPECT_NE(last.find(file), std::string::npos) << "names the file: " << last;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sim, SimRefuses,
+    ::testing::Values(BadCase{"cell_not_a_number", "h\nh,1,x\n", "", "line 2 cell 3"},
+                      BadCase{"trailing_comma", "h\nh,1,0,\n", "", "line 2 cell 4"},
+                      BadCase{"moving_wall_without_direction", "h\nh,1,0\nh,6,0", "", "line 3 cell 2"},
+                      BadCase{"line_longer_than_line_one", "h\nh,1,0\nh,0,0,0", "", "line 3"},
+                      BadCase{"one_line_only", "just a header", "", "line"},
+                      BadCase{"missing_file", nullptr, "--level-file /nonexistent/level.csv", "/nonexistent/level.csv"},
+                      BadCase{"missing_level", nullptr, "--tap 1,1", "--level"},
+                      BadCase{"bad_tap", nullptr, "--level 1 --tap 1-2", "--tap"},
+                      BadCase{"bad_frame_time", nullptr, "--level 1 --dt fast", "--dt"},
+                      BadCase{"bad_screen", nullptr, "--level 1 --screen 100", "--screen"},
+                      BadCase{"unknown_option", nullptr, "--level 1 --speed 3", "--speed"},
+                      BadCase{"light_mode", nullptr, "--mode 2 --level 1", "light mode"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
