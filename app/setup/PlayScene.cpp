@@ -69,8 +69,11 @@ void AddTrigger(GameObject& o) {
   o.layer = eng::layers::kDefault;
 }
 
+// Each path once: objects of a live scene may refer to a registered template.
 GameObject* Register(const std::string& path, std::unique_ptr<GameObject> t) {
-  return eng::Resources::Instance().AddTemplate(path, std::move(t));
+  auto& res = eng::Resources::Instance();
+  if (res.HasTemplate(path)) return const_cast<GameObject*>(res.LoadTemplate(path));
+  return res.AddTemplate(path, std::move(t));
 }
 
 // An effect: the object itself, and the particles on its child "siwan".
@@ -87,7 +90,9 @@ void RegisterEffect(const char* path, Color color, int count) {
 
 void RegisterResources() {
   auto& res = eng::Resources::Instance();
-  if (res.HasTemplate("Prefabs/cubegroup")) return;
+  if (res.HasTemplate("Templates/wallmovegroup") && res.HasTemplate("Prefabs/cubegroup") &&
+      res.HasTemplate("animation/bomb_death"))
+    return;
 
   Register("Prefabs/cubegroup", NewTemplate("cubegroup"));
   for (const Direction& d : kDirections) RegisterEffect(d.effect, d.color, 24);
