@@ -115,7 +115,9 @@ TEST_P(SimRefuses, WithExitTwoAndAOneLineMessage) {
   std::string last = LastLine(r.err);
   EXPECT_EQ(last.rfind("arrowcubes sim: ", 0), 0u) << last;
   EXPECT_NE(last.find(c.message), std::string::npos) << last;
-  if (c.level) EXPECT_NE(last.find(file), std::string::npos) << "names the file: " << last;
+  if (c.level) {
+    EXPECT_NE(last.find(file), std::string::npos) << "names the file: " << last;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
