@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test: the full build (with
+# the window tests under a virtual display), then the headless build again
+# with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
+jobs="$(nproc)"
+
 bash tools/build.sh
-cd build
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+(cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
+
+ARROWCUBES_BUILD_DIR=build-sanitize bash tools/build.sh \
+  -DARROWCUBES_HEADLESS=ON -DARROWCUBES_SANITIZE=ON -DARROWCUBES_BENCH=OFF
+(cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j "$jobs" --timeout 600)
