@@ -7,18 +7,13 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "flow/GameData.h"
+#include "pieces/PieceSupport.h"
 #include "services/AudioManager.h"
 
 void Bomb::Update(float) {
   eng::Scene* s = scene();
-  if (!s || !s->input().GetPointerDown()) return;
-  GameData* gd = GameData::GetInstance();
-  if (SlidingCal::GetInstance()->isplayaction || gd->gamesuspend || !gd->gamestart) return;
-  eng::Camera* cam = eng::Camera::Main(*s);
-  if (!cam) return;
-  auto hit = s->physics().Raycast(cam->ScreenPointToRay(s->input().pointerPosition()), 1000,
-                                  eng::layers::Mask(eng::layers::kDefault));
-  if (hit && hit->object == gameObject()) Blast();
+  if (!s || !pieces::TapAllowed(*s)) return;
+  if (pieces::TappedPiece(*s) == gameObject()) Blast();
 }
 
 void Bomb::OnTriggerEnter(eng::GameObject*) {
@@ -41,15 +36,7 @@ void Bomb::Blast() {
     src->Play();
   }
 
-  eng::GameObject* effect = nullptr;
-  if (const eng::GameObject* tmpl = eng::Resources::Instance().LoadTemplate("animation/bomb_death")) {
-    effect = s->Instantiate(*tmpl, self->parent());
-    effect->name = "deathEffect";
-    const eng::Vec3 at = self->position();
-    effect->SetPosition({at.x, 0.7f, at.z});
-    if (eng::GameObject* siwan = effect->FindChild("siwan"))
-      if (auto* ps = siwan->GetComponent<eng::ParticleSystem>()) ps->Play();
-  }
+  eng::GameObject* effect = pieces::SpawnDeathEffect(*s, "animation/bomb_death", self->parent(), self->position());
 
   SlidingCal* board = SlidingCal::GetInstance();
   // Its own cell goes first, so a chain never comes back to this bomb.

@@ -11,21 +11,13 @@
 #include "engine/Scene.h"
 #include "flow/GameData.h"
 #include "pieces/CubeGrounp.h"
+#include "pieces/PieceSupport.h"
 #include "services/AudioManager.h"
 #include "services/VibrationUtil.h"
 
 namespace {
 
 bool NameHas(const eng::GameObject* o, std::string_view part) { return o->name.find(part) != std::string::npos; }
-
-// The piece that a tap at this frame's pointer position hits, if any.
-eng::GameObject* TappedObject(eng::Scene& scene) {
-  eng::Camera* cam = eng::Camera::Main(scene);
-  if (!cam) return nullptr;
-  eng::Ray ray = cam->ScreenPointToRay(scene.input().pointerPosition());
-  auto hit = scene.physics().Raycast(ray, 1000, eng::layers::Mask(eng::layers::kDefault));
-  return hit ? hit->object : nullptr;
-}
 
 }  // namespace
 
@@ -36,15 +28,12 @@ CubeGrounp* CubeClick::group() const {
 
 void CubeClick::Update(float) {
   eng::Scene* s = scene();
-  if (!s || !s->input().GetPointerDown()) return;
-  GameData* gd = GameData::GetInstance();
-  SlidingCal* board = SlidingCal::GetInstance();
-  if (board->isplayaction || gd->gamesuspend || !gd->gamestart) return;
-  if (TappedObject(*s) != gameObject()) return;
+  if (!s || !pieces::TapAllowed(*s)) return;
+  if (pieces::TappedPiece(*s) != gameObject()) return;
   CubeGrounp* g = group();
   if (!g || g->istrigger) return;
   g->istrigger = true;
-  board->CubeDrop(row, col);
+  SlidingCal::GetInstance()->CubeDrop(row, col);
 }
 
 void CubeClick::SetMove(float distance, int movetype) {
@@ -152,14 +141,6 @@ eng::GameObject* CubeClick::CreateDeathEffect(eng::GameObject* p) {
                      : t == "Right" ? "animation/death_03"
                      : t == "Down"  ? "animation/death_04"
                                     : "animation/death_02";
-  const eng::GameObject* tmpl = eng::Resources::Instance().LoadTemplate(path);
-  if (!tmpl) return nullptr;
   eng::GameObject* parent = p->parent() && p->parent()->parent() ? p->parent()->parent() : p->parent();
-  eng::GameObject* effect = p->scene()->Instantiate(*tmpl, parent);
-  effect->name = "deathEffect";
-  const eng::Vec3 at = p->position();
-  effect->SetPosition({at.x, 0.7f, at.z});
-  if (eng::GameObject* siwan = effect->FindChild("siwan"))
-    if (auto* ps = siwan->GetComponent<eng::ParticleSystem>()) ps->Play();
-  return effect;
+  return pieces::SpawnDeathEffect(*p->scene(), path, parent, p->position());
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/SlidingCal.h"
+#include "pieces/PieceSupport.h"
 #include "engine/Camera.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
@@ -26,15 +27,9 @@ void WallMove::SetMoveTag(int num) {
 
 void WallMove::Update(float) {
   eng::Scene* s = scene();
-  if (movetag == 0 || !s || !s->input().GetPointerDown()) return;
-  GameData* gd = GameData::GetInstance();
+  if (movetag == 0 || !s || !pieces::TapAllowed(*s)) return;
+  if (pieces::TappedPiece(*s) != gameObject()) return;
   SlidingCal* board = SlidingCal::GetInstance();
-  if (board->isplayaction || gd->gamesuspend || !gd->gamestart) return;
-  eng::Camera* cam = eng::Camera::Main(*s);
-  if (!cam) return;
-  auto hit = s->physics().Raycast(cam->ScreenPointToRay(s->input().pointerPosition()), 1000,
-                                  eng::layers::Mask(eng::layers::kDefault));
-  if (!hit || hit->object != gameObject()) return;
   board->isplayaction = true;
   board->WallDrop(movetag, row, col);
 }
@@ -59,15 +54,7 @@ void WallMove::wallDeath() {
   eng::GameObject* self = gameObject();
   eng::Scene* s = scene();
   if (!s || self->isDestroyed()) return;
-  eng::GameObject* effect = nullptr;
-  if (const eng::GameObject* tmpl = eng::Resources::Instance().LoadTemplate("animation/wall_death")) {
-    effect = s->Instantiate(*tmpl, self->parent());
-    effect->name = "deathEffect";
-    const eng::Vec3 at = self->position();
-    effect->SetPosition({at.x, 0.7f, at.z});
-    if (eng::GameObject* siwan = effect->FindChild("siwan"))
-      if (auto* ps = siwan->GetComponent<eng::ParticleSystem>()) ps->Play();
-  }
+  eng::GameObject* effect = pieces::SpawnDeathEffect(*s, "animation/wall_death", self->parent(), self->position());
   SlidingCal::GetInstance()->Delcube(row, col);
   if (effect) s->Destroy(effect, 0.5f);
   s->Destroy(self);

@@ -1,0 +1,38 @@
+#include "pieces/PieceSupport.h"
+
+#include "board/SlidingCal.h"
+#include "engine/Camera.h"
+#include "engine/Render.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "flow/GameData.h"
+
+namespace pieces {
+
+bool TapAllowed(eng::Scene& scene) {
+  if (!scene.input().GetPointerDown()) return false;
+  const GameData* gd = GameData::GetInstance();
+  return !SlidingCal::GetInstance()->isplayaction && !gd->gamesuspend && gd->gamestart;
+}
+
+eng::GameObject* TappedPiece(eng::Scene& scene) {
+  eng::Camera* cam = eng::Camera::Main(scene);
+  if (!cam) return nullptr;
+  eng::Ray ray = cam->ScreenPointToRay(scene.input().pointerPosition());
+  auto hit = scene.physics().Raycast(ray, 1000, eng::layers::Mask(eng::layers::kDefault));
+  return hit ? hit->object : nullptr;
+}
+
+eng::GameObject* SpawnDeathEffect(eng::Scene& scene, std::string_view path, eng::GameObject* parent,
+                                  const eng::Vec3& at) {
+  const eng::GameObject* tmpl = eng::Resources::Instance().LoadTemplate(path);
+  if (!tmpl) return nullptr;
+  eng::GameObject* effect = scene.Instantiate(*tmpl, parent);
+  effect->name = "deathEffect";
+  effect->SetPosition({at.x, 0.7f, at.z});
+  if (eng::GameObject* siwan = effect->FindChild("siwan"))
+    if (auto* ps = siwan->GetComponent<eng::ParticleSystem>()) ps->Play();
+  return effect;
+}
+
+}  // namespace pieces
