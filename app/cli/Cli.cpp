@@ -31,6 +31,8 @@ The game opens on the arrow mode's saved level (level 1 at first).
   --print-cell-pixels   tell on standard output where the board's cells and the
                         result panel's buttons are, in window points from the top left
   --frames N            quit after N frames drawn
+  --print-first-frame   tell on standard output when the first frame was shown
+                        (seconds of the system's steady clock)
 
 With --screenshot:
   --screen WxH          the picture's size in pixels (default 1080x1920)
@@ -59,7 +61,7 @@ int Main(int argc, char** argv) {
   std::string screenshot;
   int windowW = 540, windowH = 960, frames = 0;
   long long seed = 1;
-  bool fullscreen = false, printCells = false, dtGiven = false;
+  bool fullscreen = false, printCells = false, printFirst = false, dtGiven = false;
   float seconds = -1;
   try {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -82,6 +84,8 @@ int Main(int argc, char** argv) {
         fullscreen = true;
       } else if (a == "--print-cell-pixels") {
         printCells = true;
+      } else if (a == "--print-first-frame") {
+        printFirst = true;
       } else if (a == "--window") {
         ::cli::ParseSize(a, value(), windowW, windowH);
       } else if (a == "--seed") {
@@ -120,6 +124,7 @@ int Main(int argc, char** argv) {
   g.seed = static_cast<uint64_t>(seed);
   g.maxFrames = frames;
   g.printCellPixels = printCells;
+  g.printFirstFrame = printFirst;
   g.screenshot = screenshot;
   g.screenWidth = level.screenWidth;
   g.screenHeight = level.screenHeight;
@@ -128,7 +133,7 @@ int Main(int argc, char** argv) {
   for (const ::cli::Tap& t : level.taps) g.taps.push_back({t.row, t.col, t.at ? *t.at : -1.0});
   return screenshot.empty() ? platform::WindowedGame::Run(g) : platform::WindowedGame::Screenshot(g);
 #else
-  (void)windowW, (void)windowH, (void)frames, (void)seed, (void)fullscreen, (void)printCells;
+  (void)windowW, (void)windowH, (void)frames, (void)seed, (void)fullscreen, (void)printCells, (void)printFirst;
   std::fprintf(stderr,
                "arrowcubes: the window is not built (this is a headless build); "
                "arrowcubes sim plays a level without it\n");

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -155,8 +156,14 @@ int WindowedGame::Run(const GameLaunch& launch) {
     };
   }
   front.afterStep = [&] { watcher.Check(); };
-  while (front.RunFrame())
+  while (front.RunFrame()) {
+    if (launch.printFirstFrame && front.framesDrawn() == 1) {
+      std::printf("first frame shown at %.6f s\n",
+                  std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
+      std::fflush(stdout);
+    }
     if (launch.maxFrames > 0 && front.framesDrawn() >= static_cast<uint64_t>(launch.maxFrames)) break;
+  }
   return 0;
 }
 

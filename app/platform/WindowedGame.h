@@ -19,6 +19,7 @@ struct GameLaunch {
   uint64_t seed = 1;
   int maxFrames = 0;                  // quit after this many frames drawn; 0: when the window closes
   bool printCellPixels = false;       // tell, on standard output, where cells and result buttons are
+  bool printFirstFrame = false;       // tell when the first frame was shown (the steady clock, seconds)
 
   // A screenshot instead of a window.
   std::filesystem::path screenshot;

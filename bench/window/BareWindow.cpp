@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <GLES3/gl3.h>
 
+#include <chrono>
 #include <cstdio>
 
 int main() {
@@ -26,7 +27,9 @@ int main() {
   glClearColor(0.1f, 0.1f, 0.1f, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   SDL_GL_SwapWindow(w);
-  glFinish();
+  std::printf("first frame shown at %.6f s\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
+  std::fflush(stdout);
   SDL_GL_DeleteContext(c);
   SDL_DestroyWindow(w);
   SDL_Quit();

@@ -93,78 +93,98 @@ GLuint Shader(GLenum type, const char* src) {
   return s;
 }
 
-// The yardstick: every cube in one instanced call, positions only, into a
-// multisampled image of the same size.
-double BareFrameSeconds(const std::vector<Instance>& cubes, const CameraView& cam, int frames) {
-  GLuint prog = glCreateProgram();
-  glAttachShader(prog, Shader(GL_VERTEX_SHADER, kBareVertex));
-  glAttachShader(prog, Shader(GL_FRAGMENT_SHADER, kBareFragment));
-  glLinkProgram(prog);
-  MeshData cube = MeshData::Cube();
-  GLuint vao, vbo, ibo, inst;
-  glGenVertexArrays(1, &vao);
-  glBindVertexArray(vao);
-  glGenBuffers(1, &vbo);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  glBufferData(GL_ARRAY_BUFFER, cube.vertices.size() * sizeof(MeshVertex), cube.vertices.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(3 * sizeof(float)));
-  glGenBuffers(1, &ibo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, cube.indices.size() * 2, cube.indices.data(), GL_STATIC_DRAW);
-  std::vector<float> pos;
-  for (const Instance& i : cubes) pos.insert(pos.end(), {i.position[0], i.position[1], i.position[2]});
-  glGenBuffers(1, &inst);
-  glBindBuffer(GL_ARRAY_BUFFER, inst);
-  glBufferData(GL_ARRAY_BUFFER, pos.size() * sizeof(float), pos.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-  glVertexAttribDivisor(2, 1);
+// The yardstick: every mesh drawn as a unit cube in one instanced call,
+// positions only, into a multisampled image of the same size.
+class BareDraw {
+ public:
+  BareDraw() {
+    prog_ = glCreateProgram();
+    glAttachShader(prog_, Shader(GL_VERTEX_SHADER, kBareVertex));
+    glAttachShader(prog_, Shader(GL_FRAGMENT_SHADER, kBareFragment));
+    glLinkProgram(prog_);
+    MeshData cube = MeshData::Cube();
+    indexCount_ = static_cast<GLsizei>(cube.indices.size());
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, cube.vertices.size() * sizeof(MeshVertex), cube.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+    glGenBuffers(1, &ibo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, cube.indices.size() * 2, cube.indices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &inst_);
+    glBindBuffer(GL_ARRAY_BUFFER, inst_);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glVertexAttribDivisor(2, 1);
+    glBindVertexArray(0);
 
-  GLuint fbo, color, depth;
-  glGenRenderbuffers(1, &color);
-  glBindRenderbuffer(GL_RENDERBUFFER, color);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_RGBA8, kW, kH);
-  glGenRenderbuffers(1, &depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, depth);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_DEPTH_COMPONENT24, kW, kH);
-  glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-
-  auto vp = GlRenderer::ViewProjection(cam, static_cast<float>(kW) / kH);
-  glUseProgram(prog);
-  glUniformMatrix4fv(glGetUniformLocation(prog, "uViewProj"), 1, GL_FALSE, vp.data());
-  glViewport(0, 0, kW, kH);
-  glEnable(GL_DEPTH_TEST);
-  glEnable(GL_CULL_FACE);
-  glFrontFace(GL_CW);
-  auto frame = [&] {
+    glGenRenderbuffers(1, &color_);
+    glBindRenderbuffer(GL_RENDERBUFFER, color_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_RGBA8, kW, kH);
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_DEPTH_COMPONENT24, kW, kH);
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  ~BareDraw() {
+    glDeleteFramebuffers(1, &fbo_);
+    glDeleteRenderbuffers(1, &color_);
+    glDeleteRenderbuffers(1, &depth_);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteBuffers(1, &ibo_);
+    glDeleteBuffers(1, &inst_);
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteProgram(prog_);
+  }
+  // The same meshes as the game's frame, under its camera (not timed).
+  void Load(const DrawList& list) {
+    std::vector<float> pos;
+    for (const auto& mesh : list.meshes)
+      for (const Instance& i : mesh) pos.insert(pos.end(), {i.position[0], i.position[1], i.position[2]});
+    count_ = static_cast<GLsizei>(pos.size() / 3);
+    glBindBuffer(GL_ARRAY_BUFFER, inst_);
+    glBufferData(GL_ARRAY_BUFFER, pos.size() * sizeof(float), pos.data(), GL_STREAM_DRAW);
+    vp_ = GlRenderer::ViewProjection(list.camera, static_cast<float>(kW) / kH);
+  }
+  void Frame() {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, kW, kH);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    glUseProgram(prog_);
+    glUniformMatrix4fv(glGetUniformLocation(prog_, "uViewProj"), 1, GL_FALSE, vp_.data());
     glClearColor(0.1f, 0.1f, 0.1f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(cube.indices.size()), GL_UNSIGNED_SHORT, nullptr,
-                            static_cast<GLsizei>(cubes.size()));
+    glBindVertexArray(vao_);
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount_, GL_UNSIGNED_SHORT, nullptr, count_);
+    glBindVertexArray(0);
     glFinish();
-  };
-  frame();
-  auto t0 = Clock::now();
-  for (int i = 0; i < frames; ++i) frame();
-  double s = Seconds(t0, Clock::now()) / frames;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDeleteFramebuffers(1, &fbo);
-  glDeleteRenderbuffers(1, &color);
-  glDeleteRenderbuffers(1, &depth);
-  glDeleteBuffers(1, &vbo);
-  glDeleteBuffers(1, &ibo);
-  glDeleteBuffers(1, &inst);
-  glDeleteVertexArrays(1, &vao);
-  glDeleteProgram(prog);
-  return s;
+  }
+
+ private:
+  GLuint prog_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, inst_ = 0, fbo_ = 0, color_ = 0, depth_ = 0;
+  GLsizei indexCount_ = 0, count_ = 0;
+  std::array<float, 16> vp_{};
+};
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// Each game frame is followed by a bare draw of the same meshes, so that both
+// see the same load of the machine; the ratio is the median over the frames.
 void FrameRatio() {
   SdlWindow::Options wo;
   wo.offscreen = true;
@@ -175,6 +195,7 @@ void FrameRatio() {
   Font font;
   std::string err;
   if (font.Load(eng::Assets::ReadTextFile(ARROWCUBES_BENCH_FONT), 0, &err)) renderer.SetFont(&font);
+  BareDraw bare;
 
   eng::Log::SetEcho(false);
   GameData::GetInstance()->Reset();
@@ -185,58 +206,73 @@ void FrameRatio() {
   std::unique_ptr<eng::Scene> scene = setup::BuildPlayScene(o);
   PlayWatcher watcher(*scene);
   DrawList list;
-  auto gameFrame = [&] {
+  struct Phase {
+    std::vector<double> game, bare, ratio;
+  } drop, play;
+  auto frame = [&](Phase& ph) {
+    auto t0 = Clock::now();
     scene->Step(1.0f / 60);
     watcher.Check();
-    eng::AudioLog::Instance().Clear();
     SceneDrawList::Build(*scene, list);
     renderer.Draw(list);
     glFinish();
+    double g = Seconds(t0, Clock::now());
+    eng::AudioLog::Instance().Clear();
+    bare.Load(list);
+    t0 = Clock::now();
+    bare.Frame();
+    double b = Seconds(t0, Clock::now());
+    ph.game.push_back(g);
+    ph.bare.push_back(b);
+    ph.ratio.push_back(g / b);
   };
+  scene->Step(1.0f / 60);  // the level is built
   // The opening drop, every piece in flight.
-  auto t0 = Clock::now();
-  int dropFrames = 0;
-  while (!watcher.playOpen() && dropFrames < 600) gameFrame(), ++dropFrames;
-  double drop = Seconds(t0, Clock::now()) / dropFrames;
-  // Play: a tap every half second down the middle column, groups sliding and dying.
-  const int playFrames = 300;
-  t0 = Clock::now();
-  for (int i = 0; i < playFrames; ++i) {
+  for (int i = 0; !watcher.playOpen() && i < 600; ++i) frame(drop);
+  // Play: a tap every half second, groups sliding, bumping and dying.
+  for (int i = 0; i < 360; ++i) {
     if (i % 30 == 0) scene->input().QueueTap(PlayWatcher::CellScreenPoint(*scene, (i / 30) * 2 % 21, 7 + i / 30 % 7));
-    gameFrame();
+    frame(play);
   }
-  double play = Seconds(t0, Clock::now()) / playFrames;
-  size_t drawn = list.instanceCount();
-  int calls = renderer.drawCalls();
-
-  const std::vector<Instance>& cubes = list.meshes[static_cast<int>(MeshKind::Cube)];
-  std::vector<Instance> all = cubes;
-  for (int k = 1; k < kMeshKinds; ++k) all.insert(all.end(), list.meshes[k].begin(), list.meshes[k].end());
-  double bare = BareFrameSeconds(all, list.camera, 200);
-  std::printf("frame, 21 x 21 level, %d x %d, %zu meshes in %d draw calls (%s)\n", kW, kH, drawn, calls,
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-  std::printf("  opening drop  %7.2f ms per frame\n", drop * 1e3);
-  std::printf("  play          %7.2f ms per frame\n", play * 1e3);
-  std::printf("  bare draw     %7.2f ms per frame (one instanced call)\n", bare * 1e3);
-  std::printf("  ratio, play against bare: %.2f   (opening drop: %.2f)\n", play / bare, drop / bare);
+  std::printf("frame, 21 x 21 level, %d x %d, %d samples, %zu meshes in %d draw calls (%s)\n", kW, kH, kSamples,
+              list.instanceCount(), renderer.drawCalls(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  std::printf("  opening drop  %7.2f ms per frame, bare %6.2f ms, ratio %.2f (median of %zu)\n",
+              Median(drop.game) * 1e3, Median(drop.bare) * 1e3, Median(drop.ratio), drop.ratio.size());
+  std::printf("  play          %7.2f ms per frame, bare %6.2f ms, ratio %.2f (median of %zu)\n",
+              Median(play.game) * 1e3, Median(play.bare) * 1e3, Median(play.ratio), play.ratio.size());
+  std::printf("  ratio, full frame against a bare instanced draw: %.2f\n", Median(play.ratio));
 }
 
-double RunProcess(const std::vector<std::string>& args) {
+// Seconds from just before the program is started to the first frame it
+// says it has shown; below 0 when it fails.
+double TimeToFirstFrame(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  auto t0 = Clock::now();
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+  posix_spawn_file_actions_addclose(&fa, out[0]);
+  double start = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
   pid_t pid;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  close(out[1]);
+  if (rc != 0) {
+    close(out[0]);
+    return -1;
+  }
+  std::string text;
+  char buf[512];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(out[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  double s = Seconds(t0, Clock::now());
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? s : -1;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+  size_t at = text.find("first frame shown at ");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos) return -1;
+  return std::strtod(text.c_str() + at + 21, nullptr) - start;
 }
 
 void StartupRatio() {
@@ -249,9 +285,9 @@ void StartupRatio() {
   const int runs = 7;
   std::vector<double> game, bare;
   for (int i = 0; i < runs; ++i) {
-    double g = RunProcess({ARROWCUBES_BENCH_GAME, "--level-file", (dir / "level.csv").string(), "--store",
-                           (dir / "store.txt").string(), "--frames", "1"});
-    double b = RunProcess({ARROWCUBES_BENCH_BARE});
+    double g = TimeToFirstFrame({ARROWCUBES_BENCH_GAME, "--level-file", (dir / "level.csv").string(), "--store",
+                                 (dir / "store.txt").string(), "--frames", "1", "--print-first-frame"});
+    double b = TimeToFirstFrame({ARROWCUBES_BENCH_BARE});
     if (g < 0 || b < 0) {
       std::printf("start-up: a run failed (game %s, bare %s)\n", g < 0 ? "failed" : "ok", b < 0 ? "failed" : "ok");
       fs::remove_all(dir);

@@ -13,6 +13,8 @@ namespace arrowcubes::platform {
 
 namespace {
 
+// Lighting is worked out per vertex: the lights are directional and the
+// cubes' faces flat, so it is exact for them and cheap for the fragments.
 const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -23,12 +25,17 @@ layout(location = 5) in vec4 iColor;
 layout(location = 6) in vec3 iEmission;
 layout(location = 7) in vec2 iDecal;
 uniform mat4 uViewProj;
-out vec3 vNormal;
+uniform vec3 uLightDir[4];
+uniform vec3 uLightColor[4];
+uniform int uLightCount;
+uniform vec3 uAmbient;
+out vec3 vLight;
 out vec3 vLocal;
 out vec3 vLocalNormal;
 out vec3 vColor;
 out vec3 vEmission;
-flat out vec2 vDecal;
+flat out float vDecal;
+flat out vec4 vDecalAxes;  // forward and side of the decal on the top face
 vec3 Rotate(vec4 q, vec3 v) {
   vec3 t = 2.0 * cross(q.xyz, v);
   return v + q.w * t + cross(q.xyz, t);
@@ -36,28 +43,33 @@ vec3 Rotate(vec4 q, vec3 v) {
 void main() {
   vec3 world = iPos + Rotate(iRot, aPos * iScale);
   vec3 s = sign(iScale) * max(abs(iScale), vec3(1e-4));
-  vNormal = Rotate(iRot, aNormal / s);
+  vec3 n = normalize(Rotate(iRot, aNormal / s));
+  vec3 light = uAmbient;
+  for (int i = 0; i < 4; ++i) {
+    if (i >= uLightCount) break;
+    light += uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
+  }
+  vLight = light;
   vLocal = aPos;
   vLocalNormal = aNormal;
   vColor = iColor.rgb;
   vEmission = iEmission;
-  vDecal = iDecal;
+  vDecal = iDecal.x;
+  float a = iDecal.y;  // clockwise seen from above, 0 toward +z
+  vDecalAxes = vec4(sin(a), cos(a), cos(a), -sin(a));
   gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
 const char* kMeshFragment = R"(#version 300 es
 precision highp float;
-in vec3 vNormal;
+in vec3 vLight;
 in vec3 vLocal;
 in vec3 vLocalNormal;
 in vec3 vColor;
 in vec3 vEmission;
-flat in vec2 vDecal;
-uniform vec3 uLightDir[4];
-uniform vec3 uLightColor[4];
-uniform int uLightCount;
-uniform vec3 uAmbient;
+flat in float vDecal;
+flat in vec4 vDecalAxes;
 out vec4 outColor;
 float Box(vec2 p, vec2 b) {
   vec2 d = abs(p) - b;
@@ -76,12 +88,9 @@ float Fill(float d) {
 }
 void main() {
   vec3 base = vColor;
-  int decal = int(vDecal.x + 0.5);
+  int decal = int(vDecal + 0.5);
   if (decal == 1 && vLocalNormal.y > 0.5) {
-    float a = vDecal.y;  // clockwise seen from above, 0 toward +z
-    vec2 fwd = vec2(sin(a), cos(a));
-    vec2 side = vec2(cos(a), -sin(a));
-    vec2 q = vec2(dot(vLocal.xz, side), dot(vLocal.xz, fwd));
+    vec2 q = vec2(dot(vLocal.xz, vDecalAxes.zw), dot(vLocal.xz, vDecalAxes.xy));
     float d = ArrowShape(q);
     base = mix(base, base * 0.3, Fill(d - 0.035));
     base = mix(base, vec3(0.97), Fill(d));
@@ -90,13 +99,7 @@ void main() {
     float d = min(abs(r - 0.2) - 0.035, r - 0.07);
     base = mix(base, vec3(1.0, 0.6, 0.15), Fill(d));
   }
-  vec3 n = normalize(vNormal);
-  vec3 light = uAmbient;
-  for (int i = 0; i < 4; ++i) {
-    if (i >= uLightCount) break;
-    light += uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
-  }
-  outColor = vec4(base * light + vEmission, 1.0);
+  outColor = vec4(base * vLight + vEmission, 1.0);
 }
 )";
 
