@@ -99,7 +99,10 @@ void main() {
     float d = min(abs(r - 0.2) - 0.035, r - 0.07);
     base = mix(base, vec3(1.0, 0.6, 0.15), Fill(d));
   }
-  outColor = vec4(base * vLight + vEmission, 1.0);
+  // Strong light saturates a colour without turning its hue: orange stays orange.
+  vec3 c = base * vLight + vEmission;
+  float top = max(c.r, max(c.g, c.b));
+  outColor = vec4(top > 1.0 ? c / top : c, 1.0);
 }
 )";
 
