@@ -205,17 +205,21 @@ int WindowedGame::Screenshot(const GameLaunch& launch) {
       return 2;
     }
   }
-  // Taps as in a headless run: each when the board rests, or at its time after play opened.
+  // Taps as in a headless run: each when the board rests, or at its time
+  // after play opened; with --seconds the picture is taken at that time,
+  // whatever is still moving, and later taps are not made.
   double opened = scene->time();
+  auto due = [&] { return launch.seconds >= 0 && scene->time() + 1e-6 >= launch.seconds; };
   for (const GameLaunch::Tap& tap : launch.taps) {
     if (tap.at >= 0)
-      while (scene->time() - opened + 1e-6 < tap.at) session->Step();
+      while (!due() && scene->time() - opened + 1e-6 < tap.at) session->Step();
     else
       session->RunUntilRest(launch.maxSeconds);
+    if (due()) break;
     session->TapCell(tap.row, tap.col);
   }
-  if (!launch.taps.empty()) session->RunUntilRest(launch.maxSeconds);
-  while (launch.seconds >= 0 && scene->time() + 1e-6 < launch.seconds) session->Step();
+  if (launch.seconds < 0 && !launch.taps.empty()) session->RunUntilRest(launch.maxSeconds);
+  while (launch.seconds >= 0 && !due()) session->Step();
   eng::AudioLog::Instance().Clear();
   DrawList list;
   SceneDrawList::Build(*scene, list);
