@@ -2,6 +2,8 @@
 // button clicks and the text input.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cctype>
 #include <string>
 #include <vector>
@@ -37,6 +39,8 @@ struct LayoutRow {
   float parentScale;
   Rect expected;
 };
+
+void PrintTo(const LayoutRow& r, std::ostream* os) { *os << r.what; }
 
 class UILayout : public ::testing::TestWithParam<LayoutRow> {};
 
@@ -154,6 +158,8 @@ struct ClickRow {
   bool interactable;
   std::vector<std::string> clicks;
 };
+
+void PrintTo(const ClickRow& r, std::ostream* os) { *os << r.what; }
 
 class UIClicks : public ::testing::TestWithParam<ClickRow> {};
 

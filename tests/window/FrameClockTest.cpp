@@ -1,6 +1,10 @@
 // Real time paid out in fixed game steps, with stalls capped.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include <cctype>
+#include <string>
 #include <vector>
 
 #include "app/platform/FrameClock.h"
@@ -14,6 +18,8 @@ struct ClockRow {
   std::vector<double> frames;  // real seconds between displayed frames
   std::vector<int> steps;      // steps due at each of them
 };
+
+void PrintTo(const ClockRow& r, std::ostream* os) { *os << r.what; }
 
 class FrameClockSteps : public ::testing::TestWithParam<ClockRow> {};
 
@@ -36,7 +42,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ClockRow{"30 Hz display", {k30, k30}, {2, 2}},
                       ClockRow{"a stall of a second is capped", {1.0, k60}, {FrameClock::kMaxSteps, 1}},
                       ClockRow{"the clock going back adds nothing", {k60, -5.0, k60}, {1, 0, 1}},
-                      ClockRow{"a slow frame then fast ones", {2.5 * k60, k120, k120}, {2, 1, 0}}));
+                      ClockRow{"a slow frame then fast ones", {2.5 * k60, k120, k120}, {2, 1, 0}}),
+    [](const auto& info) {
+      std::string n = info.param.what;
+      for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n;
+    });
 
 TEST(FrameClock, SixtyFramesOfASixtiethAreSixtySteps) {
   FrameClock clock;

@@ -3,6 +3,8 @@
 // the interface on top, and a whole board in few draw calls.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <memory>
 
@@ -116,6 +118,8 @@ struct ArrowRow {
   eng::Vec3 head;  // a point of the top face under the arrow's head, off its shaft
 };
 
+void PrintTo(const ArrowRow& r, std::ostream* os) { *os << r.what; }
+
 class GlArrowDecal : public GlRendererTest, public ::testing::WithParamInterface<ArrowRow> {};
 
 TEST_P(GlArrowDecal, TheArrowOnTheTopFacePointsItsWay) {
@@ -143,7 +147,11 @@ INSTANTIATE_TEST_SUITE_P(Directions, GlArrowDecal,
                          ::testing::Values(ArrowRow{"up (+z)", 0, {0.15f, 0, 0.12f}},
                                            ArrowRow{"right (+x)", 90, {0.12f, 0, -0.15f}},
                                            ArrowRow{"down (-z)", 180, {-0.15f, 0, -0.12f}},
-                                           ArrowRow{"left (-x)", 270, {-0.12f, 0, 0.15f}}));
+                                           ArrowRow{"left (-x)", 270, {-0.12f, 0, 0.15f}}),
+                         [](const auto& info) {
+                           std::string n = info.param.what;
+                           return n.substr(0, n.find(' '));
+                         });
 
 TEST_F(GlRendererTest, TheInterfaceIsDrawnOverTheBoard) {
   Stage st;

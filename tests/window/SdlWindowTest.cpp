@@ -1,6 +1,9 @@
 // SDL's mouse and touch events become the one primary pointer, each tap once.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,8 @@ struct TranslateRow {
   std::vector<Seen> out;
 };
 
+void PrintTo(const TranslateRow& r, std::ostream* os) { *os << r.what; }
+
 class SdlPointer : public ::testing::TestWithParam<TranslateRow> {};
 
 TEST_P(SdlPointer, BecomesOnePrimaryPointer) {
@@ -100,7 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {Mouse(SDL_MOUSEBUTTONDOWN, 10, 20)},
                      2,
                      {{Kind::PointerDown, {21, 359}}}}),
-    [](const auto& info) { return "row" + std::to_string(info.index); });
+    [](const auto& info) {
+      std::string n = info.param.what;
+      for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n;
+    });
 
 TEST(SdlKeys, TextBackspaceAndEnter) {
   SdlWindow::PointerState st;
