@@ -29,11 +29,10 @@ uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
 uniform int uLightCount;
 uniform vec3 uAmbient;
-out vec3 vLight;
-out vec3 vLocal;
-out vec3 vLocalNormal;
-out vec3 vColor;
-out vec3 vEmission;
+out vec3 vLit;      // the colour lit, with its glow
+out vec3 vLight;    // the light alone, for the decal's own colour
+out vec2 vTopXZ;    // the place on the top face, in the mesh's units
+out float vTop;     // 1 on faces that look up in the mesh
 flat out float vDecal;
 flat out vec4 vDecalAxes;  // forward and side of the decal on the top face
 vec3 Rotate(vec4 q, vec3 v) {
@@ -49,11 +48,10 @@ void main() {
     if (i >= uLightCount) break;
     light += uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
   }
+  vLit = iColor.rgb * light + iEmission;
   vLight = light;
-  vLocal = aPos;
-  vLocalNormal = aNormal;
-  vColor = iColor.rgb;
-  vEmission = iEmission;
+  vTopXZ = aPos.xz;
+  vTop = aNormal.y;
   vDecal = iDecal.x;
   float a = iDecal.y;  // clockwise seen from above, 0 toward +z
   vDecalAxes = vec4(sin(a), cos(a), cos(a), -sin(a));
@@ -63,11 +61,10 @@ void main() {
 
 const char* kMeshFragment = R"(#version 300 es
 precision highp float;
+in vec3 vLit;
 in vec3 vLight;
-in vec3 vLocal;
-in vec3 vLocalNormal;
-in vec3 vColor;
-in vec3 vEmission;
+in vec2 vTopXZ;
+in float vTop;
 flat in float vDecal;
 flat in vec4 vDecalAxes;
 out vec4 outColor;
@@ -87,20 +84,19 @@ float Fill(float d) {
   return 1.0 - smoothstep(-aa, aa, d);
 }
 void main() {
-  vec3 base = vColor;
+  vec3 c = vLit;
   int decal = int(vDecal + 0.5);
-  if (decal == 1 && vLocalNormal.y > 0.5) {
-    vec2 q = vec2(dot(vLocal.xz, vDecalAxes.zw), dot(vLocal.xz, vDecalAxes.xy));
+  if (decal == 1 && vTop > 0.5) {
+    vec2 q = vec2(dot(vTopXZ, vDecalAxes.zw), dot(vTopXZ, vDecalAxes.xy));
     float d = ArrowShape(q);
-    base = mix(base, base * 0.3, Fill(d - 0.035));
-    base = mix(base, vec3(0.97), Fill(d));
-  } else if (decal == 2 && vLocalNormal.y > 0.2) {
-    float r = length(vLocal.xz);
+    c = mix(c, c * 0.3, Fill(d - 0.035));
+    c = mix(c, vec3(0.97) * vLight, Fill(d));
+  } else if (decal == 2 && vTop > 0.2) {
+    float r = length(vTopXZ);
     float d = min(abs(r - 0.2) - 0.035, r - 0.07);
-    base = mix(base, vec3(1.0, 0.6, 0.15), Fill(d));
+    c = mix(c, vec3(1.0, 0.6, 0.15) * vLight, Fill(d));
   }
   // Strong light saturates a colour without turning its hue: orange stays orange.
-  vec3 c = base * vLight + vEmission;
   float top = max(c.r, max(c.g, c.b));
   outColor = vec4(top > 1.0 ? c / top : c, 1.0);
 }
