@@ -12,6 +12,7 @@ int FrameClock::Advance(double now) {
   }
   double dt = now - last_;
   last_ = now;
+  if (std::fabs(dt - step_) < kSnap) dt = step_;
   if (dt > 0) accumulated_ += dt;
   // A hair of slack: sixty frames of a 60 Hz display must give sixty steps.
   int n = static_cast<int>(std::floor((accumulated_ + 1e-7) / step_));

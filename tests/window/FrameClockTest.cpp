@@ -38,6 +38,7 @@ const double k60 = 1.0 / 60, k120 = 1.0 / 120, k30 = 1.0 / 30;
 INSTANTIATE_TEST_SUITE_P(
     Rates, FrameClockSteps,
     ::testing::Values(ClockRow{"60 Hz display", {k60, k60, k60, k60}, {1, 1, 1, 1}},
+                      ClockRow{"60 Hz display with jitter", {k60 - 0.001, k60 + 0.001, k60 - 0.0015}, {1, 1, 1}},
                       ClockRow{"120 Hz display", {k120, k120, k120, k120}, {0, 1, 0, 1}},
                       ClockRow{"30 Hz display", {k30, k30}, {2, 2}},
                       ClockRow{"a stall of a second is capped", {1.0, k60}, {FrameClock::kMaxSteps, 1}},
