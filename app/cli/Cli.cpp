@@ -30,7 +30,7 @@ The game opens on the arrow mode's saved level (level 1 at first).
   --seed N              seed of the game's random numbers (default 1)
   --print-cell-pixels   tell on standard output where the board's cells and the
                         result panel's buttons are, in window points from the top left
-  --frames N            quit after N frames drawn
+  --frames N            quit after N turns of the frame loop (drawn, or idle)
   --print-first-frame   tell on standard output when the first frame was shown
                         (seconds of the system's steady clock)
 

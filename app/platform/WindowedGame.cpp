@@ -156,13 +156,15 @@ int WindowedGame::Run(const GameLaunch& launch) {
     };
   }
   front.afterStep = [&] { watcher.Check(); };
-  while (front.RunFrame()) {
-    if (launch.printFirstFrame && front.framesDrawn() == 1) {
+  bool toldFirst = false;
+  for (int turns = 1; front.RunFrame(); ++turns) {
+    if (launch.printFirstFrame && !toldFirst && front.framesDrawn() >= 1) {
+      toldFirst = true;
       std::printf("first frame shown at %.6f s\n",
                   std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
       std::fflush(stdout);
     }
-    if (launch.maxFrames > 0 && front.framesDrawn() >= static_cast<uint64_t>(launch.maxFrames)) break;
+    if (launch.maxFrames > 0 && turns >= launch.maxFrames) break;
   }
   return 0;
 }

@@ -17,7 +17,7 @@ struct GameLaunch {
   int windowWidth = 540, windowHeight = 960;
   bool fullscreen = false;
   uint64_t seed = 1;
-  int maxFrames = 0;                  // quit after this many frames drawn; 0: when the window closes
+  int maxFrames = 0;                  // quit after this many turns of the frame loop; 0: when the window closes
   bool printCellPixels = false;       // tell, on standard output, where cells and result buttons are
   bool printFirstFrame = false;       // tell when the first frame was shown (the steady clock, seconds)
 
