@@ -69,6 +69,9 @@ void MapScripts::initGrounds() {
                      " line; a level needs a header line and at least one row");
   const int rows = static_cast<int>(lines.size()) - 1;
   const int cols = static_cast<int>(LocalData::SplitCells(lines[1]).size()) - 1;
+  // A cell position is row * 100 + column: a wider board would mix up cells.
+  if (cols > 99)
+    throw eng::Error(source + " line 2: " + std::to_string(cols) + " columns; a board has at most 99");
   column = static_cast<float>(rows);
 
   eng::GameObject* ground = Need(grounds, "grounds");

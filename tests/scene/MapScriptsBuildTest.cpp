@@ -241,7 +241,7 @@ TEST_F(LevelBuild, ABuildThatStopsAtABadCellKeepsWhatItMadeHiddenAndTheGameGoesO
 }
 
 struct ShapeCase {
-  const char* text;
+  std::string text;
   int rows, cols, floorCubes;
 };
 class LevelFileShape : public LevelBuild, public ::testing::WithParamInterface<ShapeCase> {};
@@ -266,7 +266,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Line 1 has 9 cells: 8 columns; a shorter line leaves the rest empty.
         ShapeCase{"h\nh,1,0,0,0,0,0,0,0\nh,4", 2, 8, 9},
         // A row line of one cell places nothing.
-        ShapeCase{"h\nh,1,0\nh\nh,0,0", 3, 2, 4}));
+        ShapeCase{"h\nh,1,0\nh\nh,0,0", 3, 2, 4},
+        // The widest board whose cells still have positions of their own.
+        ShapeCase{Level(1, 99, {{0, 98, "3"}}), 1, 99, 99}));
 
 // Rows and columns of the board, as (row, col) cells, that the border covers.
 std::multiset<std::pair<int, int>> BorderCells(GameObject* map) {
@@ -356,7 +358,7 @@ TEST_F(LevelBuild, TheCameraOnAPortraitScreenSeesTheWholeBoard) {
 }
 
 struct BadLevel {
-  const char* text;
+  std::string text;
   std::vector<const char*> fragments;
 };
 class LevelRefused : public LevelBuild, public ::testing::WithParamInterface<BadLevel> {};
@@ -393,6 +395,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // A direction outside 1-4 would leave a wall hidden for good.
                       BadLevel{"h\nh,6:5", {"inline level line 2 cell 2", "not 1 to 4"}},
                       BadLevel{"h\nh,6:0", {"inline level line 2 cell 2", "not 1 to 4"}},
-                      BadLevel{"h\nh,1,0\nh,0,0,4", {"inline level line 3 cell 4", "more than"}}));
+                      BadLevel{"h\nh,1,0\nh,0,0,4", {"inline level line 3 cell 4", "more than"}},
+                      // Cell positions hold the column in two digits.
+                      BadLevel{Level(1, 100, {{0, 0, "1"}}), {"inline level line 2", "100 columns"}}));
 
 }  // namespace
