@@ -35,6 +35,8 @@ std::string Level(int rows, int cols, std::vector<Cell> cells = {}) {
   return out;
 }
 
+constexpr float kDt = 1.0f / 64;
+
 class ScriptedPlay : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -55,7 +57,9 @@ class ScriptedPlay : public ::testing::Test {
     setup::PlaySceneOptions opt;
     opt.levelText = text;
     opt.levelSource = "inline level";
-    session_ = std::make_unique<setup::PlaySession>(opt);
+    // Frames of 1/64 s add up exactly, so that a tap due at 1 s is seen to
+    // wait for the frame after the one that reaches 1 s.
+    session_ = std::make_unique<setup::PlaySession>(opt, kDt);
     session_->Step();
     EXPECT_FALSE(scripts().isai) << "nothing is scripted during the drop";
     ASSERT_TRUE(session_->RunUntilPlayOpens());
@@ -89,7 +93,7 @@ TEST_F(ScriptedPlay, TheFirstTapOf1001GoesOutInTheFirstFrameOverOneSecond) {
     // The slide is written at once: the cube has left its cell.
     ASSERT_EQ(code(1, 1) == 0, due) << "frame " << frames;
   }
-  EXPECT_EQ(frames, 61) << "1 s of 1/60 s frames, and a strict comparison";
+  EXPECT_EQ(frames, 65) << "more than 1 s: not the frame that reaches it";
   EXPECT_TRUE(board().isplayaction);
 }
 
@@ -136,10 +140,10 @@ INSTANTIATE_TEST_SUITE_P(Saved, NoScriptedPlay, ::testing::Values(0, 1, 999, 100
 TEST_F(ScriptedPlay, ASavedNumberAbove1003PlaysNothingWhenNoTableWasChosen) {
   Start(1004, Level(3, 3, {{1, 1, "1"}}));
   EXPECT_TRUE(scripts().isai);
-  Step(600);
+  Step(640);
   EXPECT_FALSE(scripts().aswriteaction);
   EXPECT_EQ(scripts().nowactionnum, 0);
-  EXPECT_GT(scripts().aitime, 9.9f);
+  EXPECT_FLOAT_EQ(scripts().aitime, 640 * kDt) << "the steps still count time";
   EXPECT_EQ(code(1, 1), 1);
 }
 
@@ -157,7 +161,9 @@ TEST_F(ScriptedPlay, ASavedNumberAbove1003PlaysTheTableChosenLastAgain) {
   ASSERT_TRUE(scripts().aswriteaction);
   EXPECT_EQ(*scripts().aswriteaction, *MapScripts::ScriptFor(1001));
   EXPECT_EQ(scripts().nowactionnum, 0);
-  Step(61);
+  Step(64);
+  EXPECT_EQ(scripts().nowactionnum, 0);
+  Step();
   EXPECT_EQ(scripts().nowactionnum, 1);
   EXPECT_EQ(code(1, 1), 0) << "its first row tapped again";
 }
@@ -172,16 +178,16 @@ TEST_F(ScriptedPlay, ASecondSetStartStopsScriptedPlayAtOnce) {
   m.SetStart();
   EXPECT_FALSE(m.isai);
   // Past the second row's time (2 s), short of the new opening (1.5 s).
-  Step(85);
+  Step(95);
   EXPECT_EQ(m.nowactionnum, 1);
   EXPECT_FLOAT_EQ(m.aitime, stoppedAt);
   EXPECT_EQ(code(6, 6), 3);
 
   // Then play opens again and the table starts over.
-  Step(5);
+  Step();
   EXPECT_TRUE(m.isai);
   EXPECT_EQ(m.nowactionnum, 0);
-  EXPECT_LT(m.aitime, 0.1f);
+  EXPECT_EQ(m.aitime, 0);
 }
 
 TEST_F(ScriptedPlay, ATapOnACellWithoutAnArrowCubeIsSkippedAndLogged) {
