@@ -7,6 +7,7 @@
 
 #include "app/cli/Options.h"
 #include "app/cli/Sim.h"
+#include "app/cli/Solve.h"
 
 #if ARROWCUBES_WITH_WINDOW
 #include "app/platform/WindowedGame.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr const char* kUsage = R"(usage: arrowcubes [options]                 the game in a window
        arrowcubes --screenshot PATH [options]   one frame drawn without a display, as PNG
        arrowcubes sim ...                       a level played without a window (sim --help)
+       arrowcubes solve --level-file PATH       taps that win a level, searched headless
 
 The game opens on the arrow mode's saved level (level 1 at first).
 
@@ -55,6 +57,7 @@ int Bad(const std::string& what) {
 
 int Main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "sim") == 0) return ::cli::RunSim(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "solve") == 0) return ::cli::RunSolve(argc, argv);
 
   std::vector<std::string> args(argv + 1, argv + argc);
   ::cli::LevelOptions level;
