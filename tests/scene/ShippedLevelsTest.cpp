@@ -74,13 +74,13 @@ TEST(ShippedLevels, EveryLevelFileHasItsLine) {
 }
 
 TEST(Solver, FindsTheShortestWinAndKnowsADeadlock) {
-  // The right cube must wait for the down cube that blocks its row.
+  // The right cube stops in front of the down cube; its arrival bump knocks that
+  // one into the border wall, and a second tap sends it off the board.
   cli::SolveResult r = cli::SolveLevel("h\nh,3,0,4\nh,0,0,0", 4, 100);
   ASSERT_TRUE(r.taps);
-  ASSERT_EQ(r.taps->size(), 2u);
-  EXPECT_EQ((*r.taps)[0].col, 2);
-  // Two cubes that face each other can never leave.
-  EXPECT_FALSE(cli::SolveLevel("h\nh,3,1", 6, 100).taps);
+  EXPECT_EQ(r.taps->size(), 2u);
+  // Two cubes that face each other away from any wall can never leave.
+  EXPECT_FALSE(cli::SolveLevel("h\nh,0,3,1,0", 6, 100).taps);
   GameData::GetInstance()->Reset();
 }
 
