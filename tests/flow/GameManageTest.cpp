@@ -3,6 +3,7 @@
 // the debug level entry.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "app/setup/PlaySession.h"
 #include "board/SlidingCal.h"
 #include "engine/Assets.h"
+#include "engine/Component.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
@@ -211,6 +213,83 @@ TEST_F(Controller, ARebuildLeavesOnlyTheNewLevelsObjects) {
   ASSERT_TRUE(session_->RunUntilPlayOpens());
   EXPECT_TRUE(scene().errors().empty()) << scene().errors().front();
   EXPECT_EQ(board().cubenum, 1);
+}
+
+TEST_F(Controller, ARebuildDuringASlideLeavesTheNewLevelAlone) {
+  SetProgress(4);
+  BeginAndPlay();
+  session_->TapCell(0, 0);
+  ASSERT_TRUE(board().isplayaction) << "the cube is on its way to the border";
+  session_->Step(5);
+  GameData::GetInstance()->nowchooselevel = 2;
+  game().replayListener();
+  ASSERT_TRUE(session_->RunUntilPlayOpens());
+  session_->Step(120);
+  // The old cube never reaches the border, so it neither dies on the new
+  // board nor wins it.
+  EXPECT_TRUE(scene().errors().empty()) << scene().errors().front();
+  EXPECT_EQ(board().cubenum, 1);
+  EXPECT_EQ(board().maptype[0][0], 3);
+  EXPECT_EQ(game().winCalls, 0);
+  EXPECT_FALSE(board().isplayaction);
+  // And the new level plays.
+  session_->TapCell(0, 0);
+  ASSERT_TRUE(session_->RunUntilRest());
+  EXPECT_EQ(game().winCalls, 1);
+  EXPECT_EQ(Progress(), 4);
+  EXPECT_EQ(GameData::GetInstance()->GetNowChooselevel(), 3);
+}
+
+// Asks for a rebuild from inside a frame, as a control of the interface does,
+// before the pieces of the level take their turn in that frame.
+class RebuildInFrame : public eng::ComponentT<RebuildInFrame> {
+ public:
+  uint64_t atFrame = 0;
+  std::string nextLevel;
+  void Update(float) override {
+    if (scene()->frameCount() != atFrame) return;
+    setup::FindMapScripts(*scene())->levelText = nextLevel;
+    setup::FindGameManage(*scene())->replayListener();
+  }
+};
+
+TEST_F(Controller, ARebuildAtAnyMomentOfAMoveLeavesTheNewLevelWhole) {
+  // A group slides into another and bumps it; the new level has a group
+  // right where the old one comes to rest.
+  const std::string oldLevel = "h\nh,3,3,0,1,1";
+  const std::string newLevel = "h\nh,0,2,2,0,0\nh,0,0,0,0,0";
+  // Every other frame from the tap to well after the bump has ended.
+  for (int k = 0; k <= 30; k += 2) {
+    SCOPED_TRACE("rebuild " + std::to_string(k) + " frames after the tap");
+    GameData::GetInstance()->Reset();
+    setup::PlaySceneOptions opt;
+    opt.levelText = oldLevel;
+    session_ = std::make_unique<setup::PlaySession>(opt);
+    auto* trigger = scene().CreateObject("trigger")->AddComponent<RebuildInFrame>();
+    trigger->nextLevel = newLevel;
+    ASSERT_TRUE(session_->RunUntilPlayOpens());
+    session_->QueueTapCell(0, 0);
+    trigger->atFrame = scene().frameCount() + 1 + k;
+    session_->Step(k + 1);
+    ASSERT_EQ(board().maxrow, 2) << "rebuilt";
+    ASSERT_TRUE(session_->RunUntilPlayOpens());
+    session_->Step(60);
+
+    EXPECT_TRUE(scene().errors().empty()) << scene().errors().front();
+    EXPECT_EQ(board().cubenum, 2);
+    eng::GameObject* a = board().mapgo[0][1].get();
+    eng::GameObject* b = board().mapgo[0][2].get();
+    ASSERT_TRUE(a && b);
+    EXPECT_FALSE(a->isDestroyed() || b->isDestroyed());
+    EXPECT_EQ(a->parent(), b->parent()) << "one group";
+    EXPECT_EQ(board().GetCubeGroupList(a->parent()), (std::vector<int>{1, 2}));
+    EXPECT_NEAR(a->position().x, 1, 1e-4);
+    EXPECT_NEAR(a->position().z, 0, 1e-4);
+    session_->TapCell(0, 1);
+    ASSERT_TRUE(session_->RunUntilRest());
+    EXPECT_EQ(board().cubenum, 0);
+    EXPECT_EQ(game().winCalls, 1);
+  }
 }
 
 TEST_F(Controller, AnotherModeBuildsNothingButResetsThePanelsAndTheLabel) {
