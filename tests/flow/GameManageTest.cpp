@@ -296,6 +296,7 @@ TEST_F(Controller, AnotherModeBuildsNothingButResetsThePanelsAndTheLabel) {
   SetProgress(2);
   SetProgress(4, 3);
   BeginAndPlay();
+  game().playBtn->SetActive(true);
   game().nextNode->SetActive(true);
   game().gameOver->SetActive(true);
   GameData::GetInstance()->nowgamemode = 3;
@@ -307,6 +308,7 @@ TEST_F(Controller, AnotherModeBuildsNothingButResetsThePanelsAndTheLabel) {
   EXPECT_EQ(part("TopWall")->childCount(), 0u);
   EXPECT_FALSE(part("RightWall"));
   EXPECT_FALSE(part("BottomWall"));
+  EXPECT_FALSE(game().playBtn->activeSelf());
   EXPECT_FALSE(game().nextNode->activeSelf());
   EXPECT_FALSE(game().gameOver->activeSelf());
   EXPECT_EQ(label(), "关卡 4");

@@ -267,6 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"h\nh,1,0,0,0,0,0,0,0\nh,4", 2, 8, 9},
         // A row line of one cell places nothing.
         ShapeCase{"h\nh,1,0\nh\nh,0,0", 3, 2, 4},
+        // Only row labels: a board with no columns, framed all the same.
+        ShapeCase{"h\nh\nh", 2, 0, 0}, ShapeCase{"h\n", 1, 0, 0},
         // The widest board whose cells still have positions of their own.
         ShapeCase{Level(1, 99, {{0, 98, "3"}}), 1, 99, 99}));
 

@@ -75,6 +75,25 @@ class ScriptedPlay : public ::testing::Test {
   std::unique_ptr<setup::PlaySession> session_;
 };
 
+TEST_F(ScriptedPlay, PlayOpensOneAndAHalfSecondsAfterTheDropBegan) {
+  setup::PlaySceneOptions opt;
+  opt.levelText = Level(2, 2, {{0, 0, "1"}});
+  session_ = std::make_unique<setup::PlaySession>(opt, kDt);
+  Step();
+  ASSERT_FALSE(GameData::GetInstance()->gamestart) << "the drop began in the first frame";
+  const double dropAt = scene().time();
+  Step(48);
+  board().isplayaction = true;
+  Step(47);
+  EXPECT_FALSE(GameData::GetInstance()->gamestart);
+  EXPECT_TRUE(board().isplayaction);
+  Step();
+  EXPECT_DOUBLE_EQ(scene().time() - dropAt, 1.5);
+  EXPECT_TRUE(GameData::GetInstance()->gamestart);
+  EXPECT_FALSE(board().isplayaction);
+  EXPECT_FALSE(scripts().isai);
+}
+
 TEST_F(ScriptedPlay, TheFirstTapOf1001GoesOutInTheFirstFrameOverOneSecond) {
   Start(1001, Level(3, 3, {{1, 1, "1"}}));
   MapScripts& m = scripts();
