@@ -69,9 +69,14 @@ void MapScripts::initGrounds() {
                      " line; a level needs a header line and at least one row");
   const int rows = static_cast<int>(lines.size()) - 1;
   const int cols = static_cast<int>(LocalData::SplitCells(lines[1]).size()) - 1;
-  // A cell position is row * 100 + column: a wider board would mix up cells.
-  if (cols > 99)
-    throw eng::Error(source + " line 2: " + std::to_string(cols) + " columns; a board has at most 99");
+  // A group that meets nothing travels 20 cells: on a longer board it would stop
+  // short of the border wall and stay, alive, outside the grids.
+  if (cols > kMaxBoardLength)
+    throw eng::Error(source + " line 2: " + std::to_string(cols) + " columns; a board has at most " +
+                     std::to_string(kMaxBoardLength));
+  if (rows > kMaxBoardLength)
+    throw eng::Error(source + ": " + std::to_string(rows) + " rows; a board has at most " +
+                     std::to_string(kMaxBoardLength));
   column = static_cast<float>(rows);
 
   eng::GameObject* ground = Need(grounds, "grounds");

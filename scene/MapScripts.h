@@ -14,6 +14,9 @@
 
 class MapScripts : public eng::ComponentT<MapScripts> {
  public:
+  // The longest board, in rows and in columns.
+  static constexpr int kMaxBoardLength = 21;
+
   eng::ObjRef grounds, topWall, leftWall, camera;
   eng::ObjRef leftcube, upcube, rightcube, downcube, wallcube, movewallcube, bomb, groundcube, wallmovegroup;
   std::array<eng::ObjRef, 4> camlight;

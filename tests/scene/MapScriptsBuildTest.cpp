@@ -269,8 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"h\nh,1,0\nh\nh,0,0", 3, 2, 4},
         // Only row labels: a board with no columns, framed all the same.
         ShapeCase{"h\nh\nh", 2, 0, 0}, ShapeCase{"h\n", 1, 0, 0},
-        // The widest board whose cells still have positions of their own.
-        ShapeCase{Level(1, 99, {{0, 98, "3"}}), 1, 99, 99}));
+        // The widest and the longest board.
+        ShapeCase{Level(1, 21, {{0, 20, "3"}}), 1, 21, 21}, ShapeCase{Level(21, 1, {{20, 0, "3"}}), 21, 1, 21}));
 
 // Rows and columns of the board, as (row, col) cells, that the border covers.
 std::multiset<std::pair<int, int>> BorderCells(GameObject* map) {
@@ -398,7 +398,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLevel{"h\nh,6:5", {"inline level line 2 cell 2", "not 1 to 4"}},
                       BadLevel{"h\nh,6:0", {"inline level line 2 cell 2", "not 1 to 4"}},
                       BadLevel{"h\nh,1,0\nh,0,0,4", {"inline level line 3 cell 4", "more than"}},
-                      // Cell positions hold the column in two digits.
+                      // A slide that meets nothing goes 20 cells: no further than the border of 21.
+                      BadLevel{Level(1, 22, {{0, 0, "1"}}), {"inline level line 2", "22 columns", "at most 21"}},
+                      BadLevel{Level(22, 1, {{0, 0, "1"}}), {"inline level", "22 rows", "at most 21"}},
                       BadLevel{Level(1, 100, {{0, 0, "1"}}), {"inline level line 2", "100 columns"}}));
 
 }  // namespace
