@@ -23,26 +23,14 @@
 #include "pieces/CubeClick.h"
 #include "pieces/WallMove.h"
 #include "scene/MapScripts.h"
+#include "support/LevelText.h"
 
 namespace {
 
 using eng::GameObject;
 
-// A level of `rows` x `cols` empty cells with the given cells filled in.
-struct Cell {
-  int row, col;
-  const char* text;
-};
-std::string Level(int rows, int cols, std::vector<Cell> cells = {}) {
-  std::vector<std::vector<std::string>> grid(rows, std::vector<std::string>(cols, "0"));
-  for (const Cell& c : cells) grid[c.row][c.col] = c.text;
-  std::string out = "header";
-  for (int r = 0; r < rows; ++r) {
-    out += "\nr" + std::to_string(r);
-    for (const std::string& s : grid[r]) out += "," + s;
-  }
-  return out;
-}
+using testlevels::Cell;
+using testlevels::Level;
 
 void Collect(GameObject* o, const std::string& name, std::vector<GameObject*>& out) {
   for (GameObject* ch : o->children()) {

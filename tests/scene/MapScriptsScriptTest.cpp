@@ -17,23 +17,12 @@
 #include "flow/GameManage.h"
 #include "flow/PlayerData.h"
 #include "scene/MapScripts.h"
+#include "support/LevelText.h"
 
 namespace {
 
-struct Cell {
-  int row, col;
-  const char* text;
-};
-std::string Level(int rows, int cols, std::vector<Cell> cells = {}) {
-  std::vector<std::vector<std::string>> grid(rows, std::vector<std::string>(cols, "0"));
-  for (const Cell& c : cells) grid[c.row][c.col] = c.text;
-  std::string out = "header";
-  for (int r = 0; r < rows; ++r) {
-    out += "\nr" + std::to_string(r);
-    for (const std::string& s : grid[r]) out += "," + s;
-  }
-  return out;
-}
+using testlevels::Cell;
+using testlevels::Level;
 
 constexpr float kDt = 1.0f / 64;
 
