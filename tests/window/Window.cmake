@@ -14,7 +14,7 @@ target_compile_definitions(arrowcubes_window_tests PRIVATE
   ARROWCUBES_EXE="$<TARGET_FILE:arrowcubes>"
   ARROWCUBES_WINDOW_TESTS_DIR="${CMAKE_CURRENT_LIST_DIR}")
 add_dependencies(arrowcubes_window_tests arrowcubes)
-gtest_discover_tests(arrowcubes_window_tests DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(arrowcubes_window_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES)
 
 # The game in a real window under Xvfb, clicked with xdotool.
 add_test(NAME window.PlayInWindow COMMAND ${CMAKE_CURRENT_LIST_DIR}/play_in_window.sh $<TARGET_FILE:arrowcubes>)
