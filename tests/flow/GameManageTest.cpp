@@ -23,6 +23,7 @@
 #include "engine/UI.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
+#include "support/FreshLaunch.h"
 #include "flow/PlayerData.h"
 #include "scene/MapScripts.h"
 
@@ -56,15 +57,12 @@ class Controller : public ::testing::Test {
   }
   void SetUp() override {
     eng::Assets::SetRoot(root_);
-    GameData::GetInstance()->Reset();
-    eng::Store::Instance().DeleteAll();
-    eng::Log::Clear();
+    testlevels::FreshLaunch();
   }
   void TearDown() override {
     session_.reset();
     eng::Assets::SetRoot({});
-    GameData::GetInstance()->Reset();
-    eng::Store::Instance().DeleteAll();
+    testlevels::FreshLaunch();
   }
 
   // The scene and its first frame: the controller's start has built the level.

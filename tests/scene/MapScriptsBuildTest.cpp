@@ -24,6 +24,7 @@
 #include "pieces/WallMove.h"
 #include "scene/MapScripts.h"
 #include "support/LevelText.h"
+#include "support/FreshLaunch.h"
 
 namespace {
 
@@ -49,14 +50,11 @@ int Round(float v) { return static_cast<int>(std::lround(v)); }
 class LevelBuild : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameData::GetInstance()->Reset();
-    eng::Store::Instance().DeleteAll();
-    eng::Log::Clear();
+    testlevels::FreshLaunch();
   }
   void TearDown() override {
     session_.reset();
-    GameData::GetInstance()->Reset();
-    eng::Store::Instance().DeleteAll();
+    testlevels::FreshLaunch();
   }
 
   // The scene with `text` as its level, after its first frame: the controller

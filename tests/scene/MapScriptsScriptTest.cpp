@@ -18,6 +18,7 @@
 #include "flow/PlayerData.h"
 #include "scene/MapScripts.h"
 #include "support/LevelText.h"
+#include "support/FreshLaunch.h"
 
 namespace {
 
@@ -29,14 +30,11 @@ constexpr float kDt = 1.0f / 64;
 class ScriptedPlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameData::GetInstance()->Reset();
-    eng::Store::Instance().DeleteAll();
-    eng::Log::Clear();
+    testlevels::FreshLaunch();
   }
   void TearDown() override {
     session_.reset();
-    GameData::GetInstance()->Reset();
-    eng::Store::Instance().DeleteAll();
+    testlevels::FreshLaunch();
   }
 
   // Saved progress of mode 1 (0: a fresh store), then the scene up to the

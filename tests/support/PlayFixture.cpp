@@ -1,4 +1,5 @@
 #include "support/PlayFixture.h"
+#include "support/FreshLaunch.h"
 
 #include "engine/Audio.h"
 #include "engine/Haptics.h"
@@ -8,9 +9,7 @@
 #include "pieces/CubeGrounp.h"
 
 void PlayFixture::SetUp() {
-  GameData::GetInstance()->Reset();
-  eng::Store::Instance().DeleteAll();
-  eng::Log::Clear();
+  testlevels::FreshLaunch();
   eng::AudioLog::Instance().Clear();
   eng::Haptics::Instance().ClearRecord();
   eng::Haptics::Instance().SetEnabled(true);
@@ -18,8 +17,7 @@ void PlayFixture::SetUp() {
 
 void PlayFixture::TearDown() {
   session_.reset();
-  GameData::GetInstance()->Reset();
-  eng::Store::Instance().DeleteAll();
+  testlevels::FreshLaunch();
 }
 
 void PlayFixture::Start(const std::string& levelText, int screenWidth, int screenHeight) {
