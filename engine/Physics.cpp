@@ -238,18 +238,16 @@ void Physics::RemoveFromGrid(uint32_t slot) {
     std::erase(oversize_, slot);
     return;
   }
-  for (int x = e.cells.lo[0]; x <= e.cells.hi[0]; ++x)
-    for (int y = e.cells.lo[1]; y <= e.cells.hi[1]; ++y)
-      for (int z = e.cells.lo[2]; z <= e.cells.hi[2]; ++z) {
-        auto it = grid_.find(CellKey(x, y, z));
-        if (it == grid_.end()) continue;
-        auto& v = it->second;
-        auto pos = std::find(v.begin(), v.end(), slot);
-        if (pos != v.end()) {
-          *pos = v.back();
-          v.pop_back();
-        }
-      }
+  e.cells.ForEach([&](int x, int y, int z) {
+    auto it = grid_.find(CellKey(x, y, z));
+    if (it == grid_.end()) return;
+    auto& v = it->second;
+    auto pos = std::find(v.begin(), v.end(), slot);
+    if (pos != v.end()) {
+      *pos = v.back();
+      v.pop_back();
+    }
+  });
 }
 
 void Physics::InsertIntoGrid(uint32_t slot) {
@@ -259,9 +257,7 @@ void Physics::InsertIntoGrid(uint32_t slot) {
     oversize_.push_back(slot);
     return;
   }
-  for (int x = e.cells.lo[0]; x <= e.cells.hi[0]; ++x)
-    for (int y = e.cells.lo[1]; y <= e.cells.hi[1]; ++y)
-      for (int z = e.cells.lo[2]; z <= e.cells.hi[2]; ++z) grid_[CellKey(x, y, z)].push_back(slot);
+  e.cells.ForEach([&](int x, int y, int z) { grid_[CellKey(x, y, z)].push_back(slot); });
   if (!haveBounds_) {
     bounds_ = e.box;
     haveBounds_ = true;
@@ -343,13 +339,11 @@ void Physics::CheckContacts(uint32_t slot, std::vector<Contact>& out) {
     for (uint32_t q = 0; q < entries_.size(); ++q) consider(q);
     return;
   }
-  for (int x = e.cells.lo[0]; x <= e.cells.hi[0]; ++x)
-    for (int y = e.cells.lo[1]; y <= e.cells.hi[1]; ++y)
-      for (int z = e.cells.lo[2]; z <= e.cells.hi[2]; ++z) {
-        auto it = grid_.find(CellKey(x, y, z));
-        if (it == grid_.end()) continue;
-        for (uint32_t q : it->second) consider(q);
-      }
+  e.cells.ForEach([&](int x, int y, int z) {
+    auto it = grid_.find(CellKey(x, y, z));
+    if (it != grid_.end())
+      for (uint32_t q : it->second) consider(q);
+  });
   for (uint32_t q : oversize_) consider(q);
 }
 

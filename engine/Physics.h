@@ -108,6 +108,13 @@ class Physics {
     int lo[3]{0, 0, 0}, hi[3]{-1, -1, -1};
     bool empty() const { return hi[0] < lo[0]; }
     bool operator==(const CellRange&) const = default;
+    // Calls f(x, y, z) for every grid cell of the range.
+    template <class F>
+    void ForEach(F&& f) const {
+      for (int x = lo[0]; x <= hi[0]; ++x)
+        for (int y = lo[1]; y <= hi[1]; ++y)
+          for (int z = lo[2]; z <= hi[2]; ++z) f(x, y, z);
+    }
   };
   struct Entry {
     BoxCollider* collider = nullptr;  // null: a free slot
