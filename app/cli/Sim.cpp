@@ -1,7 +1,5 @@
 #include "app/cli/Sim.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -11,6 +9,7 @@
 
 #include "app/cli/Options.h"
 #include "app/setup/PlaySession.h"
+#include "app/setup/TempStore.h"
 #include "board/SlidingCal.h"
 #include "engine/Assets.h"
 #include "engine/Error.h"
@@ -33,23 +32,6 @@ int Fail(const std::string& message) {
   std::fprintf(stderr, "arrowcubes sim: %s\n", message.c_str());
   return 2;
 }
-
-// A store of its own for the run, gone at the end.
-class TempStore {
- public:
-  TempStore() {
-    std::string tmpl = (fs::temp_directory_path() / "arrowcubes-sim-XXXXXX").string();
-    if (::mkdtemp(tmpl.data())) dir_ = tmpl;
-  }
-  ~TempStore() {
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
-  }
-  fs::path file() const { return dir_ / "store.txt"; }
-
- private:
-  fs::path dir_;
-};
 
 std::string Json(const std::vector<int>& v) {
   std::string s = "[";
@@ -96,7 +78,7 @@ int RunSim(int argc, char** argv) {
     sceneOpt.levelSource = *opt.levelFile;
   }
 
-  TempStore temp;
+  setup::TempStore temp("arrowcubes-sim");
   eng::Store::Instance().Open(opt.store ? fs::path(*opt.store) : temp.file());
   GameData::GetInstance()->Reset();
   GameData::GetInstance()->nowgamemode = opt.mode;

@@ -1,7 +1,5 @@
 #include "app/platform/WindowedGame.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include "app/platform/sdl/SdlWindow.h"
 #include "app/setup/PlayScene.h"
 #include "app/setup/PlaySession.h"
+#include "app/setup/TempStore.h"
 #include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Error.h"
@@ -88,25 +87,6 @@ void PrintPlayOpen(const SdlWindow& window, int level, int rows, int cols,
   std::fflush(stdout);
 }
 
-// A store file in a fresh folder, removed with it.
-class TempStore {
- public:
-  TempStore() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "arrowcubes-shot-XXXXXX").string();
-    if (::mkdtemp(tmpl.data())) dir_ = tmpl;
-  }
-  ~TempStore() {
-    std::error_code ec;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-  }
-  TempStore(const TempStore&) = delete;
-  TempStore& operator=(const TempStore&) = delete;
-  std::filesystem::path file() const { return dir_ / "store.txt"; }
-
- private:
-  std::filesystem::path dir_;
-};
-
 }  // namespace
 
 int WindowedGame::Run(const GameLaunch& launch) {
@@ -171,7 +151,7 @@ int WindowedGame::Run(const GameLaunch& launch) {
 
 int WindowedGame::Screenshot(const GameLaunch& launch) {
   // A picture never touches the player's progress: a store of its own unless one is named.
-  TempStore temp;
+  setup::TempStore temp("arrowcubes-shot");
   eng::Store::Instance().Open(launch.store.empty() ? temp.file() : launch.store);
   std::unique_ptr<SdlWindow> window;
   std::unique_ptr<GlRenderer> renderer;
