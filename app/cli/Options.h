@@ -44,4 +44,8 @@ float ParseSeconds(const std::string& option, const std::string& text, float min
 void ParseSize(const std::string& option, const std::string& text, int& w, int& h);
 Tap ParseTap(const std::string& text);
 
+// `--video reward|closed|nofill|playfail`: what the stand-in network does with
+// the video that `sim` asks for. False when args[i] is another option.
+bool ParseVideoOption(const std::vector<std::string>& args, size_t& i, std::optional<std::string>& video);
+
 }  // namespace cli

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "app/cli/Options.h"
+#include "ads/AdData.h"
+#include "app/setup/AdPanels.h"
 #include "app/setup/PlaySession.h"
 #include "app/setup/TempStore.h"
 #include "board/SlidingCal.h"
 #include "engine/Assets.h"
 #include "engine/Error.h"
+#include "engine/StandInAdService.h"
 #include "engine/Store.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
@@ -26,7 +29,10 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: arrowcubes sim [--mode 1|2] (--level N | --level-file PATH) [--tap ROW,COL[@T]]...\n"
-    "                      [--dt SECONDS] [--screen WxH] [--max-seconds S] [--store PATH]\n";
+    "                      [--dt SECONDS] [--screen WxH] [--max-seconds S] [--store PATH]\n"
+    "                      [--video reward|closed|nofill|playfail]\n"
+    "--video asks for a rewarded video once play opens; the stand-in network plays it\n"
+    "to its end (reward), has it closed at once (closed), has none (nofill) or fails.\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "arrowcubes sim: %s\n", message.c_str());
@@ -51,12 +57,14 @@ bool BuildFailed(eng::Scene& scene, size_t errorsBefore, std::string& message) {
 int RunSim(int argc, char** argv) {
   std::vector<std::string> args(argv + 2, argv + argc);
   LevelOptions opt;
+  std::optional<std::string> video;
   try {
     for (size_t i = 0; i < args.size(); ++i) {
       if (args[i] == "--help" || args[i] == "-h") {
         std::fputs(kUsage, stdout);
         return 0;
       }
+      if (ParseVideoOption(args, i, video)) continue;
       if (!ParseLevelOption(args, i, opt)) throw UsageError("unknown option \"" + args[i] + "\"");
     }
     if (opt.level && opt.levelFile) throw UsageError("give --level or --level-file, not both");
@@ -85,6 +93,17 @@ int RunSim(int argc, char** argv) {
   if (opt.level) GameData::GetInstance()->nowchooselevel = *opt.level;
   int level = GameData::GetInstance()->GetNowChooselevel();
 
+  if (video) {
+    // The stand-in answers at once and the run waits for it before every frame:
+    // the same options give the same frames.
+    AdData* ads = AdData::GetInstance();
+    ads->Reset();
+    eng::StandInAdOptions adOpt = ads->settings().StandInOptions();
+    eng::ParseAdOutcome(*video, adOpt.outcome);
+    adOpt.loadSeconds = 0;
+    ads->SetService(eng::StandInAdService::Create(adOpt));
+  }
+
   setup::PlaySession session(sceneOpt, opt.dt);
   eng::Scene& scene = session.scene();
   std::string error;
@@ -92,6 +111,12 @@ int RunSim(int argc, char** argv) {
   if (BuildFailed(scene, 0, error)) return Fail(error);
   if (!session.RunUntilPlayOpens(opt.maxSeconds)) return Fail("play did not open within --max-seconds");
   double opened = scene.time();
+  std::optional<setup::VideoRun> videoRun;
+  if (video) {
+    videoRun = setup::RunVideoRequest(session, opt.maxSeconds);
+    if (!videoRun->finished) return Fail("the video did not play out within --max-seconds");
+    opened = scene.time();
+  }
 
   for (const Tap& tap : opt.taps) {
     if (tap.at) {
@@ -119,7 +144,11 @@ int RunSim(int argc, char** argv) {
   }
   out << "],\"won\":" << (game && game->winCalls > 0 ? "true" : "false")
       << ",\"lost\":" << (game && game->overCalls > 0 ? "true" : "false") << ",\"seconds\":" << scene.time()
-      << ",\"frames\":" << scene.frameCount() << "}\n";
+      << ",\"frames\":" << scene.frameCount();
+  if (videoRun)
+    out << ",\"video\":{\"outcome\":\"" << *video << "\",\"rewards\":" << videoRun->rewards
+        << ",\"seconds\":" << videoRun->secondsOnScreen << "}";
+  out << "}\n";
   std::cout << out.str();
   std::cout.flush();
   return 0;
