@@ -47,10 +47,11 @@ class AdDataTest : public ::testing::Test {
   void TearDown() override { ads()->Reset(); }
 
   static AdData* ads() { return AdData::GetInstance(); }
-  // The play scene's part: AdUpdata on an object, started.
+  // The play scene's part: AdUpdata on an object, started, its registration made.
   AdUpdata* StartAdUpdata() {
     auto* up = scene.CreateObject("AdUpdata")->AddComponent<AdUpdata>();
     scene.Step(0.01f);
+    scene.Step(0.11f);
     return up;
   }
   void Reward() { fake->autoListener->RewardGranted(kPlacement, {}); }
@@ -152,8 +153,8 @@ TEST_F(AdDataTest, TheRegistrationComesATenthOfASecondAfterAdUpdataStartsAndSets
   EXPECT_EQ(fake->Count("SetAutoListener"), 1);
   EXPECT_EQ(fake->autoListener, listener);
   EXPECT_EQ(AdUpdata::callbackListener, listener);
-  EXPECT_EQ(std::count(Log().begin(), Log().end(), std::string("Developer init video....placementId:") + kPlacement),
-            1);
+  std::vector<std::string> log = Log();
+  EXPECT_EQ(std::count(log.begin(), log.end(), std::string("Developer init video....placementId:") + kPlacement), 1);
 }
 
 TEST_F(AdDataTest, ARequestBeforeAdUpdataStartedStoresTheActionAndShowsNothing) {
