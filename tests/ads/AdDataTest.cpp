@@ -109,7 +109,7 @@ TEST_F(AdDataTest, TheConsentDialogOpensOnlyInTheEUWhileConsentIsNotGiven) {
     fake->consent = row.consent;
     fake->location->OnLocation(row.location);
     EXPECT_EQ(fake->Count("ShowConsentDialog"), row.dialog ? 1 : 0);
-    EXPECT_TRUE(eng::Log::Contains("location " + std::to_string(row.location)));
+    EXPECT_TRUE(eng::Log::Contains("Developer location: " + std::to_string(row.location)));
   }
 }
 

@@ -148,7 +148,7 @@ TEST_F(AdPanels, InTheEUTheConsentDialogAsksOnceAndTheAnswerIsKept) {
 TEST_F(AdPanels, OutsideTheEUThereIsNoDialog) {
   Start();
   EXPECT_FALSE(Find("AdConsent")->activeSelf());
-  EXPECT_TRUE(eng::Log::Contains("Developer onResultCallback: location 2"));
+  EXPECT_TRUE(eng::Log::Contains("Developer location: 2"));
 }
 
 TEST_F(AdPanels, ASceneThatGoesWhileItsVideoPlaysLeavesTheServiceFreeForTheNext) {
