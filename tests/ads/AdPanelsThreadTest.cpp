@@ -115,7 +115,7 @@ TEST_F(AdPanels, TheCloseControlEndsItWithoutReward) {
     for (int i = 0; i < 60; ++i) Frame();
     ASSERT_TRUE(VideoUp());
     Tap(Find("AdVideo")->FindDescendant("Video"));  // the viewer's click on the advert
-    Tap(Find("AdVideo")->FindChild("close"));
+    Tap(Find("AdVideo")->FindDescendant("close"));
     EXPECT_FALSE(VideoUp());
     for (int i = 0; i < 400; ++i) Frame();
     EXPECT_EQ(rewards, 0);
