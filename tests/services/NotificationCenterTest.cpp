@@ -210,6 +210,7 @@ TEST_F(NotificationCenterTest, ObserversAddedOrRemovedDuringAPost) {
     Listener* b = Make("b");
     Listener* c = Make("c");
     Listener* d = Make("d");
+    const eng::ObjRef objects[] = {a->gameObject(), b->gameObject(), c->gameObject(), d->gameObject()};
     for (Listener* l : {a, b, c}) center->AddObserver(l, "OnPing");
     bool once = true;
     a->then = [&, a, b, c, d](Notification&) {
@@ -223,7 +224,8 @@ TEST_F(NotificationCenterTest, ObserversAddedOrRemovedDuringAPost) {
     seen.clear();
     Post();
     EXPECT_EQ(seen, row.second);
-    for (Listener* l : {a, b, c, d}) scene.Destroy(l->gameObject());
+    for (const eng::ObjRef& o : objects)
+      if (o) scene.Destroy(o.get());
     scene.Step(0.01f);
   }
   // The last observer removed by its own handler: the name goes, and the next post says so.
