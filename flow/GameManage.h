@@ -30,6 +30,8 @@ class GameManage : public eng::ComponentT<GameManage> {
   void GameOver();
   void debugchoose();
   static eng::Vec3 getDeathPos(eng::GameObject* s, eng::GameObject* g);
+  // Frames the light-mode board after its build.
+  void FrameLightBoard();
 
   const InvokeTable& Invocables() const override;
 };

@@ -5,6 +5,7 @@
 #include "engine/Scene.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
+#include "lightmode/CubeChange.h"
 #include "pieces/Bomb.h"
 #include "pieces/CubeGrounp.h"
 #include "pieces/WallGroupMove.h"
@@ -43,6 +44,9 @@ bool PlaySession::AtRest() {
     if (w->ismove || w->IsInvoking("DelMoveWall")) return false;
   for (auto* b : scene_->FindObjectsOfType<Bomb>(true))
     if (b->IsInvoking("Blast")) return false;
+  // A removed light-mode cube is still falling.
+  for (auto* c : scene_->FindObjectsOfType<CubeChange>(true))
+    if (c->isRemoving() && !c->gameObject()->isDestroyed()) return false;
   // Nor is a result panel still to come, or scripted play with taps still to come.
   if (game_ && game_->IsInvoking("ShowNextLevel")) return false;
   if (MapScripts* m = FindMapScripts(*scene_))
