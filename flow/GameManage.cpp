@@ -65,6 +65,7 @@ void GameManage::Start() {
 void GameManage::initUI() {
   const int mode = GameData::GetInstance()->nowgamemode;
   eng::GameObject* board = gameObject()->FindChild("Map");
+  ++levelsBuilt;
   if (mode == 2) {
     if (MapGame2* builder = board ? board->GetComponent<MapGame2>() : nullptr) {
       builder->initGrounds();

@@ -18,6 +18,9 @@ class GameManage : public eng::ComponentT<GameManage> {
   int winCalls = 0;
   int overCalls = 0;
   int nextLevelShown = 0;
+  // Builds asked of a builder so far: a light-mode level opens for play within
+  // its build, so a watcher tells one opening from the next by this.
+  int levelsBuilt = 0;
 
   void Start() override;
   void initUI();
