@@ -103,7 +103,8 @@ void GameManage::FrameLightBoard() {
   const float cols = std::max(static_cast<float>(rules->maxcol), kLeast);
   const float aspect = static_cast<float>(sc->screenWidth()) / static_cast<float>(sc->screenHeight());
   // Half the view's height at the top faces, the tightest that holds the board.
-  const float half = std::max((rows + 2 * kMargin) * 0.5f / (1 - kLabelBand), (cols * 0.5f + kMargin) / aspect);
+  const float half =
+      std::max((rows + 2 * kMargin) * 0.5f / (1 - kLabelBand), (cols * 0.5f + kMargin) / aspect);
   const float tanHalf = std::tan(camera->fieldOfView * 0.5f * 3.14159265f / 180.0f);
   const float centreX = (static_cast<float>(rules->maxcol) - 1) * 0.5f;
   const float centreZ = -(static_cast<float>(rules->maxrow) - 1) * 0.5f;

@@ -14,7 +14,7 @@ class LightRule {
 
   int maxcol = 0;
   int maxrow = 0;
-  std::vector<std::vector<int>> maptype;         // [row][col]: camp code, 0 for empty
+  std::vector<std::vector<int>> maptype;        // [row][col]: camp code, 0 for empty
   std::vector<std::vector<eng::ObjRef>> maptr;  // [row][col]: the cube's object; the scene owns it
   int cubenum = 0;
 

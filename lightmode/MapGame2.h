@@ -38,6 +38,6 @@ class MapGame2 : public eng::ComponentT<MapGame2> {
   void initGrounds();
 
  private:
-  eng::GameObject* CreateCube(eng::GameObject* tmpl, eng::Vec3 localPosition, eng::GameObject* parent, int cbtype,
-                              int row, int col);
+  eng::GameObject* CreateCube(eng::GameObject* tmpl, eng::Vec3 localPosition, eng::GameObject* parent,
+                              int cbtype, int row, int col);
 };

@@ -13,6 +13,7 @@
 #include "board/SlidingCal.h"
 #include "engine/Assets.h"
 #include "engine/Error.h"
+#include "engine/Log.h"
 #include "engine/Store.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
@@ -88,8 +89,14 @@ int RunSim(int argc, char** argv) {
   setup::PlaySession session(sceneOpt, opt.dt);
   eng::Scene& scene = session.scene();
   std::string error;
+  // The frame loop logs a refused level too; the run tells it once, below.
+  const size_t logged = eng::Log::Lines().size();
+  eng::Log::SetEcho(false);
   session.Step();
+  eng::Log::SetEcho(true);
   if (BuildFailed(scene, 0, error)) return Fail(error);
+  for (size_t i = logged; i < eng::Log::Lines().size(); ++i)
+    std::fprintf(stderr, "%s\n", eng::Log::Lines()[i].c_str());
   if (!session.RunUntilPlayOpens(opt.maxSeconds)) return Fail("play did not open within --max-seconds");
   double opened = scene.time();
 

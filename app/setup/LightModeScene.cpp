@@ -53,8 +53,8 @@ void RegisterTemplates() {
 
 }  // namespace
 
-void SetUpLightMode(eng::GameObject* map, eng::GameObject* grounds, const std::array<eng::GameObject*, 4>& lights,
-                    const PlaySceneOptions& options) {
+void SetUpLightMode(eng::GameObject* map, eng::GameObject* grounds,
+                    const std::array<eng::GameObject*, 4>& lights, const PlaySceneOptions& options) {
   RegisterTemplates();
   MapGame2* builder = map->GetComponent<MapGame2>();
   if (!builder) builder = map->AddComponent<MapGame2>();

@@ -13,8 +13,8 @@ class MapGame2;
 namespace setup {
 
 // Fills in the MapGame2 already on `map`; registers the templates once.
-void SetUpLightMode(eng::GameObject* map, eng::GameObject* grounds, const std::array<eng::GameObject*, 4>& lights,
-                    const PlaySceneOptions& options);
+void SetUpLightMode(eng::GameObject* map, eng::GameObject* grounds,
+                    const std::array<eng::GameObject*, 4>& lights, const PlaySceneOptions& options);
 
 MapGame2* FindMapGame2(eng::Scene& scene);
 

@@ -105,8 +105,9 @@ TEST_F(Sim, PlaysALightModeLevelThroughTheRealInputPath) {
 
   r = Sim_("--mode 2 --level-file '" + level.string() + "' --tap 0,1 --tap 0,0 --tap 0,2 --tap 1,1");
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.out.find("\"maptype\":[[0,0,0],[0,0,0]],\"cubenum\":0,\"groups\":[],\"won\":true,\"lost\":false"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find("\"maptype\":[[0,0,0],[0,0,0]],\"cubenum\":0,\"groups\":[],\"won\":true,\"lost\":false"),
+      std::string::npos)
       << r.out;
 }
 
@@ -133,7 +134,8 @@ TEST_F(Sim, ATimedLightModeTapLandsDuringTheFall) {
 
 TEST_F(Sim, PlaysAShippedLightModeLevel) {
   fs::path store = dir / "store.txt";
-  Outcome r = Sim_("--mode 2 --level 1 --store '" + store.string() + "' --tap 0,0 --tap 0,1 --tap 0,2 --tap 0,3");
+  Outcome r =
+      Sim_("--mode 2 --level 1 --store '" + store.string() + "' --tap 0,0 --tap 0,1 --tap 0,2 --tap 0,3");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("\"mode\":2,\"level\":1,"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"won\":true"), std::string::npos) << r.out;
@@ -163,6 +165,7 @@ TEST_P(SimRefuses, WithExitTwoAndAOneLineMessage) {
   EXPECT_EQ(r.code, 2) << r.out;
   EXPECT_TRUE(r.out.empty()) << r.out;
   std::string last = LastLine(r.err);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line:\n" << r.err;
   EXPECT_EQ(last.rfind("arrowcubes sim: ", 0), 0u) << last;
   EXPECT_NE(last.find(c.message), std::string::npos) << last;
   if (c.level) {
@@ -177,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"moving_wall_without_direction", "h\nh,1,0\nh,6,0", "", "line 3 cell 2"},
                       BadCase{"line_longer_than_line_one", "h\nh,1,0\nh,0,0,0", "", "line 3"},
                       BadCase{"one_line_only", "just a header", "", "line"},
-                      BadCase{"missing_file", nullptr, "--level-file /nonexistent/level.csv", "/nonexistent/level.csv"},
+                      BadCase{"missing_file", nullptr, "--level-file /nonexistent/level.csv",
+                              "/nonexistent/level.csv"},
                       BadCase{"missing_level", nullptr, "--tap 1,1", "--level"},
                       BadCase{"bad_tap", nullptr, "--level 1 --tap 1-2", "--tap"},
                       BadCase{"bad_frame_time", nullptr, "--level 1 --dt fast", "--dt"},

@@ -19,9 +19,11 @@ class LightFixture : public ::testing::Test {
   void TearDown() override;
 
   // Builds `levelText` as a light-mode level (first frame) without checking it.
-  void Build(const std::string& levelText, int screenWidth = 1080, int screenHeight = 1920, float dt = 1.0f / 60);
+  void Build(const std::string& levelText, int screenWidth = 1080, int screenHeight = 1920,
+             float dt = 1.0f / 60);
   // Builds it and expects play to open without an error.
-  void Start(const std::string& levelText, int screenWidth = 1080, int screenHeight = 1920, float dt = 1.0f / 60);
+  void Start(const std::string& levelText, int screenWidth = 1080, int screenHeight = 1920,
+             float dt = 1.0f / 60);
 
   setup::PlaySession& session() { return *session_; }
   eng::Scene& scene() { return session_->scene(); }

@@ -90,8 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         FlipCase{"CampFour", {{1, 4, 2}, {0, 1, 0}}, 0, 1, {{2, 0, 1}, {0, 2, 0}}},
         FlipCase{"CampFive", {{1, 5, 2}, {0, 1, 0}}, 0, 1, {{2, 0, 1}, {0, 2, 0}}},
         // One row: no cell above or below is read.
-        FlipCase{"OneRow", {{1, 2, 1}}, 0, 1, {{2, 0, 2}}},
-        FlipCase{"OneCell", {{2}}, 0, 0, {{0}}}),
+        FlipCase{"OneRow", {{1, 2, 1}}, 0, 1, {{2, 0, 2}}}, FlipCase{"OneCell", {{2}}, 0, 0, {{0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Rules, ATapOnAnEmptyCellOrADarkCubeOnlyCountsDownAndJudges) {
@@ -146,18 +145,17 @@ TEST_P(LossTest, IsLostAtOnceWhenNoCubeOfCampTwoOrThreeIsLeft) {
   EXPECT_EQ(game().nextLevelShown, c.won ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boards, LossTest,
-    ::testing::Values(
-        // The lit cube's removal turns its lit neighbour dark: only dark cubes stay.
-        LossCase{"OnlyDarkLeft", {{2, 2, 0, 1}}, 0, 0, true},
-        // Camps 4 and 5 can be tapped but do not count as a move left.
-        LossCase{"OnlyFourAndFiveLeft", {{2, 0, 4, 5}}, 0, 0, true},
-        LossCase{"DarkFourAndFiveLeft", {{2, 2, 4}, {5, 0, 0}}, 0, 0, true},
-        LossCase{"ACampThreeLeft", {{2, 0, 4, 3}}, 0, 0, false},
-        LossCase{"ALitCubeMadeByTheTap", {{2, 1, 4}}, 0, 0, false},
-        LossCase{"TheLastCube", {{2}}, 0, 0, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Boards, LossTest,
+                         ::testing::Values(
+                             // The lit cube's removal turns its lit neighbour dark: only dark cubes stay.
+                             LossCase{"OnlyDarkLeft", {{2, 2, 0, 1}}, 0, 0, true},
+                             // Camps 4 and 5 can be tapped but do not count as a move left.
+                             LossCase{"OnlyFourAndFiveLeft", {{2, 0, 4, 5}}, 0, 0, true},
+                             LossCase{"DarkFourAndFiveLeft", {{2, 2, 4}, {5, 0, 0}}, 0, 0, true},
+                             LossCase{"ACampThreeLeft", {{2, 0, 4, 3}}, 0, 0, false},
+                             LossCase{"ALitCubeMadeByTheTap", {{2, 1, 4}}, 0, 0, false},
+                             LossCase{"TheLastCube", {{2}}, 0, 0, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Rules, BelowZeroNeitherTestReports) {
   Start(FromGrid({{2, 0}}));
@@ -201,7 +199,9 @@ TEST_F(Rules, StartDropThrowsEveryCubeUpAndSettlesItInItsCell) {
   // The orientations are drawn at random, each cube its own.
   for (size_t i = 0; i < cubes.size(); ++i) {
     EXPECT_LT(std::abs(eng::Dot(cubes[i].obj->rotation(), eng::Quat{})), 0.9999f) << i;
-    if (i) EXPECT_LT(std::abs(eng::Dot(cubes[i].obj->rotation(), cubes[0].obj->rotation())), 0.9999f) << i;
+    if (i) {
+      EXPECT_LT(std::abs(eng::Dot(cubes[i].obj->rotation(), cubes[0].obj->rotation())), 0.9999f) << i;
+    }
   }
   session().Step(61);
   for (const Cube& c : cubes) {

@@ -130,7 +130,8 @@ TEST_P(Refused, NamesTheFileLineAndCellPlacesNothingAndTheGameGoesOn) {
   Build(c.text);
   ASSERT_EQ(scene().errors().size(), 1u);
   const std::string& msg = scene().errors()[0];
-  for (const char* f : c.fragments) EXPECT_NE(msg.find(f), std::string::npos) << "\"" << f << "\" not in: " << msg;
+  for (const char* f : c.fragments)
+    EXPECT_NE(msg.find(f), std::string::npos) << "\"" << f << "\" not in: " << msg;
   EXPECT_TRUE(eng::Log::Contains(msg));
   // Nothing of it is on the board or in the rules.
   EXPECT_TRUE(LiveCubes().empty());
@@ -204,7 +205,9 @@ TEST_F(Builder, ARestartRebuildsFromTheFileWithNothingOfTheLastAttemptLeft) {
   EXPECT_EQ(Backdrops(), 1);
   for (int r = 0; r < 2; ++r)
     for (int c = 0; c < 3; ++c)
-      if (grid[r][c]) EXPECT_EQ(CampAt(r, c)->cubetype, grid[r][c]);
+      if (grid[r][c]) {
+        EXPECT_EQ(CampAt(r, c)->cubetype, grid[r][c]);
+      }
   // And it plays from the start.
   Tap(0, 0);
   EXPECT_EQ(rules().maptype[0][1], 2);
@@ -219,7 +222,8 @@ class Framing : public Builder, public ::testing::WithParamInterface<FrameCase> 
 TEST_P(Framing, EveryCubeIsOnScreenBelowTheLevelLabel) {
   const FrameCase& c = GetParam();
   // The four corners are enough: the board is a rectangle seen straight down.
-  Start(Level(c.rows, c.cols, {{0, 0, "2"}, {0, c.cols - 1, "2"}, {c.rows - 1, 0, "2"}, {c.rows - 1, c.cols - 1, "2"}}),
+  Start(Level(c.rows, c.cols,
+              {{0, 0, "2"}, {0, c.cols - 1, "2"}, {c.rows - 1, 0, "2"}, {c.rows - 1, c.cols - 1, "2"}}),
         c.width, c.height);
   eng::Camera* cam = eng::Camera::Main(scene());
   const float labelBottom = static_cast<float>(c.height) * 0.9f;

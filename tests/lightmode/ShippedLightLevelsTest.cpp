@@ -102,13 +102,15 @@ TEST(ShippedLightLevels, EveryLevelFileHasItsLineAndEveryLineItsFile) {
     EXPECT_TRUE(lines.count(std::stoi(m[1]))) << file << " has no line in solutions.txt";
   }
   for (const auto& [level, taps] : lines) {
-    EXPECT_TRUE(files.count(level)) << "solutions.txt has a line for level " << level << " but no map" << level
-                                    << ".csv";
+    EXPECT_TRUE(files.count(level)) << "solutions.txt has a line for level " << level << " but no map"
+                                    << level << ".csv";
     EXPECT_FALSE(taps.empty()) << "level " << level;
   }
   // Chapter one at least; the numbers run on without a gap.
   for (int level = 1; level <= 10; ++level) EXPECT_TRUE(files.count(level)) << "map" << level << ".csv";
-  if (!files.empty()) EXPECT_EQ(*files.rbegin(), static_cast<int>(files.size()));
+  if (!files.empty()) {
+    EXPECT_EQ(*files.rbegin(), static_cast<int>(files.size()));
+  }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The game's own picture of a light-mode level: every camp drawn apart from
 // the others and from the backdrop, and a removed cube gone from its cell.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,8 +44,8 @@ class LightScreenshot : public ::testing::Test {
   bool Shoot(const std::string& extra) {
     std::string cmd = std::string(ARROWCUBES_EXE) + " --screenshot " + (dir_ / "shot.png").string() +
                       " --mode 2 --level-file " + (dir_ / "level.csv").string() + " --screen " +
-                      std::to_string(kW) + "x" + std::to_string(kH) + " --store " + (dir_ / "store.txt").string() +
-                      " " + extra + " 2> " + (dir_ / "err.txt").string();
+                      std::to_string(kW) + "x" + std::to_string(kH) + " --store " +
+                      (dir_ / "store.txt").string() + " " + extra + " 2> " + (dir_ / "err.txt").string();
     int status = std::system(cmd.c_str());
     std::string err = eng::Assets::ReadTextFile(dir_ / "err.txt");
     if (WEXITSTATUS(status) == 1 && (err.find("cannot start the video") != std::string::npos ||
@@ -102,7 +101,8 @@ TEST_F(LightScreenshot, EveryCampIsDrawnApartFromTheOthersAndTheBackdrop) {
   for (int c = 0; c < 5; ++c) look[c] = FaceColour(0, c);
   look[5] = FaceColour(1, 3);  // an empty cell: the backdrop far below
   for (int a = 0; a < 6; ++a)
-    for (int b = a + 1; b < 6; ++b) EXPECT_GT(Distance(look[a], look[b]), 30) << "looks " << a << " and " << b;
+    for (int b = a + 1; b < 6; ++b)
+      EXPECT_GT(Distance(look[a], look[b]), 30) << "looks " << a << " and " << b;
   // Two cubes of one camp look alike.
   EXPECT_LT(Distance(FaceColour(1, 0), look[1]), 12);
 }
