@@ -8,6 +8,7 @@
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/UI.h"
 #include "flow/GameData.h"
 #include "lightmode/LightRule.h"
 #include "services/AudioData.h"
@@ -48,6 +49,9 @@ void CubeChange::Update(float) {
   eng::Ray ray = cam->ScreenPointToRay(s->input().pointerPosition());
   auto hit = s->physics().Raycast(ray, 1000, eng::layers::Mask(eng::layers::kDefault));
   if (!hit || hit->object != gameObject()) return;
+  // A panel over the board takes the release: after a loss the cubes left
+  // below the loss panel could otherwise still be played, and the lost level won.
+  if (eng::IsPointerOverUI(*s, s->input().pointerPosition())) return;
   LightRule::GetInstance()->Rule1Click(cuberow, cubecol);
 }
 
