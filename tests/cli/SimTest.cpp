@@ -96,6 +96,10 @@ TEST_F(Sim, AsksForAVideoThatTheStandInPlaysWithinTheRun) {
     EXPECT_NE(r.out.find(row.report), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"won\":true"), std::string::npos) << "play goes on after the video: " << r.out;
   }
+  // Light mode opens play at once, before the registration: the video is waited for.
+  Outcome light = Sim_("--mode 2 --level 1 --video reward");
+  ASSERT_EQ(light.code, 0) << light.err;
+  EXPECT_NE(light.out.find("\"video\":{\"outcome\":\"reward\",\"rewards\":1,"), std::string::npos) << light.out;
 }
 
 TEST_F(Sim, TheScriptedLevelsWinByTheirTables) {
