@@ -10,3 +10,10 @@ find_program(ARROWCUBES_NODE node REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${ARROWCUBES_NODE};--no-experimental-fetch" CACHE STRING "" FORCE)
 # The linker's JavaScript passes need node to find Debian's acorn.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+
+# The rules tests run under node too: GoogleTest built from Debian's sources.
+if(ARROWCUBES_TESTS)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # (it names its targets GTest::gtest and GTest::gmock itself)
+endif()

@@ -2,6 +2,7 @@
 // would send it (gzip when the browser takes it). Port 0 takes a free one.
 //
 //   node serve.js DIR [PORT]        prints "serving http://127.0.0.1:PORT/"
+//   node serve.js DIR --size-only   prints the download size only
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -83,15 +84,16 @@ module.exports = { start, downloadSize };
 
 if (require.main === module) {
   const dir = process.argv[2];
-  const port = Number(process.argv[3] || 0);
+  const port = process.argv[3] === '--size-only' ? 0 : Number(process.argv[3] || 0);
   if (!dir || !fs.existsSync(path.join(dir, 'index.html'))) {
     console.error('serve.js: no index.html in ' + dir + ' (build first: bash tools/web.sh --no-serve)');
     process.exit(2);
   }
+  const sizes = downloadSize(dir);
+  const total = Object.values(sizes).reduce((a, b) => a + b, 0);
+  console.log('download, gzipped: ' + Object.entries(sizes).map(([k, v]) => k + ' ' + v).join(', ') + '; total ' + total + ' bytes');
+  if (process.argv[3] === '--size-only') process.exit(0);
   start(dir, port).then((server) => {
-    const sizes = downloadSize(dir);
-    const total = Object.values(sizes).reduce((a, b) => a + b, 0);
-    console.log('download, gzipped: ' + Object.entries(sizes).map(([k, v]) => k + ' ' + v).join(', ') + '; total ' + total + ' bytes');
     console.log('serving http://127.0.0.1:' + server.address().port + '/');
   }, (err) => {
     console.error('serve.js: cannot listen on 127.0.0.1:' + port + ' (' + err.message + ')');

@@ -35,6 +35,7 @@ arrowcubesWeb.mountStore = function (dir, then) {
 // After every write of the store: one copy to IndexedDB at a time, and one
 // more after it when writes came meanwhile, so the last write always lands.
 var storeSync = { running: false, again: false };
+arrowcubesWeb.storeBusy = function () { return storeSync.running || storeSync.again; };
 arrowcubesWeb.syncStore = function () {
   if (!arrowcubesWeb.storeLoaded) return;
   if (storeSync.running) { storeSync.again = true; return; }

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The game in a web browser. Installs what is missing (Debian's emscripten,
+# chromium and fonttools; node's npm when there is none; the browser driver
+# playwright-core from the npm registry, without its own browser), builds
+# into build-web/ (the page and its module in build-web/web/), tells the
+# download size, and serves the page on 127.0.0.1 for a browser here.
+#
+#   bash tools/web.sh              build and serve (a free port, or $ARROWCUBES_WEB_PORT)
+#   bash tools/web.sh --no-serve   only build
+#   bash tools/web.sh --test       build, then run the rules tests under node and
+#                                  the browser test in headless Chromium
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mode=serve
+case "${1:-}" in
+  "") ;;
+  --no-serve) mode=build ;;
+  --test) mode=test ;;
+  *) echo "usage: bash tools/web.sh [--no-serve | --test]" >&2; exit 2 ;;
+esac
+
+dir=build-web
+driver_version=1.66.1
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+missing=()
+for p in emscripten chromium fonttools ninja-build cmake; do
+  installed "$p" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# emscripten brings Debian's nodejs unless a node is there. npm comes on its
+# own afterwards, and only when node has none: a node with an npm of its own
+# (as non-Debian node packages have) and Debian's npm make apt refuse with
+# "held broken packages", also when asked for all of them at once.
+if ! command -v npm >/dev/null; then
+  echo "Installing: npm"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends npm
+fi
+
+# The browser driver, for the browser test; it drives Debian's Chromium.
+if [ "$mode" = test ] && ! grep -qs "\"version\": \"$driver_version\"" "$dir/driver/node_modules/playwright-core/package.json"; then
+  mkdir -p "$dir/driver"
+  (cd "$dir/driver" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-audit --no-fund --no-save --loglevel=error \
+     "playwright-core@$driver_version")
+fi
+
+export NODE_PATH=/usr/share/nodejs
+tests=OFF
+[ "$mode" = test ] && tests=ON
+generator=()
+[ ! -f "$dir/Makefile" ] && generator=(-G Ninja)
+emcmake cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DARROWCUBES_HEADLESS=ON \
+  -DARROWCUBES_BENCH=OFF -DARROWCUBES_TESTS="$tests" >/dev/null
+cmake --build "$dir" -j "$(nproc)"
+
+case "$mode" in
+  build)
+    node tests/web/serve.js "$dir/web" --size-only
+    ;;
+  serve)
+    exec node tests/web/serve.js "$dir/web" "${ARROWCUBES_WEB_PORT:-0}"
+    ;;
+  test)
+    (cd "$dir" && ctest --output-on-failure -j "$(nproc)" --timeout 600)
+    [ -x build/arrowcubes ] || bash tools/build.sh
+    NODE_PATH="$PWD/$dir/driver/node_modules" node tests/web/browser_test.js --web "$dir/web" --game build/arrowcubes
+    ;;
+esac
