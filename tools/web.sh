@@ -9,6 +9,8 @@
 #   bash tools/web.sh --no-serve   only build
 #   bash tools/web.sh --test       build, then run the rules tests under node and
 #                                  the browser test in headless Chromium
+#   bash tools/web.sh --bench      build, then time a frame of a 21 x 21 level in
+#                                  the browser against the desktop build
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +19,8 @@ case "${1:-}" in
   "") ;;
   --no-serve) mode=build ;;
   --test) mode=test ;;
-  *) echo "usage: bash tools/web.sh [--no-serve | --test]" >&2; exit 2 ;;
+  --bench) mode=bench ;;
+  *) echo "usage: bash tools/web.sh [--no-serve | --test | --bench]" >&2; exit 2 ;;
 esac
 
 dir=build-web
@@ -45,7 +48,7 @@ if ! command -v npm >/dev/null; then
 fi
 
 # The browser driver, for the browser test; it drives Debian's Chromium.
-if [ "$mode" = test ] && ! grep -qs "\"version\": \"$driver_version\"" "$dir/driver/node_modules/playwright-core/package.json"; then
+if { [ "$mode" = test ] || [ "$mode" = bench ]; } && ! grep -qs "\"version\": \"$driver_version\"" "$dir/driver/node_modules/playwright-core/package.json"; then
   mkdir -p "$dir/driver"
   (cd "$dir/driver" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-audit --no-fund --no-save --loglevel=error \
      "playwright-core@$driver_version")
@@ -71,5 +74,10 @@ case "$mode" in
     (cd "$dir" && ctest --output-on-failure -j "$(nproc)" --timeout 600)
     [ -x build/arrowcubes ] || bash tools/build.sh
     NODE_PATH="$PWD/$dir/driver/node_modules" node tests/web/browser_test.js --web "$dir/web" --game build/arrowcubes
+    ;;
+  bench)
+    bash tools/build.sh >/dev/null
+    NODE_PATH="$PWD/$dir/driver/node_modules" node tests/web/frame_ratio.js --web "$dir/web" \
+      --desktop build/bench/arrowcubes_frame_bench
     ;;
 esac

@@ -1,6 +1,6 @@
 // One frame of a 21 x 21 level, timed the same way on every build: game step,
-// reading the scene, drawing into a multisampled image of 540 x 960 and
-// waiting for the driver. The web page runs it with ?bench=frame, the desktop
+// reading the scene, drawing into a multisampled image of 540 x 960,
+// resolving it and waiting for the driver. The web page runs it with ?bench=frame, the desktop
 // with arrowcubes_frame_bench; the two medians make the browser's ratio.
 #pragma once
 
@@ -15,6 +15,7 @@ class GlRenderer;
 struct FrameBenchResult {
   double dropMs = 0;  // median frame while every piece drops in
   double playMs = 0;  // median frame in play, a tap every half second
+  double playLogicMs = 0;  // of which the game step and reading the scene, no drawing
   size_t meshes = 0;
   int drawCalls = 0;
 };
@@ -25,8 +26,7 @@ constexpr int kFrameBenchWidth = 540, kFrameBenchHeight = 960, kFrameBenchSample
 // walls and bombs, so that taps slide groups, kill cubes and set off blasts.
 std::string FrameBenchLevel();
 
-// `now` is seconds; `finish` waits until the driver has drawn everything.
-FrameBenchResult RunFrameBench(GlRenderer& renderer, const std::function<double()>& now,
-                               const std::function<void()>& finish);
+// Needs a current context. `now` is seconds.
+FrameBenchResult RunFrameBench(GlRenderer& renderer, const std::function<double()>& now);
 
 }  // namespace arrowcubes::platform

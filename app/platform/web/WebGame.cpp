@@ -174,8 +174,9 @@ void StartGame() {
   g.renderer.SetFont(g.font.loaded() ? &g.font : nullptr);
 
   if (q.count("bench")) {
-    FrameBenchResult r = RunFrameBench(g.renderer, [] { return emscripten_get_now() / 1000.0; }, [] { glFinish(); });
+    FrameBenchResult r = RunFrameBench(g.renderer, [] { return emscripten_get_now() / 1000.0; });
     Report("{\"kind\":\"bench\",\"dropMs\":" + std::to_string(r.dropMs) + ",\"playMs\":" + std::to_string(r.playMs) +
+           ",\"playLogicMs\":" + std::to_string(r.playLogicMs) +
            ",\"meshes\":" + std::to_string(r.meshes) + ",\"drawCalls\":" + std::to_string(r.drawCalls) + "}");
     return;
   }
