@@ -55,13 +55,19 @@ if { [ "$mode" = test ] || [ "$mode" = bench ]; } && ! grep -qs "\"version\": \"
 fi
 
 export NODE_PATH=/usr/share/nodejs
-tests=OFF
-[ "$mode" = test ] && tests=ON
+# The rules tests are built for --test (and kept from then on); the page alone otherwise.
+options=(-DCMAKE_BUILD_TYPE=Release -DARROWCUBES_HEADLESS=ON -DARROWCUBES_BENCH=OFF)
+targets=(--target arrowcubes_web)
+if [ "$mode" = test ]; then
+  options+=(-DARROWCUBES_TESTS=ON)
+  targets=()
+elif [ ! -f "$dir/CMakeCache.txt" ]; then
+  options+=(-DARROWCUBES_TESTS=OFF)
+fi
 generator=()
 [ ! -f "$dir/Makefile" ] && generator=(-G Ninja)
-emcmake cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DARROWCUBES_HEADLESS=ON \
-  -DARROWCUBES_BENCH=OFF -DARROWCUBES_TESTS="$tests" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+emcmake cmake -S . -B "$dir" "${generator[@]}" "${options[@]}" >/dev/null
+cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
 
 case "$mode" in
   build)

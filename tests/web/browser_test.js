@@ -2,7 +2,8 @@
 // the page loads; the first frame shows the board, looked at where the game
 // says the camera projects its pieces; taps on the cells win level 1 (each
 // tap one press); the result panel comes up and its next button opens level
-// 2; the progress is there after a reload and after the browser restarts.
+// 2; the progress is there after a reload and after the browser restarts;
+// the canvas follows the phone turned sideways.
 //
 //   node browser_test.js --web BUILD-WEB/web --game DESKTOP-EXE [--picture PNG]
 //
@@ -181,6 +182,15 @@ async function main() {
     page = await open(context, url);
     const restarted = await waitForReport(page, 'play-open');
     check(restarted.level === 2, 'after the browser restarts the game goes on at level 2 (got ' + restarted.level + ')');
+
+    // The phone turned: the canvas takes the new shape at its device pixels.
+    await page.setViewportSize({ width: PHONE.viewport.height, height: PHONE.viewport.width });
+    const turned = { width: PHONE.viewport.height * dpr, height: PHONE.viewport.width * dpr };
+    const size = await page.waitForFunction(([w, h]) => {
+      const c = document.getElementById('canvas');
+      return c.width === w && c.height === h && [c.width, c.height];
+    }, [turned.width, turned.height], { timeout: 5000, polling: 50 }).then((r) => r.jsonValue(), () => null);
+    check(size !== null, 'turned sideways, the canvas is ' + turned.width + ' x ' + turned.height);
   } finally {
     if (context) await context.close().catch(() => {});
     server.close();
