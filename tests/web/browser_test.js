@@ -10,6 +10,14 @@
 // The taps that win level 1 come from the desktop game's own solver. Every
 // wait is bounded; the whole run too.
 'use strict';
+// The browser driver, installed into build-web/driver by tools/web.sh.
+function requireDriver() {
+  try {
+    return require('playwright-core');
+  } catch (e) {
+    throw new Error('no browser driver (playwright-core) on NODE_PATH; bash tools/web.sh --test installs it');
+  }
+}
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -89,7 +97,7 @@ async function open(context, url) {
 
 async function main() {
   const a = args();
-  const { chromium } = require('playwright-core');
+  const { chromium } = requireDriver();
   const solved = execFileSync(a.game, ['solve', '--level-file', path.join(__dirname, '../../assets/maps/map1.csv')],
                               { encoding: 'utf8', timeout: 60000 });
   const taps = (solved.match(/won with \d+ taps \(.*\): (.*)/) || [])[1];
@@ -145,6 +153,10 @@ async function main() {
       return AL.currentCtx.audioCtx.state;
     });
     check(audioBefore === 'suspended', 'the sound is held before the first tap (' + audioBefore + ')');
+    const heldBuffers = await page.evaluate(() => arrowcubesWeb.audioBuffers || 0);
+    await page.waitForTimeout(200);
+    check(await page.evaluate((n) => (arrowcubesWeb.audioBuffers || 0) === n, heldBuffers),
+          'nothing is queued for the browser while the sound is held');
 
     // Taps on the cells, each when the board rests: one press each, and the win.
     for (const [row, col] of line) {
@@ -159,6 +171,8 @@ async function main() {
     const audioAfter = await page.evaluate(() => (typeof AL !== 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx.state : 'none');
     console.log('        sound before the first tap: ' + audioBefore + ', after: ' + audioAfter);
     check(audioAfter === 'running', 'sound runs after the first tap');
+    const peak = await page.evaluate(() => arrowcubesWeb.audioPeak || 0);
+    check(peak > 0.01, 'the taps and the win are heard (loudest sample ' + peak.toFixed(3) + ')');
 
     const next = result.buttons.find((b) => b.name === 'nextbtn');
     check(!!next, 'the result panel has its next button');

@@ -6,6 +6,14 @@
 //
 //   node frame_ratio.js --web BUILD-WEB/web --desktop BUILD/bench/arrowcubes_frame_bench
 'use strict';
+// The browser driver, installed into build-web/driver by tools/web.sh.
+function requireDriver() {
+  try {
+    return require('playwright-core');
+  } catch (e) {
+    throw new Error('no browser driver (playwright-core) on NODE_PATH; bash tools/web.sh --test installs it');
+  }
+}
 const fs = require('fs');
 const { execFileSync } = require('child_process');
 const serve = require('./serve.js');
@@ -16,7 +24,7 @@ async function main() {
   if (!a.web || !a.desktop) throw new Error('usage: frame_ratio.js --web DIR --desktop EXE');
   const desktop = JSON.parse(execFileSync(a.desktop, [], { encoding: 'utf8', timeout: 120000 }));
 
-  const { chromium } = require('playwright-core');
+  const { chromium } = requireDriver();
   const server = await serve.start(a.web, 0);
   const exe = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) => fs.existsSync(p));
   const browser = await chromium.launch({ executablePath: exe, headless: true,

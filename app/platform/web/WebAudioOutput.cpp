@@ -7,6 +7,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Log.h"
 
@@ -71,8 +72,12 @@ void WebAudioOutput::Feed() {
     return;
   }
   // Called once a frame (at 60 Hz, 735 samples): keep the queue full.
+  float peak = 0;
+  int queued = 0;
   while (!free_.empty()) {
     mixer_.Mix(mix_.data(), kBufferFrames);
+    for (float v : mix_) peak = std::max(peak, std::abs(v));
+    ++queued;
     for (int i = 0; i < kBufferFrames; ++i)
       pcm_[static_cast<size_t>(i)] = static_cast<short>(std::clamp(mix_[static_cast<size_t>(i)], -1.0f, 1.0f) * 32767);
     ALuint b = free_.back();
@@ -80,6 +85,13 @@ void WebAudioOutput::Feed() {
     alBufferData(b, AL_FORMAT_MONO16, pcm_.data(), kBufferFrames * static_cast<ALsizei>(sizeof(short)), kRate);
     alSourceQueueBuffers(source_, 1, &b);
   }
+  // Told to the page: what reached the browser, and how loud at most.
+  if (queued > 0)
+    EM_ASM({
+      if (typeof arrowcubesWeb === 'undefined') return;
+      arrowcubesWeb.audioBuffers = (arrowcubesWeb.audioBuffers || 0) + $0;
+      arrowcubesWeb.audioPeak = Math.max(arrowcubesWeb.audioPeak || 0, $1);
+    }, queued, peak);
   ALint state = 0;
   alGetSourcei(source_, AL_SOURCE_STATE, &state);
   if (state != AL_PLAYING) alSourcePlay(source_);
