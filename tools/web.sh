@@ -77,8 +77,9 @@ case "$mode" in
     exec node tests/web/serve.js "$dir/web" "${ARROWCUBES_WEB_PORT:-0}"
     ;;
   test)
-    (cd "$dir" && ctest --output-on-failure -j "$(nproc)" --timeout 600)
+    # The desktop game: its solver and its plays are what the web build is held to.
     [ -x build/arrowcubes ] || bash tools/build.sh
+    (cd "$dir" && ctest --output-on-failure -j "$(nproc)" --timeout 600)
     NODE_PATH="$PWD/$dir/driver/node_modules" node tests/web/browser_test.js --web "$dir/web" --game build/arrowcubes
     ;;
   bench)
