@@ -24,6 +24,7 @@ case "${1:-}" in
 esac
 
 dir=build-web
+# The newest driver wants node 20; Debian 12's own node is 18.
 driver_version=1.66.1
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -48,6 +49,7 @@ if ! command -v npm >/dev/null; then
 fi
 
 # The browser driver, for the browser test; it drives Debian's Chromium.
+[ "$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)" -ge 20 ] || driver_version=1.49.1
 if { [ "$mode" = test ] || [ "$mode" = bench ]; } && ! grep -qs "\"version\": \"$driver_version\"" "$dir/driver/node_modules/playwright-core/package.json"; then
   mkdir -p "$dir/driver"
   (cd "$dir/driver" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-audit --no-fund --no-save --loglevel=error \
