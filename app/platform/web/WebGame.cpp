@@ -9,8 +9,6 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <GLES3/gl3.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <map>
