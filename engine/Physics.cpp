@@ -112,7 +112,7 @@ void Physics::Register(BoxCollider* c) {
   e.alive = c;
   e.order = nextOrder_++;
   c->slot_ = slot;
-  byObject_[e.object].push_back(slot);
+  e.object->colliderSlots_.push_back(slot);
   ++live_;
   MarkDirty(slot);
 }
@@ -122,11 +122,7 @@ void Physics::Unregister(BoxCollider* c) {
   uint32_t slot = c->slot_;
   RemoveFromGrid(slot);
   DropPairs(slot);
-  auto it = byObject_.find(entries_[slot].object);
-  if (it != byObject_.end()) {
-    std::erase(it->second, slot);
-    if (it->second.empty()) byObject_.erase(it);
-  }
+  std::erase(entries_[slot].object->colliderSlots_, slot);
   entries_[slot] = Entry{};
   freeSlots_.push_back(slot);
   c->slot_ = UINT32_MAX;
@@ -139,9 +135,8 @@ void Physics::ColliderChanged(BoxCollider* c) {
 }
 
 void Physics::MarkMoved(GameObject* obj) {
-  auto it = byObject_.find(obj);
-  if (it == byObject_.end()) return;
-  for (uint32_t slot : it->second) MarkDirty(slot);
+  // The object's own list of its boxes: most objects have none.
+  for (uint32_t slot : obj->colliderSlots_) MarkDirty(slot);
 }
 
 void Physics::MarkDirty(uint32_t slot) {

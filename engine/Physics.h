@@ -160,7 +160,6 @@ class Physics {
   Scene* scene_ = nullptr;
   std::vector<Entry> entries_;
   std::vector<uint32_t> freeSlots_;
-  std::unordered_map<const GameObject*, std::vector<uint32_t>> byObject_;
   std::unordered_map<uint64_t, std::vector<uint32_t>> grid_;
   std::vector<uint32_t> oversize_;
   std::vector<uint32_t> gridDirty_, contactDirty_;

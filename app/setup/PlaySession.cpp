@@ -35,16 +35,22 @@ bool PlaySession::RunUntilPlayOpens(float maxSeconds) {
 }
 
 bool PlaySession::AtRest() {
+  // Asked every frame: the scene's kept lists and counts, no search.
   if (SlidingCal::GetInstance()->isplayaction) return false;
   if (scene_->tweens().HasRunning()) return false;
-  for (auto* g : scene_->FindObjectsOfType<CubeGrounp>(true))
+  for (auto* g : scene_->ComponentsOfType<CubeGrounp>())
     if (g->ismove || g->istrigger) return false;
-  for (auto* w : scene_->FindObjectsOfType<WallGroupMove>(true))
-    if (w->ismove || w->IsInvoking("DelMoveWall")) return false;
-  for (auto* b : scene_->FindObjectsOfType<Bomb>(true))
-    if (b->IsInvoking("Blast")) return false;
-  // Nor is a result panel still to come, or scripted play with taps still to come.
-  if (game_ && game_->IsInvoking("ShowNextLevel")) return false;
+  for (auto* w : scene_->ComponentsOfType<WallGroupMove>())
+    if (w->ismove) return false;
+  if (scene_->pendingInvokeCount() > 0) {
+    for (auto* w : scene_->ComponentsOfType<WallGroupMove>())
+      if (w->IsInvoking("DelMoveWall")) return false;
+    for (auto* b : scene_->ComponentsOfType<Bomb>())
+      if (b->IsInvoking("Blast")) return false;
+    // Nor is a result panel still to come.
+    if (game_ && game_->IsInvoking("ShowNextLevel")) return false;
+  }
+  // Nor scripted play with taps still to come.
   if (MapScripts* m = FindMapScripts(*scene_))
     if (m->isai && m->aswriteaction && m->nowactionnum < static_cast<int>(m->aswriteaction->size())) return false;
   return true;
