@@ -51,10 +51,14 @@ void TimedStep(setup::PlaySession& s, double& stepSeconds, double& steps) {
   ++steps;
 }
 
-// As PlaySession::TapCell then RunUntilRest(10), with the step timed.
-void TapToRest(setup::PlaySession& s, int row, int col, double& stepSeconds, double& steps) {
+// As PlaySession::TapCell then RunUntilRest(10), with the step timed (and
+// the press's own frame apart, when asked).
+void TapToRest(setup::PlaySession& s, int row, int col, double& stepSeconds, double& steps,
+               double* pressSeconds = nullptr) {
   s.QueueTapCell(row, col);
+  const double before = stepSeconds;
   TimedStep(s, stepSeconds, steps);
+  if (pressSeconds) *pressSeconds += stepSeconds - before;
   const double end = s.scene().time() + 10;
   while (!s.AtRest() && s.scene().time() < end) TimedStep(s, stepSeconds, steps);
 }
@@ -83,8 +87,11 @@ void BM_Play21x21(benchmark::State& state) {
   eng::Store::Instance().Open(std::filesystem::temp_directory_path() / "arrowcubes-bench-store.txt");
   const std::string level = BigLevel();
   double gameSeconds = 0, frames = 0, stepSeconds = 0, steps = 0;
+  size_t stepped = 0, pressed = 0;
   for (auto _ : state) {
     auto session = OpenBigLevel(level);
+    stepped = session->scene().steppedComponentCount();
+    pressed = session->scene().pointerDownComponentCount();
     SlidingCal* board = SlidingCal::GetInstance();
     TapWalk walk;
     int row = 0, col = 0;
@@ -95,6 +102,9 @@ void BM_Play21x21(benchmark::State& state) {
   state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
   state.counters["frames_per_wall_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
   state.counters["step_us"] = benchmark::Counter(steps > 0 ? stepSeconds * 1e6 / steps : 0);
+  // Of the level's components, those that the frame calls (after the opening drop).
+  state.counters["stepped"] = benchmark::Counter(static_cast<double>(stepped));
+  state.counters["take_press"] = benchmark::Counter(static_cast<double>(pressed));
 }
 BENCHMARK(BM_Play21x21)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -107,7 +117,7 @@ void BM_Tap21x21(benchmark::State& state) {
   const std::string level = BigLevel();
   std::unique_ptr<setup::PlaySession> session;
   TapWalk walk;
-  double stepSeconds = 0, steps = 0;
+  double stepSeconds = 0, steps = 0, pressSeconds = 0;
   for (auto _ : state) {
     int row = 0, col = 0;
     if (!session || !walk.Next(*SlidingCal::GetInstance(), row, col)) {
@@ -118,8 +128,9 @@ void BM_Tap21x21(benchmark::State& state) {
       walk.Next(*SlidingCal::GetInstance(), row, col);
       state.ResumeTiming();
     }
-    TapToRest(*session, row, col, stepSeconds, steps);
+    TapToRest(*session, row, col, stepSeconds, steps, &pressSeconds);
   }
+  state.counters["press_frame_us"] = benchmark::Counter(pressSeconds * 1e6 / static_cast<double>(state.iterations()));
   state.counters["frames_per_tap"] = benchmark::Counter(steps / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_Tap21x21)->Unit(benchmark::kMillisecond)->UseRealTime();

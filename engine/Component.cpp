@@ -28,10 +28,6 @@ void Component::SetEnabled(bool on) {
   }
 }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && !removed_ && gameObject_ && gameObject_->activeInHierarchy();
-}
-
 const Component::InvokeTable& Component::Invocables() const {
   static const InvokeTable kEmpty;
   return kEmpty;

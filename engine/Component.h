@@ -54,7 +54,7 @@ class Component : public Tracked {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool on);
   // Enabled and on an object that is active in the hierarchy.
-  bool isActiveAndEnabled() const;
+  bool isActiveAndEnabled() const { return enabled_ && !removed_ && objectActive_ && gameObject_; }
 
   // A copy of this component for a copy of its object (templates are copied whole).
   virtual std::unique_ptr<Component> Clone() const = 0;
@@ -105,6 +105,7 @@ class Component : public Tracked {
   bool started_ = false;
   bool awoken_ = false;
   bool removed_ = false;  // removal pending until the end of the frame
+  bool objectActive_ = false;  // its object is active in the hierarchy (kept by the object)
   unsigned hooks_ = 0;     // FrameHooks(), kept while in a scene
   size_t sceneIndex_ = 0;  // place in the scene's list of components
   uint64_t order_ = 0;     // registration order in the scene: the order of the updates

@@ -99,6 +99,7 @@ GameObject* GameObject::FindDescendant(std::string_view n) const {
 
 void GameObject::RefreshActive() {
   activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy_);
+  for (auto& c : components_) c->objectActive_ = activeInHierarchy_;
   for (auto& c : children_) c->RefreshActive();
 }
 
@@ -203,6 +204,7 @@ Vec3 GameObject::InverseTransformPoint(const Vec3& world) const {
 Component* GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
+  raw->objectActive_ = activeInHierarchy_;
   components_.push_back(std::move(c));
   if (scene_) scene_->RegisterComponent(raw);
   return raw;
