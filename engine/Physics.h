@@ -98,6 +98,9 @@ class Physics {
   };
   const StepStats& lastStep() const { return stats_; }
   size_t colliderCount() const { return live_; }
+  // Changes whenever a box moves, appears, goes, or is switched on or off (not
+  // when an object's layer changes).
+  uint64_t version() const { return version_; }
   size_t contactPairCount() const;
 
  private:
