@@ -8,13 +8,14 @@ runs="${2:-31}"
 store="$(mktemp -d)"
 trap 'rm -rf "$store"' EXIT
 
+# EPOCHREALTIME: microseconds, without starting a process to read the clock.
 median_ns() {
   local times=() t0 t1
   for ((i = 0; i < runs; ++i)); do
-    t0=$(date +%s%N)
+    t0=${EPOCHREALTIME/[.,]/}
     "$@" >/dev/null
-    t1=$(date +%s%N)
-    times+=($((t1 - t0)))
+    t1=${EPOCHREALTIME/[.,]/}
+    times+=($(((t1 - t0) * 1000)))
   done
   printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
 }
