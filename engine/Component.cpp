@@ -19,6 +19,7 @@ void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   bool was = isActiveAndEnabled();
   enabled_ = on;
+  if (Scene* s = scene()) s->ActivityChanged();
   bool now = isActiveAndEnabled();
   if (scene() && was != now) {
     if (now)

@@ -98,6 +98,7 @@ GameObject* GameObject::FindDescendant(std::string_view n) const {
 }
 
 void GameObject::RefreshActive() {
+  if (scene_) scene_->ActivityChanged();
   activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy_);
   for (auto& c : components_) c->objectActive_ = activeInHierarchy_;
   for (auto& c : children_) c->RefreshActive();

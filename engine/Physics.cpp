@@ -177,7 +177,9 @@ bool Physics::Participates(const Entry& e) const {
 
 void Physics::Sync() {
   if (gridDirty_.empty()) return;
-  std::vector<uint32_t> list;
+  // The two lists trade places, so that neither gives up its room.
+  std::vector<uint32_t>& list = syncScratch_;
+  list.clear();
   list.swap(gridDirty_);
   for (uint32_t slot : list) {
     if (slot >= entries_.size() || !entries_[slot].gridDirty) continue;
@@ -345,9 +347,11 @@ void Physics::CheckContacts(uint32_t slot, std::vector<Contact>& out) {
 void Physics::Step() {
   Sync();
   stats_ = {};
-  std::vector<uint32_t> list;
+  std::vector<uint32_t>& list = stepScratch_;
+  list.clear();
   list.swap(contactDirty_);
-  std::vector<Contact> contacts;
+  std::vector<Contact>& contacts = contactsScratch_;
+  contacts.clear();
   for (uint32_t slot : list) {
     if (slot >= entries_.size() || !entries_[slot].contactDirty) continue;
     entries_[slot].contactDirty = false;
@@ -361,6 +365,7 @@ void Physics::Step() {
     return x.orderA != y.orderA ? x.orderA < y.orderA : x.orderB < y.orderB;
   });
   Deliver(contacts);
+  contacts.clear();  // let go of the references
 }
 
 void Physics::Deliver(const std::vector<Contact>& contacts) {

@@ -166,6 +166,8 @@ class Physics {
   std::unordered_map<uint64_t, std::vector<uint32_t>> grid_;
   std::vector<uint32_t> oversize_;
   std::vector<uint32_t> gridDirty_, contactDirty_;
+  std::vector<uint32_t> syncScratch_, stepScratch_;  // kept for their room
+  std::vector<Contact> contactsScratch_;
   uint64_t nextOrder_ = 0;
   uint32_t stamp_ = 0;
   size_t live_ = 0;

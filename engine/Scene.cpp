@@ -365,17 +365,27 @@ void Scene::Step(float dt) {
 void Scene::RunStarts() {
   // Start runs for components that are enabled on active objects; the others
   // stay queued until they are.
-  std::vector<Component*> queue;
+  // The ones that wait (hidden, say) are looked at again only when something
+  // was switched on or off, or new ones came.
+  if (startQueue_.size() == startsWaiting_ && startsCheckedAt_ == activityChanges_) return;
+  const uint64_t checkedAt = activityChanges_;
+  std::vector<Component*>& queue = startScratch_;
+  queue.clear();
   queue.swap(startQueue_);
+  size_t waiting = 0;
   for (Component* c : queue) {
     if (c->removed_ || c->started_) continue;
     if (!c->isActiveAndEnabled()) {
       startQueue_.push_back(c);
+      ++waiting;
       continue;
     }
     c->started_ = true;
     Guard("Start", [&] { c->Start(); });
   }
+  queue.clear();
+  startsWaiting_ = waiting;
+  startsCheckedAt_ = checkedAt;
 }
 
 void Scene::RunUpdates(float dt) {

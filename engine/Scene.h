@@ -164,6 +164,8 @@ class Scene {
   void StartRoutine(Component* owner, Routine r);
   void StopRoutines(Component* owner);
   void RegisterComponent(Component* c);
+  // An object or component was switched on or off, or moved in the tree.
+  void ActivityChanged() { ++activityChanges_; }
   void OnTransformChanged(GameObject* obj);
   std::unique_ptr<GameObject> TakeRoot(GameObject* obj);
   void AddRoot(std::unique_ptr<GameObject> obj);
@@ -231,6 +233,9 @@ class Scene {
   mutable std::unordered_map<std::type_index, std::vector<size_t>> listsOfType_;
   bool listsDirty_ = false;
   std::vector<Component*> startQueue_;
+  std::vector<Component*> startScratch_;  // kept for its room
+  size_t startsWaiting_ = 0;              // the queue held only these after the last start phase
+  uint64_t activityChanges_ = 0, startsCheckedAt_ = UINT64_MAX;
   std::vector<PendingInvoke> invokes_;
   std::vector<RunningRoutine> routines_;
   std::vector<GameObject*> destroyQueue_;

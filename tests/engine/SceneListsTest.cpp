@@ -137,6 +137,45 @@ TEST_F(SceneLists, HiddenDisabledAndRemovedComponentsAreNotCalled) {
   EXPECT_EQ(journal, (std::vector<std::string>{"under", "off"}));
 }
 
+class Starter : public eng::ComponentT<Starter> {
+ public:
+  std::string label = "st";
+  void Start() override { Note(label + ":start"); }
+  void Update(float) override { Note(label); }
+};
+
+TEST_F(SceneLists, AComponentThatWaitsToStartStartsInTheFrameAfterItIsSwitchedOn) {
+  struct Row {
+    const char* how;
+    std::function<void(World&, Starter*, eng::GameObject* hiddenParent, eng::GameObject* shown)> hide, show;
+  };
+  const std::vector<Row> rows = {
+      {"its object shown", [](World&, Starter* c, auto*, auto*) { c->gameObject()->SetActive(false); },
+       [](World&, Starter* c, auto*, auto*) { c->gameObject()->SetActive(true); }},
+      {"its parent shown", [](World&, Starter* c, auto* p, auto*) { c->gameObject()->SetParent(p); },
+       [](World&, Starter*, auto* p, auto*) { p->SetActive(true); }},
+      {"moved out of a hidden parent", [](World&, Starter* c, auto* p, auto*) { c->gameObject()->SetParent(p); },
+       [](World&, Starter* c, auto*, auto* shown) { c->gameObject()->SetParent(shown); }},
+      {"enabled", [](World&, Starter* c, auto*, auto*) { c->SetEnabled(false); },
+       [](World&, Starter* c, auto*, auto*) { c->SetEnabled(true); }},
+  };
+  for (const Row& r : rows) {
+    World w;
+    auto* hiddenParent = w.scene.CreateObject("hidden");
+    hiddenParent->SetActive(false);
+    auto* shown = w.scene.CreateObject("shown");
+    w.Make<Starter>("other");
+    auto* c = w.scene.CreateObject("c")->AddComponent<Starter>();
+    r.hide(w, c, hiddenParent, shown);
+    for (int i = 0; i < 3; ++i) w.scene.Step(kDt);
+    EXPECT_EQ(w.journal, (std::vector<std::string>{"other:start", "other", "other", "other"})) << r.how;
+    w.journal.clear();
+    r.show(w, c, hiddenParent, shown);
+    w.scene.Step(kDt);
+    EXPECT_EQ(w.journal, (std::vector<std::string>{"st:start", "other", "st"})) << r.how;
+  }
+}
+
 // The activity of every object of a tree against a walk up its parents.
 void ExpectActivityAgreesWithTheParents(const eng::GameObject& o, const std::string& where) {
   bool walk = true;
