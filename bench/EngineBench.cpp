@@ -29,17 +29,18 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-// Does nothing in a frame, as most of a board's components (boxes, renderers,
-// pieces at rest): it has no Update, so the frame never calls it.
+// A component as the frame loop saw every component before it kept its list of
+// steps: called every frame, doing nothing.
 class Idle : public eng::ComponentT<Idle> {
  public:
-  int cell = 0;
+  void Update(float) override { benchmark::DoNotOptimize(this); }
 };
 
-// Has a step that does nothing: the cost of the call itself.
-class EmptyStep : public eng::ComponentT<EmptyStep> {
+// Does nothing in a frame, as most of a board's components (boxes, renderers,
+// pieces at rest): it has no Update, so the frame never calls it.
+class Quiet : public eng::ComponentT<Quiet> {
  public:
-  void Update(float) override { benchmark::DoNotOptimize(this); }
+  int cell = 0;
 };
 
 template <class C>
@@ -60,13 +61,13 @@ void Frames(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
 }
 
-// A frame in which nothing happens.
+// A frame in which every component is stepped and does nothing: the cost of a step call.
 void BM_EmptyFrame(benchmark::State& state) { Frames<Idle>(state); }
 BENCHMARK(BM_EmptyFrame)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
-// A frame in which every component is stepped and does nothing.
-void BM_FrameOfEmptySteps(benchmark::State& state) { Frames<EmptyStep>(state); }
-BENCHMARK(BM_FrameOfEmptySteps)->Arg(2000)->Unit(benchmark::kMicrosecond);
+// A frame whose components have no step at all.
+void BM_IdleFrame(benchmark::State& state) { Frames<Quiet>(state); }
+BENCHMARK(BM_IdleFrame)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 // Slides a group across the board, back and forth, 1/6 unit a frame.
 class Slide : public eng::ComponentT<Slide> {

@@ -100,6 +100,9 @@ class Component : public Tracked {
   friend class Scene;
   template <class T>
   friend class ComponentList;
+  // Started and active and enabled, in one test without branches (a component
+  // in a scene always has its object).
+  bool steppable() const { return started_ & enabled_ & objectActive_ & !removed_; }
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool started_ = false;

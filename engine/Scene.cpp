@@ -395,7 +395,7 @@ void Scene::RunUpdates(float dt) {
   if (!input_.GetPointerDown()) {
     for (size_t i = 0; i < n; ++i) {
       Component* c = updaters_[i];
-      if (!c->started_ || !c->isActiveAndEnabled()) continue;
+      if (!c->steppable()) continue;
       Guard("Update", [&] { c->Update(dt); });
     }
     return;
@@ -406,7 +406,7 @@ void Scene::RunUpdates(float dt) {
   while (i < n || j < m) {
     const bool press = j < m && (i >= n || pressers_[j]->order_ <= updaters_[i]->order_);
     Component* c = press ? pressers_[j++] : updaters_[i++];
-    if (!c->started_ || !c->isActiveAndEnabled()) continue;
+    if (!c->steppable()) continue;
     if (press)
       Guard("OnPointerDown", [&] { c->OnPointerDown(); });
     else
