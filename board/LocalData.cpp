@@ -1,10 +1,12 @@
 #include "board/LocalData.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
 #include "engine/Assets.h"
 #include "engine/Error.h"
+#include "engine/Log.h"
 #include "flow/GameData.h"
 
 LocalData* LocalData::instance = nullptr;
@@ -58,9 +60,34 @@ bool ParseFloat(const std::string& s, float& out) {
 }
 }  // namespace
 
+int LocalData::LevelThatExists(std::string_view type, int level) {
+  if (eng::Assets::Exists(PathFor(type, level))) return level;
+  // The mode's levels run from 1 without a gap.
+  int last = 0;
+  while (last < kMaxLevels && eng::Assets::Exists(PathFor(type, last + 1))) ++last;
+  if (last == 0) return level;  // nothing to open: the load names the missing file
+  return level < 1 ? 1 : std::min(level, last);
+}
+
 void LocalData::InitInfo(std::string_view type) {
   if (!setMapData) _InfoData.clear();
-  int level = type == "mapData" ? 0 : GameData::GetInstance()->GetNowChooselevel();
+  int level = 0;
+  if (type != "mapData") {
+    GameData* state = GameData::GetInstance();
+    level = state->GetNowChooselevel();
+    // A damaged save (37 for 3, -5) must not leave an empty board on every
+    // launch. The saved value stays as it is until the player wins or unlocks.
+    if (state->nowchooselevel == 0) {
+      const int open = LevelThatExists(type, level);
+      if (open != level) {
+        eng::Log::Write("saved level " + std::to_string(level) + " of mode " + std::to_string(state->nowgamemode) +
+                        " has no file " + PathFor(type, level) + "; level " + std::to_string(open) +
+                        " opens instead and the saved progress stays " + std::to_string(level));
+        state->nowchooselevel = open;
+        level = open;
+      }
+    }
+  }
   std::string path = PathFor(type, level);
   std::vector<std::string> lines = SplitLines(LoadFile(path));
   _infoDatas = std::move(lines);
