@@ -60,11 +60,11 @@ int Fail(const std::string& message) {
 }
 
 // The level format counts the empty string behind a final line feed as a row.
-void WarnOfEmptyLastRow(const std::string& text, const std::string& source) {
+std::string EmptyLastRowWarning(const std::string& text, const std::string& source) {
   std::vector<std::string> lines = LocalData::SplitLines(text);
-  if (lines.size() > 2 && lines.back().empty())
-    Say("arrowcubes sim: warning: " + source + " line " + std::to_string(lines.size()) +
-        " is empty and counts as a board row (a line feed at the end of the file)");
+  if (lines.size() <= 2 || !lines.back().empty()) return {};
+  return "arrowcubes sim: warning: " + source + " line " + std::to_string(lines.size()) +
+         " is empty and counts as a board row (a line feed at the end of the file)";
 }
 
 std::string Json(const std::vector<int>& v) {
@@ -104,14 +104,16 @@ int RunSim(int argc, char** argv) {
   setup::PlaySceneOptions sceneOpt;
   sceneOpt.screenWidth = opt.screenWidth;
   sceneOpt.screenHeight = opt.screenHeight;
+  // Told with the log's lines at the end, so that a failure stays one line.
+  std::string warning;
   try {
     if (opt.levelFile) {
       sceneOpt.levelText = eng::Assets::ReadTextFile(*opt.levelFile);
       sceneOpt.levelSource = *opt.levelFile;
-      WarnOfEmptyLastRow(*sceneOpt.levelText, *opt.levelFile);
+      warning = EmptyLastRowWarning(*sceneOpt.levelText, *opt.levelFile);
     } else {
       const std::string path = LocalData::PathFor("map", *opt.level);
-      WarnOfEmptyLastRow(eng::Assets::LoadFile(path), path);
+      warning = EmptyLastRowWarning(eng::Assets::LoadFile(path), path);
     }
   } catch (const eng::Error& e) {
     return Fail(e.what());
@@ -162,6 +164,7 @@ int RunSim(int argc, char** argv) {
   out << "],\"won\":" << (game && game->winCalls > 0 ? "true" : "false")
       << ",\"lost\":" << (game && game->overCalls > 0 ? "true" : "false") << ",\"seconds\":" << scene.time()
       << ",\"frames\":" << scene.frameCount() << "}\n";
+  if (!warning.empty()) Say(warning);
   const std::vector<std::string>& logged = eng::Log::Lines();
   for (size_t i = std::min(logBefore, logged.size()); i < logged.size(); ++i) Say(logged[i]);
   std::cout << out.str();
