@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/Assets.h"
@@ -54,6 +55,21 @@ bool ParseInt(const std::string& s, int32_t& out) {
   return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// Control bytes and NUL of a file would cut or garble the message.
+std::string Quoted(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c < ' ' || c == 127 || c == '\\') {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
 bool ParseFloat(const std::string& s, float& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
@@ -94,24 +110,28 @@ void LocalData::InitInfo(std::string_view type) {
   lastPath_ = path;
   if (type != "mapData" || setMapData) return;
 
-  // Parse into a fresh table so that an error leaves no half-read rows behind.
+  _InfoData = ParseTable(_infoDatas, path);
+  setMapData = true;
+}
+
+std::map<int32_t, InfoData> LocalData::ParseTable(const std::vector<std::string>& lines, const std::string& path) {
+  // A fresh table, so that an error leaves no half-read rows behind.
   std::map<int32_t, InfoData> table;
-  for (size_t i = 1; i < _infoDatas.size(); ++i) {
-    if (_infoDatas[i].empty()) continue;
-    std::vector<std::string> cells = SplitCells(_infoDatas[i]);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    std::vector<std::string> cells = SplitCells(lines[i]);
     std::string where = path + " line " + std::to_string(i + 1);
     if (cells.size() < 8)
       throw eng::Error(where + ": " + std::to_string(cells.size()) + " cells, 8 needed");
     InfoData d;
-    if (!ParseInt(cells[0], d.Map)) throw eng::Error(where + " cell 1: \"" + cells[0] + "\" is not a whole number");
+    if (!ParseInt(cells[0], d.Map)) throw eng::Error(where + " cell 1: " + Quoted(cells[0]) + " is not a whole number");
     float* fields[] = {&d.MonsterTime, &d.WDistance, &d.MoveSpeed, &d.SkillTime,
                        &d.SnowTime,    &d.FlashTime, &d.MaxMonster};
     for (int k = 0; k < 7; ++k)
       if (!ParseFloat(cells[k + 1], *fields[k]))
-        throw eng::Error(where + " cell " + std::to_string(k + 2) + ": \"" + cells[k + 1] + "\" is not a number");
+        throw eng::Error(where + " cell " + std::to_string(k + 2) + ": " + Quoted(cells[k + 1]) + " is not a number");
     if (table.count(d.Map)) throw eng::Error(where + ": level " + std::to_string(d.Map) + " is already listed");
     table[d.Map] = d;
   }
-  _InfoData = std::move(table);
-  setMapData = true;
+  return table;
 }

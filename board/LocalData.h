@@ -46,6 +46,9 @@ class LocalData {
   // The container rules: carriage returns and double quotes go, then lines.
   static std::vector<std::string> SplitLines(std::string_view text);
   static std::vector<std::string> SplitCells(std::string_view line);
+  // The rows of a level table from its lines (line 0 a header); throws
+  // eng::Error naming `path`, the line and the cell.
+  static std::map<int32_t, InfoData> ParseTable(const std::vector<std::string>& lines, const std::string& path);
   // Takes the lines of a file read elsewhere (a level file given on the command line).
   void UseText(std::string_view text) { _infoDatas = SplitLines(text); }
   // The file whose lines are in _infoDatas, for error messages.

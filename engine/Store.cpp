@@ -21,14 +21,17 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr std::string_view kHeader = "# arrowcubes store 1";
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool MustEscape(unsigned char c) { return c <= ' ' || c == '%' || c == 127; }
+// The first byte also when it is '#' (the line would read as a comment) or
+// above 127 (a byte-order mark an editor put in front would pass as a key).
+bool MustEscape(unsigned char c, bool first) {
+  return c <= ' ' || c == '%' || c == 127 || (first && (c == '#' || c >= 128));
+}
 
 std::string EscapeKey(std::string_view k) {
   std::string out;
-  for (unsigned char c : k) {
-    if (MustEscape(c)) {
+  for (size_t i = 0; i < k.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(k[i]);
+    if (MustEscape(c, i == 0)) {
       char buf[4];
       std::snprintf(buf, sizeof buf, "%%%02X", c);
       out += buf;
@@ -56,8 +59,9 @@ bool UnescapeKey(std::string_view k, std::string& out, std::string& why) {
   for (size_t i = 0; i < k.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(k[i]);
     if (c != '%') {
-      if (MustEscape(c)) {
-        why = "a control byte in the key";
+      if (MustEscape(c, i == 0)) {
+        why = c >= 128 && i == 0 ? "a byte above 127 unescaped at the start (a byte-order mark?)"
+                                 : "a control byte in the key";
         return false;
       }
       out += static_cast<char>(c);
@@ -65,16 +69,12 @@ bool UnescapeKey(std::string_view k, std::string& out, std::string& why) {
     }
     const int hi = i + 1 < k.size() ? HexDigit(k[i + 1]) : -1;
     const int lo = i + 2 < k.size() ? HexDigit(k[i + 2]) : -1;
-    if (hi < 0 || lo < 0 || !MustEscape(static_cast<unsigned char>(hi * 16 + lo))) {
+    if (hi < 0 || lo < 0 || !MustEscape(static_cast<unsigned char>(hi * 16 + lo), i == 0)) {
       why = "a bad escape in the key";
       return false;
     }
     out += static_cast<char>(hi * 16 + lo);
     i += 2;
-  }
-  if (out.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) {
-    why = "a byte-order mark";
-    return false;
   }
   return true;
 }

@@ -70,8 +70,8 @@ class Store {
   // The file format. Lines end with a line feed, the last one too. A line is
   // either a comment ("#" and anything), or KEY VALUE with one space between:
   // KEY is one or more bytes, where the bytes up to the space, '%' and 127 are
-  // written %XX (two capital hex digits) and no other byte is escaped, and it
-  // never begins with a byte-order mark; VALUE is a 32-bit signed integer in
+  // written %XX (two capital hex digits), and so is a first byte that is '#' or
+  // above 127; no other byte is escaped. VALUE is a 32-bit signed integer in
   // its shortest decimal form ("0", "12", "-3"). A key given twice is damage;
   // the first value stands.
   struct Damage {

@@ -187,6 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadLineCase{"two_spaces", "levelInfo  9"}, BadLineCase{"leading_space", " levelInfo 9"},
                       BadLineCase{"trailing_space", "levelInfo 9 "}, BadLineCase{"tab", "levelInfo\t9"},
                       BadLineCase{"byte_order_mark", "\xEF\xBB\xBFlevelInfo 9"},
+                      BadLineCase{"hash_escaped_inside", "level%23Info 9"},
                       BadLineCase{"escape_with_a_minus", "%-e 7"}, BadLineCase{"lower_case_escape", "a%0ab 7"},
                       BadLineCase{"needless_escape", "level%49nfo 9"}, BadLineCase{"cut_escape", "levelInfo% 9"},
                       BadLineCase{"carriage_return", "levelInfo 9\r"}, BadLineCase{"empty_line", ""},
@@ -205,14 +206,16 @@ TEST_F(StoreTest, WhatTheFormatAllowsReadsBackExactly) {
       "levelInfo -2147483648\n"
       "levelInfo1 2147483647\n"
       "levelInfo2 0\n"
-      "\xC3\xA9t\xC3\xA9 -12\n";
+      "%C3\xA9t\xC3\xA9 -12\n"
+      "%23hash 4\n";
   const eng::Store::Parsed p = eng::Store::Parse(text);
   EXPECT_TRUE(p.damage.empty()) << p.damage[0].line << " " << p.damage[0].why;
   const eng::Store::Values want{{"% \n\x7F", 1},
                                 {"levelInfo", -2147483648},
                                 {"levelInfo1", 2147483647},
                                 {"levelInfo2", 0},
-                                {"\xC3\xA9t\xC3\xA9", -12}};
+                                {"\xC3\xA9t\xC3\xA9", -12},
+                                {"#hash", 4}};
   EXPECT_EQ(p.values, want);
   EXPECT_EQ(eng::Store::Parse(eng::Store::Format(want)).values, want);
   EXPECT_TRUE(eng::Store::Parse(eng::Store::Format(want)).damage.empty());
