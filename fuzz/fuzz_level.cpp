@@ -51,8 +51,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   eng::Log::SetEcho(false);
   // A win saves progress: never into a player's store.
   const char* shm = "/dev/shm";
-  std::filesystem::path dir = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
-  eng::Store::Instance().Open(dir / ("arrowcubes-fuzz-level-" + std::to_string(::getpid()) + ".txt"));
+  static std::filesystem::path dir = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+  dir /= "arrowcubes-fuzz-level-" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  });
+  eng::Store::Instance().Open(dir / "store.txt");
   return 0;
 }
 

@@ -127,6 +127,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   dir /= "arrowcubes-fuzz-store-" + std::to_string(::getpid());
   fs::create_directories(dir);
   g_file = dir / "store.txt";
+  std::atexit([] {
+    std::error_code ec;
+    fs::remove_all(g_file.parent_path(), ec);
+  });
   return 0;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the full build (with
 # the window tests under a virtual display), then the headless build again
-# with AddressSanitizer and UndefinedBehaviorSanitizer.
+# with AddressSanitizer and UndefinedBehaviorSanitizer, the tests of threads
+# under ThreadSanitizer, and a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
@@ -14,3 +15,11 @@ ARROWCUBES_BUILD_DIR=build-sanitize bash tools/build.sh \
   -DARROWCUBES_HEADLESS=ON -DARROWCUBES_SANITIZE=ON -DARROWCUBES_BENCH=OFF
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs" --timeout 600)
+
+# Only the tests of threads (files named *Thread*) are built here.
+ARROWCUBES_BUILD_DIR=build-tsan bash tools/build.sh \
+  -DARROWCUBES_HEADLESS=ON -DARROWCUBES_TSAN=ON -DARROWCUBES_BENCH=OFF
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --output-on-failure -j "$jobs" --timeout 600)
+
+bash tools/fuzz.sh
