@@ -202,6 +202,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameTimeCase{"a_cube_into_the_border", "h\nh,0,1,0\nh,4,0,0", "--tap 0,1 --tap 1,0"},
                       FrameTimeCase{"a_group_stopped_by_another", "h\nh,3,3,0,1\nh,0,0,0,0", "--tap 0,0"},
                       FrameTimeCase{"a_moving_wall_over_cubes", "h\nh,6:3,2,4,0\nh,0,0,0,0", "--tap 0,0"},
+                      // At 0.3 seconds a frame the wall jumps from column 0 to 3 and the cube lives.
+                      FrameTimeCase{"a_moving_wall_over_a_cube_on_its_way",
+                                    "h\nh,6:3,0,2,0,0,0,0,0\nh,0,0,0,0,0,0,0,0", "--tap 0,0"},
                       FrameTimeCase{"a_bump_on_a_bomb", "h\nh,3,0,11,1\nh,0,0,2,0", "--tap 0,0 --tap 0,3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
