@@ -17,7 +17,9 @@ LocalData* LocalData::_Instance() {
   return instance;
 }
 
-std::string LocalData::LoadFile(std::string_view filePath) { return eng::Assets::LoadFile(filePath); }
+std::string LocalData::LoadFile(std::string_view filePath) {
+  return eng::Assets::LoadFile(filePath, eng::Assets::kMaxLevelFileSize);
+}
 
 std::string LocalData::PathFor(std::string_view type, int level) {
   if (type == "map") return "maps/map" + std::to_string(level) + ".csv";

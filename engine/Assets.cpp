@@ -81,13 +81,13 @@ bool Assets::Exists(std::string_view relativePath) {
   return fs::is_regular_file(Root() / fs::path(relativePath), ec);
 }
 
-std::string Assets::LoadFile(std::string_view relativePath) {
+std::string Assets::LoadFile(std::string_view relativePath, size_t limit) {
   fs::path rel(relativePath);
   // Shipped files only: no absolute paths, no way out of the folder.
   if (rel.is_absolute() || rel.empty()) throw Error("bad asset path \"" + std::string(relativePath) + "\"");
   for (const auto& part : rel)
     if (part == "..") throw Error("bad asset path \"" + std::string(relativePath) + "\"");
-  return ReadTextFile(Root() / rel);
+  return ReadTextFile(Root() / rel, limit);
 }
 
 }  // namespace eng

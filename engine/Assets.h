@@ -10,9 +10,11 @@ namespace eng {
 
 class Assets {
  public:
-  // Far above any real level file or table; a larger file is refused before it
-  // can take the memory.
-  static constexpr size_t kMaxFileSize = 8u << 20;
+  // Far above any real file (the interface font is 5 MB); a larger file is
+  // refused before it can take the memory.
+  static constexpr size_t kMaxFileSize = 32u << 20;
+  // The same for a level file or the level table, which are a few kilobytes.
+  static constexpr size_t kMaxLevelFileSize = 1u << 20;
 
   // The folder, in this order: SetRoot(), $ARROWCUBES_ASSETS, "assets" beside the
   // executable, the source tree's assets folder.
@@ -20,7 +22,7 @@ class Assets {
   static void SetRoot(std::filesystem::path root);
   // The whole text of a shipped file. A path that leaves the assets folder, or a
   // file that cannot be read, throws eng::Error naming the path.
-  static std::string LoadFile(std::string_view relativePath);
+  static std::string LoadFile(std::string_view relativePath, size_t limit = kMaxFileSize);
   // Whether the shipped file is there (a regular file).
   static bool Exists(std::string_view relativePath);
   // The same for a file anywhere (a level file given on the command line). A

@@ -108,12 +108,12 @@ int RunSim(int argc, char** argv) {
   std::string warning;
   try {
     if (opt.levelFile) {
-      sceneOpt.levelText = eng::Assets::ReadTextFile(*opt.levelFile);
+      sceneOpt.levelText = eng::Assets::ReadTextFile(*opt.levelFile, eng::Assets::kMaxLevelFileSize);
       sceneOpt.levelSource = *opt.levelFile;
       warning = EmptyLastRowWarning(*sceneOpt.levelText, *opt.levelFile);
     } else {
       const std::string path = LocalData::PathFor("map", *opt.level);
-      warning = EmptyLastRowWarning(eng::Assets::LoadFile(path), path);
+      warning = EmptyLastRowWarning(LocalData::LoadFile(path), path);
     }
   } catch (const eng::Error& e) {
     return Fail(e.what());
