@@ -19,7 +19,11 @@ ARROWCUBES_BUILD_DIR=build-sanitize bash tools/build.sh \
 # Only the tests of threads (files named *Thread*) are built here.
 ARROWCUBES_BUILD_DIR=build-tsan bash tools/build.sh \
   -DARROWCUBES_HEADLESS=ON -DARROWCUBES_TSAN=ON -DARROWCUBES_BENCH=OFF
+# g++ 12's ThreadSanitizer cannot place its shadow memory under the address
+# randomisation of newer kernels; it runs without it where that is allowed.
+norandom=()
+setarch "$(uname -m)" -R true 2>/dev/null && norandom=(setarch "$(uname -m)" -R)
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ctest --output-on-failure -j "$jobs" --timeout 600)
+  "${norandom[@]}" ctest --output-on-failure -j "$jobs" --timeout 600)
 
 bash tools/fuzz.sh
