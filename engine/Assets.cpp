@@ -50,8 +50,8 @@ std::string Assets::ReadAll(int fd, const std::string& name, size_t limit) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw Error("cannot read " + name + ": " + std::strerror(errno) + " after " + std::to_string(text.size()) +
-                  " bytes");
+      throw Error("cannot read " + name + ": " + std::strerror(errno) + " after " +
+                  std::to_string(text.size()) + " bytes");
     }
     if (n == 0) return text;
     if (text.size() + static_cast<size_t>(n) > limit)

@@ -149,7 +149,8 @@ Store::Parsed Store::Parse(std::string_view text) {
   while (from < text.size()) {
     ++lineNo;
     size_t nl = text.find('\n', from);
-    std::string_view line = text.substr(from, nl == std::string_view::npos ? std::string_view::npos : nl - from);
+    std::string_view line =
+        text.substr(from, nl == std::string_view::npos ? std::string_view::npos : nl - from);
     from = nl == std::string_view::npos ? text.size() : nl + 1;
     auto bad = [&](std::string why) {
       p.damage.push_back({lineNo, std::move(why) + ": \"" + Printable(line) + "\""});

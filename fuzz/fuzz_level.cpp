@@ -2,13 +2,14 @@
 // opening drop, a few taps and the rest after them. Beyond not crashing, the
 // board must stay whole: every code that the rules read as a piece has its
 // piece, and the count of cubes is the count of their cells.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "app/setup/PlaySession.h"
 #include "board/SlidingCal.h"
@@ -51,7 +52,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   eng::Log::SetEcho(false);
   // A win saves progress: never into a player's store.
   const char* shm = "/dev/shm";
-  static std::filesystem::path dir = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+  static std::filesystem::path dir =
+      std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
   dir /= "arrowcubes-fuzz-level-" + std::to_string(::getpid());
   std::filesystem::create_directories(dir);
   std::atexit([] {

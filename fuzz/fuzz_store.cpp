@@ -67,7 +67,8 @@ std::optional<std::string> Key(const std::string& text) {
 std::optional<int> Value(const std::string& text) {
   if (text.empty() || text.size() > 11) return std::nullopt;
   for (size_t i = 0; i < text.size(); ++i)
-    if (!(std::isdigit(static_cast<unsigned char>(text[i])) || (i == 0 && text[i] == '-'))) return std::nullopt;
+    if (!(std::isdigit(static_cast<unsigned char>(text[i])) || (i == 0 && text[i] == '-')))
+      return std::nullopt;
   long long v = 0;
   try {
     v = std::stoll(text);
@@ -148,7 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   eng::Store store;
   store.Open(g_file);
   Check(store.damaged() == (want.damage || text.empty()), "the store's damage flag");
-  for (const auto& [k, v] : want.values) Check(store.HasKey(k) && store.GetInt(k) == v, "a value of the file");
+  for (const auto& [k, v] : want.values)
+    Check(store.HasKey(k) && store.GetInt(k) == v, "a value of the file");
 
   // What it writes it reads back: the old values and the new one, undamaged.
   std::string newKey = text.substr(0, 40);
@@ -161,7 +163,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Strict expect = want;
   expect.values[newKey] = newValue;
   Check(back.values == expect.values, "the written file does not hold what was written");
-  Check(eng::Store::Parse(eng::Store::Format(back.values)).values == back.values, "format and parse disagree");
-  if (want.damage || text.empty()) Check(fs::exists(fs::path(g_file) += ".corrupt"), "the damaged file was not kept");
+  Check(eng::Store::Parse(eng::Store::Format(back.values)).values == back.values,
+        "format and parse disagree");
+  if (want.damage || text.empty())
+    Check(fs::exists(fs::path(g_file) += ".corrupt"), "the damaged file was not kept");
   return 0;
 }

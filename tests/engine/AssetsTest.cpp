@@ -1,13 +1,12 @@
 // Reading files: a size limit, a folder, a read that fails on the way, and the
 // shipped level files themselves.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "board/LocalData.h"
@@ -41,8 +40,9 @@ TEST_F(AssetsRead, RefusesWhatIsNoTextFileWithItsNameAndWhy) {
     size_t limit;
     const char* why;
   };
-  for (const Case& c : {Case{dir, 1000, "it is a folder"}, Case{"/dev/zero", 1 << 20, "larger than 1048576 bytes"},
-                        Case{big, 4095, "larger than 4095 bytes"}, Case{dir / "none.csv", 10, "No such file"}}) {
+  for (const Case& c :
+       {Case{dir, 1000, "it is a folder"}, Case{"/dev/zero", 1 << 20, "larger than 1048576 bytes"},
+        Case{big, 4095, "larger than 4095 bytes"}, Case{dir / "none.csv", 10, "No such file"}}) {
     const std::string msg = ErrorOf([&] { eng::Assets::ReadTextFile(c.path, c.limit); });
     EXPECT_NE(msg.find(c.path.string()), std::string::npos) << msg;
     EXPECT_NE(msg.find(c.why), std::string::npos) << msg;
