@@ -21,6 +21,11 @@ struct Tap {
   std::optional<float> at;  // seconds of game time after play opened; none: when the board rests
 };
 
+// The longest frame time at which contacts are exact: a piece moves 10 cells a
+// second and its trigger box is 0.96 wide, so at one cell a frame it overlaps
+// every box it crosses in some frame. Longer frames let cubes skip walls.
+constexpr float kMaxExactDt = 0.1f;
+
 struct LevelOptions {
   int mode = 1;
   std::optional<int> level;
@@ -43,6 +48,8 @@ float ParseSeconds(const std::string& option, const std::string& text, float min
 // "WxH", each from 1 to 16384.
 void ParseSize(const std::string& option, const std::string& text, int& w, int& h);
 Tap ParseTap(const std::string& text);
+// A tap time beyond --max-seconds would run for as long as it says.
+void CheckTapTimes(const LevelOptions& opt);
 
 // `--video reward|closed|nofill|playfail`: what the stand-in network does with
 // the video that `sim` asks for. False when args[i] is another option.
