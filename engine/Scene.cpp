@@ -51,6 +51,10 @@ void Scene::Guard(const char* what, F&& f) {
   }
 }
 
+void Scene::Report(const char* what, const std::exception_ptr& error) {
+  Guard(what, [&] { std::rethrow_exception(error); });
+}
+
 // ---------------------------------------------------------------- objects
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
@@ -137,8 +141,12 @@ const std::vector<size_t>& Scene::ListsOf(Component* c) const {
 
 void Scene::Unlist(Component* c) {
   // Called once c is marked removed, before it is freed.
-  if (c->hooks_ & Component::kStepsEachFrame) std::erase(updaters_, c);
+  if (c->hooks_ & Component::kStepsEachFrame) {
+    std::erase(updaters_, c);
+    RebuildRuns();
+  }
   if (c->hooks_ & Component::kTakesPointerDown) std::erase(pressers_, c);
+  if (c->hooks_ & Component::kTakesPointerUp) std::erase(releasers_, c);
   for (size_t id : ListsOf(c))
     std::erase_if(typeLists_[id]->items, [&](const KeptComponent& k) { return k.component == c; });
 }
@@ -152,10 +160,25 @@ void Scene::DropRemovedFromLists(const std::vector<Component*>& removed) {
     for (size_t id : ListsOf(c)) touched[id] = true;
   }
   auto gone = [](Component* c) { return c->removed_; };
-  if (hooks & Component::kStepsEachFrame) std::erase_if(updaters_, gone);
+  if (hooks & Component::kStepsEachFrame) {
+    std::erase_if(updaters_, gone);
+    RebuildRuns();
+  }
   if (hooks & Component::kTakesPointerDown) std::erase_if(pressers_, gone);
+  if (hooks & Component::kTakesPointerUp) std::erase_if(releasers_, gone);
   for (size_t id = 0; id < touched.size(); ++id)
     if (touched[id]) std::erase_if(typeLists_[id]->items, [&](const KeptComponent& k) { return gone(k.component); });
+}
+
+void Scene::RebuildRuns() {
+  runs_.clear();
+  for (size_t i = 0; i < updaters_.size(); ++i) {
+    Component::Stepper s = updaters_[i]->stepper_;
+    if (!runs_.empty() && runs_.back().stepper == s)
+      runs_.back().end = i + 1;
+    else
+      runs_.push_back({s, i + 1});
+  }
 }
 
 ComponentList<MeshRenderer> Scene::meshRenderers() const { return ComponentsOfType<MeshRenderer>(); }
@@ -167,8 +190,16 @@ void Scene::RegisterComponent(Component* c) {
   c->hooks_ = c->FrameHooks();
   c->pendingInvokes_ = 0;
   components_.push_back(c);
-  if (c->hooks_ & Component::kStepsEachFrame) updaters_.push_back(c);
+  if (c->hooks_ & Component::kStepsEachFrame) {
+    c->stepper_ = c->StepperOf();
+    updaters_.push_back(c);
+    if (!runs_.empty() && runs_.back().stepper == c->stepper_)
+      runs_.back().end = updaters_.size();
+    else
+      runs_.push_back({c->stepper_, updaters_.size()});
+  }
   if (c->hooks_ & Component::kTakesPointerDown) pressers_.push_back(c);
+  if (c->hooks_ & Component::kTakesPointerUp) releasers_.push_back(c);
   for (size_t id : ListsOf(c)) typeLists_[id]->items.push_back({c, typeLists_[id]->match(c)});
   startQueue_.push_back(c);
   if (!c->awoken_) {
@@ -390,27 +421,54 @@ void Scene::RunStarts() {
 
 void Scene::RunUpdates(float dt) {
   // Only the components whose type has a step are called; components added
-  // during the phase start next frame.
-  const size_t n = updaters_.size();
-  if (!input_.GetPointerDown()) {
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = updaters_[i];
-      if (!c->steppable()) continue;
-      Guard("Update", [&] { c->Update(dt); });
-    }
+  // during the phase start next frame (and are not stepped in this one).
+  const bool down = input_.GetPointerDown(), up = input_.GetPointerUp();
+  if (down || up) {
+    RunUpdatesWithPointer(dt, down, up);
     return;
   }
-  // A press: the pieces that take one join the updates in creation order.
-  const size_t m = pressers_.size();
-  size_t i = 0, j = 0;
-  while (i < n || j < m) {
-    const bool press = j < m && (i >= n || pressers_[j]->order_ <= updaters_[i]->order_);
-    Component* c = press ? pressers_[j++] : updaters_[i++];
-    if (!c->steppable()) continue;
-    if (press)
-      Guard("OnPointerDown", [&] { c->OnPointerDown(); });
-    else
-      Guard("Update", [&] { c->Update(dt); });
+  // One call per run of components that share a stepper. A component added
+  // now lengthens the last run or adds one; both lists are read afresh each
+  // time, as they may move, and never shrink before the destroy phase.
+  const size_t n = updaters_.size();
+  std::exception_ptr error;
+  size_t from = 0;
+  for (size_t r = 0; from < n; ++r) {
+    const size_t to = std::min(runs_[r].end, n);
+    const Component::Stepper step = runs_[r].stepper;
+    while (from < to) {
+      from = step(updaters_, from, to, dt, error);
+      if (error) {
+        Report("Update", error);
+        error = nullptr;
+      }
+    }
+  }
+}
+
+void Scene::RunUpdatesWithPointer(float dt, bool down, bool up) {
+  // The components that take the press or the release join the updates in
+  // creation order; for one component: its press, its release, its Update.
+  const size_t n = updaters_.size();
+  const size_t m = down ? pressers_.size() : 0;
+  const size_t k = up ? releasers_.size() : 0;
+  size_t i = 0, j = 0, l = 0;
+  auto orderAt = [](const std::vector<Component*>& list, size_t at, size_t end) {
+    return at < end ? list[at]->order_ : UINT64_MAX;
+  };
+  while (i < n || j < m || l < k) {
+    const uint64_t atUpdate = orderAt(updaters_, i, n), atDown = orderAt(pressers_, j, m),
+                   atUp = orderAt(releasers_, l, k);
+    if (atDown <= atUp && atDown <= atUpdate) {
+      Component* c = pressers_[j++];
+      if (c->steppable()) Guard("OnPointerDown", [&] { c->OnPointerDown(); });
+    } else if (atUp <= atUpdate) {
+      Component* c = releasers_[l++];
+      if (c->steppable()) Guard("OnPointerUp", [&] { c->OnPointerUp(); });
+    } else {
+      Component* c = updaters_[i++];
+      if (c->steppable()) Guard("Update", [&] { c->Update(dt); });
+    }
   }
 }
 

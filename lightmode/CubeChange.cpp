@@ -36,10 +36,9 @@ void CubeChange::ChangeMat() {
   renderer->material = *look;
 }
 
-void CubeChange::Update(float) {
+void CubeChange::OnPointerUp() {
   eng::Scene* s = scene();
-  // Most frames release nothing: no ray, nothing read.
-  if (!s || !s->input().GetPointerUp()) return;
+  if (!s) return;
   const GameData* gd = GameData::GetInstance();
   if (gd->gamesuspend || !gd->gamestart || cubetype < 2) return;
   // Its cell is already empty: a second tap would lower the count and remove nothing.
