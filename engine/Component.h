@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -56,10 +57,10 @@ class Component : public Tracked {
   Scene* scene() const;
   const std::string& tag() const;
 
-  bool enabled() const { return enabled_; }
+  bool enabled() const { return flags_.enabled; }
   void SetEnabled(bool on);
   // Enabled and on an object that is active in the hierarchy.
-  bool isActiveAndEnabled() const { return enabled_ && !removed_ && objectActive_ && gameObject_; }
+  bool isActiveAndEnabled() const { return flags_.enabled && !flags_.removed && flags_.objectActive && gameObject_; }
 
   // A copy of this component for a copy of its object (templates are copied whole).
   virtual std::unique_ptr<Component> Clone() const = 0;
@@ -152,13 +153,28 @@ class Component : public Tracked {
   }
   // Started and active and enabled, in one test without branches (a component
   // in a scene always has its object).
-  bool steppable() const { return started_ & enabled_ & objectActive_ & !removed_; }
+  // Read as one word: the loop over a run of steps tests each component with one load.
+  bool steppable() const {
+    uint32_t word;
+    std::memcpy(&word, &flags_, sizeof word);
+    return word == kSteppableWord;
+  }
   GameObject* gameObject_ = nullptr;
-  bool enabled_ = true;
-  bool started_ = false;
+  struct Flags {
+    bool enabled = true;
+    bool started = false;
+    bool objectActive = false;  // its object is active in the hierarchy (kept by the object)
+    bool removed = false;       // removal pending until the end of the frame
+  };
+  static_assert(sizeof(Flags) == sizeof(uint32_t));
+  // enabled, started, active, not removed: one byte each, in memory order.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  static constexpr uint32_t kSteppableWord = 0x01010100u;
+#else
+  static constexpr uint32_t kSteppableWord = 0x00010101u;
+#endif
+  Flags flags_;
   bool awoken_ = false;
-  bool removed_ = false;  // removal pending until the end of the frame
-  bool objectActive_ = false;  // its object is active in the hierarchy (kept by the object)
   unsigned hooks_ = 0;     // FrameHooks(), kept while in a scene
   Stepper stepper_ = nullptr;  // StepperOf(), kept while in a scene
   size_t sceneIndex_ = 0;  // place in the scene's list of components

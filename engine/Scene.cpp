@@ -159,7 +159,7 @@ void Scene::DropRemovedFromLists(const std::vector<Component*>& removed) {
     hooks |= c->hooks_;
     for (size_t id : ListsOf(c)) touched[id] = true;
   }
-  auto gone = [](Component* c) { return c->removed_; };
+  auto gone = [](Component* c) { return c->flags_.removed; };
   if (hooks & Component::kStepsEachFrame) {
     std::erase_if(updaters_, gone);
     RebuildRuns();
@@ -221,9 +221,9 @@ void Scene::Destroy(GameObject* obj, float delay) {
 }
 
 void Scene::Destroy(Component* c) {
-  if (!c || c->removed_) return;
+  if (!c || c->flags_.removed) return;
   bool wasActive = c->isActiveAndEnabled();
-  c->removed_ = true;
+  c->flags_.removed = true;
   if (wasActive) Guard("OnDisable", [&] { c->OnDisable(); });
   removeQueue_.push_back(c);
 }
@@ -367,7 +367,7 @@ void Scene::RunInvokes() {
   });
   for (auto& p : due) {
     Component* c = p.target.get();
-    if (!c || c->removed_ || !c->gameObject() || c->gameObject()->isDestroyed()) continue;
+    if (!c || c->flags_.removed || !c->gameObject() || c->gameObject()->isDestroyed()) continue;
     Guard(p.method.c_str(), [&] { c->CallByName(p.method); });
   }
 }
@@ -405,13 +405,13 @@ void Scene::RunStarts() {
   queue.swap(startQueue_);
   size_t waiting = 0;
   for (Component* c : queue) {
-    if (c->removed_ || c->started_) continue;
+    if (c->flags_.removed || c->flags_.started) continue;
     if (!c->isActiveAndEnabled()) {
       startQueue_.push_back(c);
       ++waiting;
       continue;
     }
-    c->started_ = true;
+    c->flags_.started = true;
     Guard("Start", [&] { c->Start(); });
   }
   queue.clear();
@@ -526,8 +526,8 @@ void Scene::ReleaseObject(std::unique_ptr<GameObject> obj) {
     tweens_.Kill(o);
     for (auto& c : o->components_) {
       removed.push_back(c.get());
-      if (!c->removed_ && c->isActiveAndEnabled()) Guard("OnDisable", [&] { c->OnDisable(); });
-      c->removed_ = true;
+      if (!c->flags_.removed && c->isActiveAndEnabled()) Guard("OnDisable", [&] { c->OnDisable(); });
+      c->flags_.removed = true;
       Guard("OnDestroy", [&] { c->OnDestroy(); });
       StopRoutines(c.get());
       if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c.get())
@@ -536,8 +536,8 @@ void Scene::ReleaseObject(std::unique_ptr<GameObject> obj) {
     }
     for (auto& ch : o->children_) stack.push_back(ch.get());
   }
-  std::erase_if(invokes_, [](const PendingInvoke& p) { return !p.target || p.target->removed_; });
-  std::erase_if(startQueue_, [](Component* c) { return c->removed_; });
+  std::erase_if(invokes_, [](const PendingInvoke& p) { return !p.target || p.target->flags_.removed; });
+  std::erase_if(startQueue_, [](Component* c) { return c->flags_.removed; });
   DropRemovedFromLists(removed);
   obj.reset();
   std::erase_if(routines_, [](const RunningRoutine& r) { return !r.handle; });

@@ -111,7 +111,7 @@ class Scene {
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     for (const auto& it : Kept<T>())
-      if (!it.component->removed_ && (includeInactive || it.component->isActiveAndEnabled()))
+      if (!it.component->flags_.removed && (includeInactive || it.component->isActiveAndEnabled()))
         return static_cast<T*>(it.typed);
     return nullptr;
   }
@@ -119,7 +119,7 @@ class Scene {
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
     for (const auto& it : Kept<T>())
-      if (!it.component->removed_ && (includeInactive || it.component->isActiveAndEnabled()))
+      if (!it.component->flags_.removed && (includeInactive || it.component->isActiveAndEnabled()))
         out.push_back(static_cast<T*>(it.typed));
     return out;
   }
@@ -274,7 +274,7 @@ class Scene {
 
 template <class T>
 void ComponentList<T>::iterator::Skip() {
-  while (at_ != end_ && at_->component->removed_) ++at_;
+  while (at_ != end_ && at_->component->flags_.removed) ++at_;
 }
 
 }  // namespace eng
