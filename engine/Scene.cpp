@@ -431,10 +431,23 @@ void Scene::RunUpdates(float dt) {
   // now lengthens the last run or adds one; both lists are read afresh each
   // time, as they may move, and never shrink before the destroy phase.
   const size_t n = updaters_.size();
+  if (runs_.size() * 2 > n) {
+    // Mostly runs of one: a plain loop of virtual calls is cheaper.
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = updaters_[i];
+      if (c->steppable()) Guard("Update", [&] { c->Update(dt); });
+    }
+    return;
+  }
   std::exception_ptr error;
   size_t from = 0;
   for (size_t r = 0; from < n; ++r) {
     const size_t to = std::min(runs_[r].end, n);
+    if (to - from == 1) {  // one alone: its own virtual call is cheaper than a run's
+      Component* c = updaters_[from++];
+      if (c->steppable()) Guard("Update", [&] { c->Update(dt); });
+      continue;
+    }
     const Component::Stepper step = runs_[r].stepper;
     while (from < to) {
       from = step(updaters_, from, to, dt, error);

@@ -101,21 +101,31 @@ struct StepRuns : ::testing::Test, World {};
 
 using Lines = std::vector<std::string>;
 
+// Blocks of one type, `size` long: with blocks of one the scene steps each on
+// its own, with longer ones run by run; the order is the same.
 TEST_F(StepRuns, StepsFollowCreationOrderAcrossTypesAndRuns) {
-  Make<A>("a1");
-  Make<A>("a2");
-  Make<B>("b1");
-  Make<Quiet>("q");
-  Make<A>("a3");
-  Make<Louder>("l");
-  Make<A>("a4");
-  Make<B>("b2");
-  Make<B>("b3");
-  const Lines order = {"a1", "a2", "b1", "a3", "l+", "a4", "b2", "b3"};
-  EXPECT_EQ(Frame(), order);
-  EXPECT_EQ(Frame(), order);
-  // a1 a2 | b1 | a3 | l | a4 | b2 b3: an object of a further class is a run of its own.
-  EXPECT_EQ(scene.stepRunCount(), 6u);
+  for (int size : {1, 2, 5}) {
+    World t;
+    Lines order;
+    // Makes a block of `size` of T; those with a step note label + mark.
+    auto block = [&]<class T>(T*, const std::string& name, bool stepped, const std::string& mark) {
+      for (int i = 0; i < size; ++i) {
+        t.Make<T>(name + std::to_string(i));
+        if (stepped) order.push_back(name + std::to_string(i) + mark);
+      }
+    };
+    block(static_cast<A*>(nullptr), "a", true, "");
+    block(static_cast<B*>(nullptr), "b", true, "");
+    block(static_cast<Quiet*>(nullptr), "q", false, "");
+    block(static_cast<A*>(nullptr), "c", true, "");
+    block(static_cast<Louder*>(nullptr), "l", true, "+");
+    block(static_cast<A*>(nullptr), "d", true, "");
+    block(static_cast<B*>(nullptr), "e", true, "");
+    EXPECT_EQ(t.Frame(), order) << "blocks of " << size;
+    EXPECT_EQ(t.Frame(), order) << "blocks of " << size;
+    // a | b | c | l (a further class: stepped one by one, a run of its own) | d | e
+    EXPECT_EQ(t.scene.stepRunCount(), 6u) << "blocks of " << size;
+  }
 }
 
 TEST_F(StepRuns, ManyOfOneTypeAreOneRun) {
@@ -179,21 +189,29 @@ TEST_F(StepRuns, ChangesMadeMidRunTakeEffectAsForSingleCalls) {
 TEST_F(StepRuns, RunsFollowRemovalsBetweenTypes) {
   auto* a1 = Make<A>("a1");
   Make<A>("a2");
+  Make<A>("a3");
   auto* t1 = Make<Taker>("t1");
   Make<Thrower>("h1");
-  Make<A>("a3");
-  auto* b1 = Make<B>("b1");
   Make<Thrower>("h2");
-  EXPECT_EQ(Frame(), (Lines{"a1", "a2", "h1", "a3", "b1", "h2"}));
+  Make<A>("a4");
+  Make<A>("a5");
+  auto* b1 = Make<B>("b1");
+  auto* b2 = Make<B>("b2");
+  Make<Thrower>("h3");
+  Make<Thrower>("h4");
+  EXPECT_EQ(Frame(), (Lines{"a1", "a2", "a3", "h1", "h2", "a4", "a5", "b1", "b2", "h3", "h4"}));
   scene.Destroy(a1);
   scene.Destroy(t1);
-  EXPECT_EQ(Frame(), (Lines{"a2", "h1", "a3", "b1", "h2"}));
-  EXPECT_EQ(Frame(), (Lines{"a2", "h1", "a3", "b1", "h2"}));
+  const Lines after = {"a2", "a3", "h1", "h2", "a4", "a5", "b1", "b2", "h3", "h4"};
+  EXPECT_EQ(Frame(), after);
+  EXPECT_EQ(Frame(), after);
   scene.Destroy(b1->gameObject());
-  Make<Thrower>("h3");
-  EXPECT_EQ(Frame(), (Lines{"a2", "h1", "a3", "b1", "h2", "h3"})) << "b1 goes at the end of this frame";
-  EXPECT_EQ(Frame(), (Lines{"a2", "h1", "a3", "h2", "h3"}));
-  EXPECT_EQ(scene.stepRunCount(), 4u) << "h2 and h3 are one run";
+  scene.Destroy(b2);
+  Make<Thrower>("h5");
+  EXPECT_EQ(Frame(), (Lines{"a2", "a3", "h1", "h2", "a4", "a5", "b1", "h3", "h4", "h5"}))
+      << "b1's object goes at the end of this frame";
+  EXPECT_EQ(Frame(), (Lines{"a2", "a3", "h1", "h2", "a4", "a5", "h3", "h4", "h5"}));
+  EXPECT_EQ(scene.stepRunCount(), 4u) << "the throwers left at the end are one run";
   EXPECT_TRUE(scene.errors().empty());
 }
 
