@@ -60,7 +60,9 @@ class Component : public Tracked {
   bool enabled() const { return flags_.enabled; }
   void SetEnabled(bool on);
   // Enabled and on an object that is active in the hierarchy.
-  bool isActiveAndEnabled() const { return flags_.enabled && !flags_.removed && flags_.objectActive && gameObject_; }
+  bool isActiveAndEnabled() const {
+    return flags_.enabled && !flags_.removed && flags_.objectActive && gameObject_;
+  }
 
   // A copy of this component for a copy of its object (templates are copied whole).
   virtual std::unique_ptr<Component> Clone() const = 0;
@@ -107,11 +109,11 @@ class Component : public Tracked {
   // Steps list[from, to), components that all share this stepper, skipping the
   // ones not steppable. Returns where it stopped: `to`, or just after a
   // component whose Update threw (the failure is left in `error`).
-  using Stepper = size_t (*)(const std::vector<Component*>& list, size_t from, size_t to, float dt,
-                             std::exception_ptr& error);
+  using RunStepper = size_t (*)(const std::vector<Component*>& list, size_t from, size_t to, float dt,
+                                std::exception_ptr& error);
   // How the scene steps this component: through a virtual call of Update here;
   // ComponentT gives its own type a direct call of its own Update.
-  virtual Stepper StepperOf() const { return &StepVirtual; }
+  virtual RunStepper RunStepperOf() const { return &StepVirtual; }
 
  private:
   friend class GameObject;
@@ -151,32 +153,31 @@ class Component : public Tracked {
     }
     return to;
   }
-  // Started and active and enabled, in one test without branches (a component
-  // in a scene always has its object).
-  // Read as one word: the loop over a run of steps tests each component with one load.
+  // Started and active and enabled, and not removed (a component in a scene
+  // always has its object): one load, as a run's loop tests every component.
   bool steppable() const {
     uint32_t word;
     std::memcpy(&word, &flags_, sizeof word);
     return word == kSteppableWord;
   }
   GameObject* gameObject_ = nullptr;
-  struct Flags {
+  struct StepFlags {
     bool enabled = true;
     bool started = false;
     bool objectActive = false;  // its object is active in the hierarchy (kept by the object)
     bool removed = false;       // removal pending until the end of the frame
   };
-  static_assert(sizeof(Flags) == sizeof(uint32_t));
+  static_assert(sizeof(StepFlags) == sizeof(uint32_t));
   // enabled, started, active, not removed: one byte each, in memory order.
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
   static constexpr uint32_t kSteppableWord = 0x01010100u;
 #else
   static constexpr uint32_t kSteppableWord = 0x00010101u;
 #endif
-  Flags flags_;
+  StepFlags flags_;
   bool awoken_ = false;
   unsigned hooks_ = 0;     // FrameHooks(), kept while in a scene
-  Stepper stepper_ = nullptr;  // StepperOf(), kept while in a scene
+  RunStepper stepper_ = nullptr;  // RunStepperOf(), kept while in a scene (if it has an Update)
   size_t sceneIndex_ = 0;  // place in the scene's list of components
   uint64_t order_ = 0;     // registration order in the scene: the order of the updates
   size_t pendingInvokes_ = 0;  // delayed calls scheduled for it and not yet fired or cancelled
@@ -191,7 +192,8 @@ template <class T>
 constexpr bool kInheritsPointerDown =
     requires { requires std::is_same_v<decltype(&T::OnPointerDown), void (Component::*)()>; };
 template <class T>
-constexpr bool kInheritsPointerUp = requires { requires std::is_same_v<decltype(&T::OnPointerUp), void (Component::*)()>; };
+constexpr bool kInheritsPointerUp =
+    requires { requires std::is_same_v<decltype(&T::OnPointerUp), void (Component::*)()>; };
 // T's Update can be called by name from outside the class (not private, say).
 template <class T>
 constexpr bool kUpdateCallable = requires(T* t, float dt) { t->T::Update(dt); };
@@ -216,10 +218,10 @@ class ComponentT : public Base {
            (detail::kInheritsPointerDown<Derived> ? 0u : unsigned{Component::kTakesPointerDown}) |
            (detail::kInheritsPointerUp<Derived> ? 0u : unsigned{Component::kTakesPointerUp});
   }
-  Component::Stepper StepperOf() const override {
+  Component::RunStepper RunStepperOf() const override {
     if constexpr (detail::kUpdateCallable<Derived>)
       if (IsExactly()) return &Component::template StepDirect<Derived>;
-    return Component::StepperOf();
+    return Component::RunStepperOf();
   }
 
  private:

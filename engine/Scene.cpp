@@ -173,7 +173,7 @@ void Scene::DropRemovedFromLists(const std::vector<Component*>& removed) {
 void Scene::RebuildRuns() {
   runs_.clear();
   for (size_t i = 0; i < updaters_.size(); ++i) {
-    Component::Stepper s = updaters_[i]->stepper_;
+    Component::RunStepper s = updaters_[i]->stepper_;
     if (!runs_.empty() && runs_.back().stepper == s)
       runs_.back().end = i + 1;
     else
@@ -191,7 +191,7 @@ void Scene::RegisterComponent(Component* c) {
   c->pendingInvokes_ = 0;
   components_.push_back(c);
   if (c->hooks_ & Component::kStepsEachFrame) {
-    c->stepper_ = c->StepperOf();
+    c->stepper_ = c->RunStepperOf();
     updaters_.push_back(c);
     if (!runs_.empty() && runs_.back().stepper == c->stepper_)
       runs_.back().end = updaters_.size();
@@ -448,7 +448,7 @@ void Scene::RunUpdates(float dt) {
       if (c->steppable()) Guard("Update", [&] { c->Update(dt); });
       continue;
     }
-    const Component::Stepper step = runs_[r].stepper;
+    const Component::RunStepper step = runs_[r].stepper;
     while (from < to) {
       from = step(updaters_, from, to, dt, error);
       if (error) {

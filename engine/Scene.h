@@ -238,7 +238,7 @@ class Scene {
   std::vector<Component*> releasers_;   // those whose type has an OnPointerUp, creation order
   // updaters_ cut into runs that share a stepper; a run ends where the next begins.
   struct StepRun {
-    Component::Stepper stepper;
+    Component::RunStepper stepper;
     size_t end;
   };
   std::vector<StepRun> runs_;
