@@ -1,7 +1,9 @@
 // Draws a DrawList with OpenGL ES 3.0 (the subset WebGL 2 also has): lit
-// meshes, each kind in one instanced draw call, decals worked out on the top
-// face in the fragment shader, then the interface as one batch of rounded
-// rectangles and signed-distance text. Needs a current context.
+// meshes, each kind in at most two instanced draw calls (with and without a
+// decal; decals are worked out on the top face in the fragment shader), then
+// the interface as one batch of rounded rectangles and signed-distance text.
+// Needs a current context. The constructor has the driver build its shaders
+// at once (a draw of nothing with each), so the first frame does not wait.
 #pragma once
 
 #include <array>
@@ -40,19 +42,28 @@ class GlRenderer : public Renderer {
   static std::array<float, 16> ViewProjection(const CameraView& cam, float aspect);
 
  private:
+  // Each mesh has two instance streams: instances without a decal, drawn by
+  // the plain program, and those with one.
   struct MeshBuffers {
-    GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
+    GLuint vertices = 0, indices = 0;
+    GLuint vao[2] = {0, 0}, instances[2] = {0, 0};
     GLsizei indexCount = 0;
-    size_t instanceCapacity = 0;
   };
+  struct MeshProgram {
+    GLuint program = 0;
+    GLint viewProj = -1, cube = -1;
+  };
+  void DrawInstances(const MeshProgram& prog, MeshBuffers& m, int stream, const std::vector<Instance>& items,
+                     bool twoSided);
   void DrawMeshes(const DrawList& list);
   void DrawInterface(const DrawList& list);
   void AddRectVertices(const UIDraw& d);
   void AddTextVertices(const UIDraw& d);
   void DestroyOffscreen();
 
-  GLuint meshProgram_ = 0, uiProgram_ = 0;
-  GLint uViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1, uLightCount_ = -1, uAmbient_ = -1;
+  MeshProgram plain_, decal_;
+  GLuint uiProgram_ = 0;
+  std::vector<Instance> plainItems_, decalItems_;
   GLint uScreen_ = -1, uAtlas_ = -1;
   std::array<MeshBuffers, kMeshKinds> meshes_;
   GLuint uiVao_ = 0, uiBuffer_ = 0;
