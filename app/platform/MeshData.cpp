@@ -30,7 +30,7 @@ MeshData MeshData::Cube() {
   MeshData m;
   const float h = 0.5f;
   m.AddFace({{-h, h, -h}, {h, h, -h}, {h, h, h}, {-h, h, h}}, {0, 1, 0});
-  m.AddFace({{-h, -h, -h}, {-h, -h, h}, {h, -h, h}, {h, -h, -h}}, {0, -1, 0});
+  m.AddFace({{-h, -h, -h}, {-h, -h, h}, {h, -h, h}, {h, -h, -h}}, {0, -1, 0});  // seen when a piece tumbles
   m.AddFace({{h, -h, -h}, {h, -h, h}, {h, h, h}, {h, h, -h}}, {1, 0, 0});
   m.AddFace({{-h, -h, -h}, {-h, h, -h}, {-h, h, h}, {-h, -h, h}}, {-1, 0, 0});
   m.AddFace({{-h, -h, h}, {-h, h, h}, {h, h, h}, {h, -h, h}}, {0, 0, 1});
@@ -170,15 +170,17 @@ MeshData MeshData::Bomb() {
   return m;
 }
 
+// The floor and the rim are most of what is drawn: as few faces as they can have.
 MeshData MeshData::Tile() {
   MeshData m;
-  m.AddBevelledBox(-0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.05f);
+  const float h = 0.5f;
+  m.AddFace({{-h, h, -h}, {h, h, -h}, {h, h, h}, {-h, h, h}}, {0, 1, 0});
   return m;
 }
 
 MeshData MeshData::Border() {
   MeshData m;
-  m.AddBevelledBox(-0.5f, 0.5f, -0.5f, kBorderTop, -0.5f, 0.5f, 0.06f);
+  m.AddBevelledBox(-0.5f, 0.5f, -0.5f, kBorderTop, -0.5f, 0.5f, 0);
   return m;
 }
 

@@ -5,8 +5,8 @@
 // about its centre: "wall" (a bevelled block that stands kWallTop high),
 // "movewall" (a lower block with a narrow bevel), "chevron" (two rails and two
 // chevrons pointing +z, standing on y = -kChevronHeight up to 0), "bomb" (a
-// ball with a collar and a fuse), "tile" (a floor tile with bevelled edges),
-// "border" (a low rim block whose top is at kBorderTop) and "ring" (a flat ring
+// ball with a collar and a fuse), "tile" (the top of a floor cell),
+// "border" (a low block whose top is at kBorderTop) and "ring" (a flat ring
 // of outer radius 0.5). Every triangle (a, b, c) has (b - a) x (c - a) pointing
 // out of the mesh.
 #pragma once

@@ -207,16 +207,20 @@ void FrameRatio() {
   PlayWatcher watcher(*scene);
   DrawList list;
   struct Phase {
-    std::vector<double> game, bare, ratio;
+    std::vector<double> game, bare, ratio, step, build;
   } drop, play;
   auto frame = [&](Phase& ph) {
     auto t0 = Clock::now();
     scene->Step(1.0f / 60);
     watcher.Check();
+    auto t1 = Clock::now();
     SceneDrawList::Build(*scene, list);
+    auto t2 = Clock::now();
     renderer.Draw(list);
     glFinish();
     double g = Seconds(t0, Clock::now());
+    ph.step.push_back(Seconds(t0, t1));
+    ph.build.push_back(Seconds(t1, t2));
     eng::AudioLog::Instance().Clear();
     bare.Load(list);
     t0 = Clock::now();
@@ -240,6 +244,8 @@ void FrameRatio() {
               Median(drop.game) * 1e3, Median(drop.bare) * 1e3, Median(drop.ratio), drop.ratio.size());
   std::printf("  play          %7.2f ms per frame, bare %6.2f ms, ratio %.2f (median of %zu)\n",
               Median(play.game) * 1e3, Median(play.bare) * 1e3, Median(play.ratio), play.ratio.size());
+  std::printf("  of a play frame: game step %.2f ms, reading the scene %.2f ms\n", Median(play.step) * 1e3,
+              Median(play.build) * 1e3);
   std::printf("  ratio, full frame against a bare instanced draw: %.2f\n", Median(play.ratio));
 }
 

@@ -83,10 +83,8 @@ float ArrowShape(vec2 p) {
   float shaft = Box(p - vec2(0.0, -0.15), vec2(0.085, 0.2));
   return min(head, shaft);
 }
-float Fill(float d) {
-  float aa = fwidth(d) + 1e-4;
-  return 1.0 - smoothstep(-aa, aa, d);
-}
+float Fill(float d, float aa) { return clamp(0.5 - d / aa, 0.0, 1.0); }
+float Fill(float d) { return Fill(d, 2.0 * fwidth(d) + 1e-4); }
 // The camps' marks, each a shape of its own: a dot, a ring, two bars, a
 // diamond and a cross.
 float Mark(int kind, vec2 p) {
@@ -105,8 +103,9 @@ void main() {
   if (decal == 1 && vTop > 0.5) {
     vec2 q = vec2(dot(xz, vDecalAxes.zw), dot(xz, vDecalAxes.xy));
     float d = ArrowShape(q);
-    c = mix(c, c * 0.3, Fill(d - 0.035));
-    c = mix(c, vec3(0.97) * vLight, Fill(d));
+    float aa = 2.0 * fwidth(d) + 1e-4;  // one smoothing width for the outline and the fill
+    c = mix(c, c * 0.3, Fill(d - 0.035, aa));
+    c = mix(c, vec3(0.97) * vLight, Fill(d, aa));
   } else if (decal == 2) {
     if (vLocal.y > 0.415) {
       c = vec3(1.0, 0.93, 0.6) * vLight + vec3(0.5, 0.3, 0.0);  // the fuse's lit end
@@ -255,6 +254,18 @@ GlRenderer::GlRenderer() {
   for (int k = 0; k < kMeshKinds; ++k) {
     MeshData data = MeshData::Make(static_cast<MeshKind>(k));
     MeshBuffers& m = meshes_[k];
+    // The faces that look up first: only they can show a decal, so only they
+    // pay for the decal program.
+    std::vector<uint16_t> upper, rest;
+    for (size_t t = 0; t + 2 < data.indices.size(); t += 3) {
+      bool up = true;
+      for (size_t c = 0; c < 3; ++c) up = up && data.vertices[data.indices[t + c]].normal[1] > 0.15f;
+      (up ? upper : rest).insert((up ? upper : rest).end(), data.indices.begin() + static_cast<long>(t),
+                                 data.indices.begin() + static_cast<long>(t + 3));
+    }
+    m.upperCount = static_cast<GLsizei>(upper.size());
+    data.indices = upper;
+    data.indices.insert(data.indices.end(), rest.begin(), rest.end());
     glBindVertexArray(0);  // binding the index buffer below would change a bound array's
     glGenBuffers(1, &m.vertices);
     glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
@@ -430,7 +441,12 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
     glUniform3fv(p->cube, 6, cube);
   }
 
-  for (int k = 0; k < kMeshKinds; ++k) {
+  // Nearest first, seen from above, so that hidden fragments fail the depth test early.
+  static constexpr MeshKind kOrder[kMeshKinds] = {MeshKind::Wall,  MeshKind::Chevron, MeshKind::MoveWall, MeshKind::Cube,
+                                                  MeshKind::Bomb,  MeshKind::Sphere,  MeshKind::Arrow,    MeshKind::Quad,
+                                                  MeshKind::Ring,  MeshKind::Border,  MeshKind::Tile};
+  for (MeshKind kind : kOrder) {
+    const int k = static_cast<int>(kind);
     const std::vector<Instance>& items = list.meshes[k];
     if (items.empty()) continue;
     // The flat meshes are seen from both sides.
@@ -458,15 +474,29 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
 
 void GlRenderer::DrawInstances(const MeshProgram& prog, MeshBuffers& m, int stream, const std::vector<Instance>& items,
                                bool twoSided) {
-  glUseProgram(prog.program);
   glBindVertexArray(m.vao[stream]);
   glBindBuffer(GL_ARRAY_BUFFER, m.instances[stream]);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(items.size() * sizeof(Instance)), items.data(),
                GL_STREAM_DRAW);
   if (twoSided) glDisable(GL_CULL_FACE);
-  glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(items.size()));
+  const auto n = static_cast<GLsizei>(items.size());
+  if (&prog == &decal_) {
+    // The decal program on the faces that look up, the plain one on the others.
+    glUseProgram(decal_.program);
+    glDrawElementsInstanced(GL_TRIANGLES, m.upperCount, GL_UNSIGNED_SHORT, nullptr, n);
+    ++drawCalls_;
+    if (m.indexCount > m.upperCount) {
+      glUseProgram(plain_.program);
+      glDrawElementsInstanced(GL_TRIANGLES, m.indexCount - m.upperCount, GL_UNSIGNED_SHORT,
+                              reinterpret_cast<void*>(static_cast<size_t>(m.upperCount) * sizeof(uint16_t)), n);
+      ++drawCalls_;
+    }
+  } else {
+    glUseProgram(plain_.program);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, n);
+    ++drawCalls_;
+  }
   if (twoSided) glEnable(GL_CULL_FACE);
-  ++drawCalls_;
 }
 
 void GlRenderer::AddRectVertices(const UIDraw& d) {

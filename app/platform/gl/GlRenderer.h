@@ -47,7 +47,7 @@ class GlRenderer : public Renderer {
   struct MeshBuffers {
     GLuint vertices = 0, indices = 0;
     GLuint vao[2] = {0, 0}, instances[2] = {0, 0};
-    GLsizei indexCount = 0;
+    GLsizei indexCount = 0, upperCount = 0;  // the faces that look up come first
   };
   struct MeshProgram {
     GLuint program = 0;
