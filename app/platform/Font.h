@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ class Font {
 
   // False, with the reason in `error`, when the bytes hold no font of that face.
   bool Load(std::string bytes, int face, std::string* error);
+  // The same from a file, read in one go (a font file is megabytes); false,
+  // with the file and the reason in `error`, when it cannot be read.
+  bool LoadFile(const std::filesystem::path& path, int face, std::string* error);
   bool loaded() const { return loaded_; }
 
   // A glyph quad in screen pixels (y up) with its place in the atlas.

@@ -40,12 +40,7 @@ void LoadFont(Font& font) {
                                          std::filesystem::path(ARROWCUBES_SYSTEM_FONT)}) {
     std::error_code ec;
     if (!std::filesystem::exists(p, ec)) continue;
-    try {
-      if (font.Load(eng::Assets::ReadTextFile(p), 0, &why)) return;
-      why = p.string() + ": " + why;
-    } catch (const std::exception& e) {
-      why = e.what();
-    }
+    if (font.LoadFile(p, 0, &why)) return;
   }
   eng::Log::Write("text: no interface font (" + (why.empty() ? std::string("fonts-wqy-microhei is not installed") : why) +
                   "); texts are not shown");
