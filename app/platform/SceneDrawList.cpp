@@ -185,12 +185,20 @@ void AddFlashes(Walker& w) {
     }
 }
 
-Instance Flat(MeshKind kind, eng::Vec3 at, float size, eng::Color color, float glow) {
+Instance Flat(eng::Vec3 at, float size, eng::Color color, float glow) {
   eng::Material m;
   m.color = color;
   m.emission = {color.r * glow, color.g * glow, color.b * glow, 1};
-  (void)kind;
   return MakeInstance(at, eng::Quat{}, {size, size, size}, m, DecalKind::None);
+}
+
+// The cubes a blast takes go with its own ring, not one each.
+bool NearBlast(const Walker& w, const eng::Vec3& at) {
+  for (const Walker::Burst& b : w.bursts)
+    if (b.ps->count >= SceneDrawList::kBlastParticles && std::fabs(b.origin.x - at.x) < 1.6f &&
+        std::fabs(b.origin.z - at.z) < 1.6f)
+      return true;
+  return false;
 }
 
 // The effects that go with each burst: the blast's flash and ring, the crush
@@ -207,12 +215,12 @@ void AddBursts(Walker& w) {
         // A white-hot square over the bomb's cell and its eight neighbours, shrinking away.
         float k = 1 - t / 0.2f;
         meshes[static_cast<int>(MeshKind::Quad)].push_back(
-            Flat(MeshKind::Quad, {o.x, 1.05f, o.z}, 3.0f * (0.35f + 0.65f * k), {1.0f, 0.93f, 0.70f, 1}, 0.9f * k));
+            Flat({o.x, 1.05f, o.z}, 3.0f * k * k, {1.0f, 0.78f, 0.30f, 1}, 1.2f * k));
       }
       if (t < 0.45f) {
         float k = t / 0.45f;
         meshes[static_cast<int>(MeshKind::Ring)].push_back(
-            Flat(MeshKind::Ring, {o.x, 1.0f, o.z}, 1.0f + 2.4f * k, {1.0f, 0.55f, 0.15f, 1}, 0.8f * (1 - k)));
+            Flat({o.x, 1.0f, o.z}, 1.0f + 2.6f * k, {1.0f, 0.55f, 0.15f, 1}, 0.8f * (1 - k)));
       }
       continue;
     }
@@ -229,11 +237,11 @@ void AddBursts(Walker& w) {
           MakeInstance({o.x, -0.42f, o.z}, eng::Quat{}, {1.1f + 0.35f * k, 0.16f * (1 - k) + 0.02f, 1.1f + 0.35f * k}, m,
                        DecalKind::None));
       meshes[static_cast<int>(MeshKind::Ring)].push_back(
-          Flat(MeshKind::Ring, {o.x, -0.3f, o.z}, 1.2f + 1.0f * k, {0.75f, 0.74f, 0.70f, 1}, 0.2f * (1 - k)));
-    } else if (t < 0.25f) {
+          Flat({o.x, -0.3f, o.z}, 1.2f + 1.0f * k, {0.75f, 0.74f, 0.70f, 1}, 0.2f * (1 - k)));
+    } else if (t < 0.25f && !NearBlast(w, o)) {
       float k = t / 0.25f;
       meshes[static_cast<int>(MeshKind::Ring)].push_back(
-          Flat(MeshKind::Ring, {o.x, 0.6f, o.z}, 0.7f + 0.9f * k, ps.color, 0.7f * (1 - k)));
+          Flat({o.x, 0.6f, o.z}, 0.7f + 0.9f * k, ps.color, 0.7f * (1 - k)));
     }
   }
 }

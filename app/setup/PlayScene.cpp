@@ -41,9 +41,9 @@ constexpr Color kDownColor{0.86f, 0.52f, 0.78f, 1};
 // The pieces that are not cubes differ in shape first: a tall bevelled block
 // of pale stone, a low steel block under a chevron plate, a round bomb.
 constexpr Color kWallColor{0.80f, 0.76f, 0.68f, 1};
-constexpr Color kMoveWallColor{0.36f, 0.42f, 0.50f, 1};
+constexpr Color kMoveWallColor{0.30f, 0.40f, 0.52f, 1};
 constexpr Color kChevronColor{0.98f, 0.98f, 0.95f, 1};
-constexpr Color kBombColor{0.42f, 0.40f, 0.46f, 1};
+constexpr Color kBombColor{0.44f, 0.36f, 0.36f, 1};
 constexpr Color kGroundColor{0.075f, 0.085f, 0.11f, 1};
 
 struct Direction {

@@ -198,7 +198,8 @@ TEST_F(GlRendererTest, ABoardWithItsBorderBandIsAFewDrawCalls) {
   mr->mesh = "sphere";
   mr->material.decal = "bomb";
   Render(st.scene);
-  EXPECT_EQ(renderer_->drawCalls(), 2);  // cubes, spheres
+  // The cubes in one; the bomb's upper faces with its decal, and the rest of it.
+  EXPECT_EQ(renderer_->drawCalls(), 3);
 }
 
 TEST(GlProjection, MatchesTheCameraMappingOfScreenPoints) {

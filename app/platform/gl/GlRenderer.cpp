@@ -107,20 +107,19 @@ void main() {
     c = mix(c, c * 0.3, Fill(d - 0.035, aa));
     c = mix(c, vec3(0.97) * vLight, Fill(d, aa));
   } else if (decal == 2) {
-    if (vLocal.y > 0.415) {
+    if (vLocal.y > 0.425) {
       c = vec3(1.0, 0.93, 0.6) * vLight + vec3(0.5, 0.3, 0.0);  // the fuse's lit end
-    } else if (vTop > 0.2 && vLocal.y < 0.29) {
+    } else if (vTop > 0.2) {
       float r = length(xz);
       c = mix(c, vec3(1.0, 0.62, 0.12) * vLight, Fill(abs(r - 0.23) - 0.04));
     }
   } else if (decal == 3 && vTop > 0.9) {
-    // Courses of stone: two joints across, and the joints between stones offset row by row.
-    vec2 p = xz * 3.0 + 1.5;
+    // Courses of stone, three to a block, each course's joints half a stone on.
+    vec2 p = vec2(xz.x * 2.0, xz.y * 3.0) + 1.5;
     float row = floor(p.y);
     float across = abs(fract(p.y) - 0.5);
-    float along = abs(fract(p.x + 0.5 * row) - 0.5);
-    float joint = 0.5 - min(across, along * 1.6);
-    c = mix(c, c * 0.62, Fill(0.43 - joint));
+    float along = abs(fract(p.x + 0.5 * row) - 0.5) * (2.0 / 3.0);
+    c = mix(c, c * 0.62, Fill(0.43 - max(across, along * 1.5)));
   } else if (decal >= 4 && vTop > 0.5) {
     vec2 q = vec2(dot(xz, vDecalAxes.zw), dot(xz, vDecalAxes.xy));
     float d = Mark(decal, q);
