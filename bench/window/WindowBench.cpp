@@ -288,7 +288,7 @@ void StartupRatio() {
   fs::path dir = fs::temp_directory_path() / ("arrowcubes-bench-" + std::to_string(getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "level.csv") << Level21();
-  const int runs = 7;
+  const int runs = 15;
   std::vector<double> game, bare;
   for (int i = 0; i < runs; ++i) {
     double g = TimeToFirstFrame({ARROWCUBES_BENCH_GAME, "--level-file", (dir / "level.csv").string(), "--store",
@@ -309,6 +309,9 @@ void StartupRatio() {
   std::printf("  game          %7.1f ms (21 x 21 level)\n", g * 1e3);
   std::printf("  bare window   %7.1f ms\n", b * 1e3);
   std::printf("  ratio, game against bare: %.2f\n", g / b);
+  // On a busy machine the quickest runs are the ones least held up by others.
+  std::printf("  ratio of the quickest runs: %.2f\n", *std::min_element(game.begin(), game.end()) /
+                                                        *std::min_element(bare.begin(), bare.end()));
 }
 
 }  // namespace

@@ -319,18 +319,34 @@ GlRenderer::GlRenderer() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-  // Drivers build a program for real at its first draw: draw nothing with
-  // each now, while the game is still setting up.
-  glBindVertexArray(meshes_[0].vao[0]);
-  for (MeshProgram* p : {&plain_, &decal_}) {
-    glUseProgram(p->program);
-    glDrawElementsInstanced(GL_TRIANGLES, 0, GL_UNSIGNED_SHORT, nullptr, 0);
-  }
+  // Drivers build a program for real at its first draw, for the state it
+  // draws with: draw a speck with each now, in the frame's own state, while
+  // the game may still be setting up elsewhere.
+  Instance speck{};
+  speck.rotation[3] = 1;
+  speck.scale[0] = speck.scale[1] = speck.scale[2] = 1e-6f;
+  speck.decal = 1;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+  DrawInstances(decal_, meshes_[static_cast<int>(MeshKind::Cube)], 1, std::vector<Instance>{speck}, false);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(uiProgram_);
   glBindVertexArray(uiVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 0);
+  glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
+  const float tri[3 * kUiFloats] = {};
+  glBufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
+  glDisable(GL_BLEND);
   glUseProgram(0);
+  drawCalls_ = 0;
 }
 
 GlRenderer::~GlRenderer() {
