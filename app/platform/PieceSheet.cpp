@@ -15,6 +15,10 @@
 #include "app/setup/TempStore.h"
 #include "engine/Assets.h"
 #include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Render.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "engine/Store.h"
 #include "flow/GameData.h"
 
@@ -42,6 +46,7 @@ constexpr const char* kLevel =
 constexpr int kOverW = 400, kOverH = 711;   // the level at rest
 constexpr int kFrameW = 200, kFrameH = 356;  // one frame of a strip
 constexpr int kSheetW = 4 * kFrameW;
+constexpr int kCampsH = 170;  // the light mode's camps in a row
 
 struct Strip {
   const char* label;
@@ -105,15 +110,15 @@ int PieceSheet::Write(const std::filesystem::path& path, std::string* error) {
   renderer->SetFont(font.loaded() ? &font : nullptr);
 
   const int strips = static_cast<int>(std::size(kStrips));
-  Image sheet(kSheetW, kOverH + strips * kFrameH);
+  Image sheet(kSheetW, kOverH + strips * kFrameH + kCampsH);
   for (size_t i = 0; i < sheet.rgba.size(); i += 4) {
     const uint8_t bg[4] = {28, 33, 43, 255};
     std::copy_n(bg, 4, &sheet.rgba[i]);
   }
   DrawList list;
-  auto draw = [&](setup::PlaySession& s, int w, int h, const char* label) {
+  auto draw = [&](const eng::Scene& scene, int w, int h, const char* label) {
     eng::AudioLog::Instance().Clear();
-    SceneDrawList::Build(s.scene(), list);
+    SceneDrawList::Build(scene, list);
     if (label) {
       UIDraw d;
       d.kind = UIDraw::Kind::Text;
@@ -132,7 +137,7 @@ int PieceSheet::Write(const std::filesystem::path& path, std::string* error) {
   try {
     auto over = Session(kOverW, kOverH);
     if (!over->RunUntilPlayOpens() || !over->RunUntilRest()) throw std::runtime_error("the sheet's level does not open");
-    Blit(draw(*over, kOverW, kOverH, nullptr), sheet, (kSheetW - kOverW) / 2, 0);
+    Blit(draw(over->scene(), kOverW, kOverH, nullptr), sheet, (kSheetW - kOverW) / 2, 0);
     for (int i = 0; i < strips; ++i) {
       const Strip& st = kStrips[i];
       auto s = Session(kFrameW, kFrameH);
@@ -141,9 +146,41 @@ int PieceSheet::Write(const std::filesystem::path& path, std::string* error) {
       double tapped = s->scene().time();
       for (int f = 0; f < 4; ++f) {
         while (s->scene().time() - tapped + 1e-6 < st.times[f]) s->Step();
-        Blit(draw(*s, kFrameW, kFrameH, f == 0 ? st.label : nullptr), sheet, f * kFrameW, kOverH + i * kFrameH);
+        Blit(draw(s->scene(), kFrameW, kFrameH, f == 0 ? st.label : nullptr), sheet, f * kFrameW, kOverH + i * kFrameH);
       }
     }
+    // The light mode's camps, each with its mark, under that mode's lights.
+    eng::Scene camps;
+    camps.SetScreenSize(kSheetW, kCampsH);
+    eng::GameObject* cam = camps.CreateObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->SetPosition({3.2f, 3.0f, 0});
+    cam->SetRotation(eng::Quat::Euler(90, 0, 0));
+    cam->AddComponent<eng::Camera>()->fieldOfView = setup::CameraFieldOfView();
+    const eng::Vec3 angles[2] = {{60, 20, 0}, {120, 200, 0}};
+    const float power[2] = {0.9f, 0.3f};
+    for (int i = 0; i < 2; ++i) {
+      eng::GameObject* l = camps.CreateObject("Light" + std::to_string(i + 2));
+      l->SetRotation(eng::Quat::Euler(angles[i]));
+      l->AddComponent<eng::Light>()->intensity = power[i];
+    }
+    const char* paths[] = {"Material/game2/dark", "Material/game2/cube1", "Material/game2/cube2",
+                           "Material/game2/cube3", "Material/game2/cube4"};
+    for (int i = 0; i < 5; ++i) {
+      const eng::Material* m = eng::Resources::Instance().LoadMaterial(paths[i]);
+      if (!m) throw std::runtime_error(std::string("no material ") + paths[i]);
+      eng::GameObject* o = camps.CreateObject("cube");
+      o->SetPosition({1.6f * static_cast<float>(i), 0, 0});
+      auto* r = o->AddComponent<eng::MeshRenderer>();
+      r->material = *m;
+      eng::GameObject* ground = camps.CreateObject("ground");
+      ground->SetPosition({1.6f * static_cast<float>(i), -1, 0});
+      ground->SetLocalScale({1.5f, 1, 1.5f});
+      auto* g = ground->AddComponent<eng::MeshRenderer>();
+      g->mesh = "tile";
+      g->material.color = {0.075f, 0.085f, 0.11f, 1};
+    }
+    Blit(draw(camps, kSheetW, kCampsH, "light-mode camps"), sheet, 0, kOverH + strips * kFrameH);
   } catch (const std::exception& e) {
     if (error) *error = e.what();
     return 1;
