@@ -179,8 +179,11 @@ MeshData MeshData::Tile() {
 }
 
 MeshData MeshData::Border() {
+  // Its top alone: the sides between two rim blocks are never seen, and the
+  // ones that face the board are seen only as the dark gap down to the floor.
   MeshData m;
-  m.AddBevelledBox(-0.5f, 0.5f, -0.5f, kBorderTop, -0.5f, 0.5f, 0);
+  const float h = 0.5f;
+  m.AddFace({{-h, kBorderTop, -h}, {h, kBorderTop, -h}, {h, kBorderTop, h}, {-h, kBorderTop, h}}, {0, 1, 0});
   return m;
 }
 

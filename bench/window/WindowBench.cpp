@@ -102,7 +102,37 @@ class BareDraw {
     glAttachShader(prog_, Shader(GL_VERTEX_SHADER, kBareVertex));
     glAttachShader(prog_, Shader(GL_FRAGMENT_SHADER, kBareFragment));
     glLinkProgram(prog_);
-    MeshData cube = MeshData::Cube();
+    // A box of six faces of its own, so that the yardstick stays put when the
+    // game's meshes change.
+    MeshData cube;
+    cube.vertices = {{{-0.5f, 0.5f, -0.5f}, {0, 1, 0}},  {{0.5f, 0.5f, -0.5f}, {0, 1, 0}},
+                     {{0.5f, 0.5f, 0.5f}, {0, 1, 0}},    {{-0.5f, 0.5f, 0.5f}, {0, 1, 0}},
+                     {{-0.5f, -0.5f, -0.5f}, {0, -1, 0}}, {{-0.5f, -0.5f, 0.5f}, {0, -1, 0}},
+                     {{0.5f, -0.5f, 0.5f}, {0, -1, 0}},  {{0.5f, -0.5f, -0.5f}, {0, -1, 0}},
+                     {{0.5f, -0.5f, -0.5f}, {1, 0, 0}},  {{0.5f, -0.5f, 0.5f}, {1, 0, 0}},
+                     {{0.5f, 0.5f, 0.5f}, {1, 0, 0}},    {{0.5f, 0.5f, -0.5f}, {1, 0, 0}},
+                     {{-0.5f, -0.5f, -0.5f}, {-1, 0, 0}}, {{-0.5f, 0.5f, -0.5f}, {-1, 0, 0}},
+                     {{-0.5f, 0.5f, 0.5f}, {-1, 0, 0}},  {{-0.5f, -0.5f, 0.5f}, {-1, 0, 0}},
+                     {{-0.5f, -0.5f, 0.5f}, {0, 0, 1}},  {{-0.5f, 0.5f, 0.5f}, {0, 0, 1}},
+                     {{0.5f, 0.5f, 0.5f}, {0, 0, 1}},    {{0.5f, -0.5f, 0.5f}, {0, 0, 1}},
+                     {{-0.5f, -0.5f, -0.5f}, {0, 0, -1}}, {{0.5f, -0.5f, -0.5f}, {0, 0, -1}},
+                     {{0.5f, 0.5f, -0.5f}, {0, 0, -1}},  {{-0.5f, 0.5f, -0.5f}, {0, 0, -1}}};
+    for (uint16_t f = 0; f < 6; ++f) {
+      // Wound as the game's meshes are: (b - a) x (c - a) points out.
+      uint16_t b = static_cast<uint16_t>(f * 4);
+      const float* p0 = cube.vertices[b].position;
+      const float* p1 = cube.vertices[b + 1].position;
+      const float* p2 = cube.vertices[b + 2].position;
+      const float* n = cube.vertices[b].normal;
+      float u[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]}, v[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+      float c[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+      bool flip = c[0] * n[0] + c[1] * n[1] + c[2] * n[2] < 0;
+      for (uint16_t k = 1; k < 3; ++k) {
+        uint16_t i1 = static_cast<uint16_t>(b + k), i2 = static_cast<uint16_t>(b + k + 1);
+        if (flip) std::swap(i1, i2);
+        cube.indices.insert(cube.indices.end(), {b, i1, i2});
+      }
+    }
     indexCount_ = static_cast<GLsizei>(cube.indices.size());
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
