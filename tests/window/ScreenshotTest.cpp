@@ -293,9 +293,9 @@ std::array<float, 3> Lab(std::array<float, 3> lin) {
 }
 
 // The palette as the picture shows it, through the eyes of the common forms
-// of colour blindness (full protanopia, deuteranopia and tritanopia, in the
-// linear-light model of Machado, Oliveira and Fernandes, 2009): the kinds stay
-// apart, and each stands out from the floor by at least 3 to 1.
+// of colour blindness (full protanopia, deuteranopia and tritanopia, as the
+// usual matrices on linear light simulate them): the kinds stay apart, and
+// each stands out from the floor by at least 3 to 1.
 TEST_F(PieceLook, ColoursStayApartForColourBlindEyesAndStandOutFromTheFloor) {
   struct Probe {
     const char* what;
