@@ -88,11 +88,9 @@ void PrintPlayOpen(const SdlWindow& window, int level, int rows, int cols,
 
 int WindowedGame::Run(const GameLaunch& launch) {
   if (!launch.store.empty()) eng::Store::Instance().Open(launch.store);
-  // The font and the level are made on a second thread while the window and
-  // its drawing context come up, most of the wait for the first frame. Nothing
-  // of the game runs until both are done, so the game is the same; the level
-  // is made for the size the window is to have, and made again should it come
-  // up at another (a screen of high density, a full screen).
+  // The font and the level are made on a second thread while the shaders are
+  // built, a good part of the wait for the first frame. Nothing of the game
+  // runs until both are done, so the game is the same.
   struct Made {
     int width = 0, height = 0;
     std::unique_ptr<eng::Scene> scene;
@@ -107,23 +105,29 @@ int WindowedGame::Run(const GameLaunch& launch) {
       m.error = e.what();
     }
   };
-  SdlWindow::Options wo;
-  wo.width = launch.windowWidth;
-  wo.height = launch.windowHeight;
-  wo.fullscreen = launch.fullscreen;
+  std::unique_ptr<SdlWindow> window;
+  try {
+    SdlWindow::Options wo;
+    wo.width = launch.windowWidth;
+    wo.height = launch.windowHeight;
+    wo.fullscreen = launch.fullscreen;
+    window = std::make_unique<SdlWindow>(wo);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "arrowcubes: %s\n", e.what());
+    return 1;
+  }
   Font font;
   Made made;
-  bool guessed = !launch.fullscreen && SdlWindow::PlannedSize(wo, made.width, made.height);
+  made.width = window->width();
+  made.height = window->height();
   std::thread maker([&] {
     LoadFont(font);
     // The glyphs of the first frame's label ("关卡 N"), made here rather than in that frame.
     if (font.loaded()) font.Layout("关卡 0123456789", 32, {0, 0, 4096, 64}, eng::UIText::Align::Left);
-    if (guessed) make(made);
+    make(made);
   });
-  std::unique_ptr<SdlWindow> window;
   std::unique_ptr<GlRenderer> renderer;
   try {
-    window = std::make_unique<SdlWindow>(wo);
     renderer = std::make_unique<GlRenderer>();
   } catch (const std::exception& e) {
     maker.join();
@@ -133,13 +137,6 @@ int WindowedGame::Run(const GameLaunch& launch) {
   maker.join();
   renderer->SetFont(font.loaded() ? &font : nullptr);
   SdlAudioOutput audio;
-
-  if (made.width != window->width() || made.height != window->height() || (!made.scene && made.error.empty())) {
-    made.scene.reset();
-    made.width = window->width();
-    made.height = window->height();
-    make(made);
-  }
   if (!made.scene) {
     std::fprintf(stderr, "arrowcubes: %s\n", made.error.c_str());
     return 2;
