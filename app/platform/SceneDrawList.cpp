@@ -212,10 +212,12 @@ void AddBursts(Walker& w) {
     const eng::Vec3 o = b.origin;
     if (ps.count >= SceneDrawList::kBlastParticles) {
       if (t < 0.2f) {
-        // A white-hot square over the bomb's cell and its eight neighbours, shrinking away.
+        // A white-hot disc over the bomb's cell and its eight neighbours, shrinking
+        // away: a flattened ball, bright in its middle and dimmer to its rim.
         float k = 1 - t / 0.2f;
-        meshes[static_cast<int>(MeshKind::Quad)].push_back(
-            Flat({o.x, 1.05f, o.z}, 3.0f * k * k, {1.0f, 0.78f, 0.30f, 1}, 1.2f * k));
+        Instance flash = Flat({o.x, 1.05f, o.z}, 3.2f * k, {1.0f, 0.80f, 0.35f, 1}, 0.8f * k);
+        flash.scale[1] = 0.1f;
+        meshes[static_cast<int>(MeshKind::Sphere)].push_back(flash);
       }
       if (t < 0.45f) {
         float k = t / 0.45f;

@@ -270,7 +270,7 @@ TEST(SceneDrawListEffects, ABlastFlashesAndThrowsARingACubesDeathPopsAndACrushFl
     }
     DrawList l;
     SceneDrawList::Build(s, l);
-    EXPECT_EQ(l.meshes[int(MeshKind::Quad)].size(), c.flashes) << c.what;
+    EXPECT_EQ(l.meshes[int(MeshKind::Sphere)].size(), c.flashes) << c.what;
     EXPECT_EQ(l.meshes[int(MeshKind::Ring)].size(), c.rings) << c.what;
     size_t flat = 0;
     for (const Instance& i : l.meshes[int(MeshKind::Cube)]) flat += i.scale[1] < 0.2f && i.scale[0] > 1;
