@@ -218,8 +218,12 @@ TEST(SceneDrawListEffects, AStopPushingAGroupOutOfItsCellsSquashesItAndLightsWha
     } else {
       EXPECT_FLOAT_EQ(b.Wall(l, 0).emission[0], 0) << c.what;
     }
-    if (c.sliding) EXPECT_GT(cubes[0].scale[0], 1) << c.what;  // long along the way
-    if (!c.sliding && !c.bumping) EXPECT_FLOAT_EQ(cubes[0].scale[0], 1) << c.what;
+    if (c.sliding) {
+      EXPECT_GT(cubes[0].scale[0], 1) << c.what;  // long along the way
+    }
+    if (!c.sliding && !c.bumping) {
+      EXPECT_FLOAT_EQ(cubes[0].scale[0], 1) << c.what;
+    }
     EXPECT_FLOAT_EQ(b.Wall(l, 1).emission[0], 0) << c.what << ": the bystander";
   }
 }
