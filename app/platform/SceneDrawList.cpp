@@ -54,6 +54,7 @@ float Unit(uint32_t& state) {
 }
 
 // What the walk keeps for the effects it adds at its end.
+// (Its lists are kept from frame to frame, so that a frame allocates nothing.)
 struct Walker {
   DrawList& out;
   struct Flash {
@@ -64,9 +65,14 @@ struct Walker {
     const eng::ParticleSystem* ps;
     eng::Vec3 origin;
   };
-  std::vector<Flash> flashes;
-  std::vector<Burst> bursts;
-  std::vector<eng::Vec3> movingWalls;
+  struct Lists {
+    std::vector<Flash> flashes;
+    std::vector<Burst> bursts;
+    std::vector<eng::Vec3> movingWalls;
+  };
+  std::vector<Flash>& flashes;
+  std::vector<Burst>& bursts;
+  std::vector<eng::Vec3>& movingWalls;
   const GameManage* game = nullptr;
 };
 
@@ -121,10 +127,10 @@ void Walk(const eng::GameObject& o, Walker& w, bool border, bool movingGroup, en
       if (border && mesh == MeshKind::Wall) {
         // The ring around the board: lower than any piece, so that a piece in
         // the last row stands beside it.
-        eng::Material m = mr->material;
-        m.color = SceneDrawList::kBorderColor;
-        out.meshes[static_cast<int>(MeshKind::Border)].push_back(
-            MakeInstance(o.position(), o.rotation(), scale, m, DecalKind::None));
+        Instance i = MakeInstance(o.position(), o.rotation(), scale, mr->material, DecalKind::None);
+        const eng::Color& k = SceneDrawList::kBorderColor;
+        i.color[0] = k.r, i.color[1] = k.g, i.color[2] = k.b;
+        out.meshes[static_cast<int>(MeshKind::Border)].push_back(i);
         continue;
       }
       if (movingGroup && mesh == MeshKind::MoveWall) w.movingWalls.push_back(o.position());
@@ -385,7 +391,11 @@ void SceneDrawList::Build(const eng::Scene& scene, DrawList& out) {
     const eng::GameObject* o = cam->gameObject();
     out.camera = {true, o->position(), o->rotation(), cam->fieldOfView, cam->nearClip, cam->farClip};
   }
-  Walker w{out, {}, {}, {}, nullptr};
+  static thread_local Walker::Lists lists;
+  lists.flashes.clear();
+  lists.bursts.clear();
+  lists.movingWalls.clear();
+  Walker w{out, lists.flashes, lists.bursts, lists.movingWalls, nullptr};
   for (size_t i = 0; i < scene.rootCount(); ++i) Walk(*scene.root(i), w, false, false, {1, 1, 1});
   AddFlashes(w);
   AddBursts(w);
