@@ -4,6 +4,7 @@
 // renderer uploads the atlas when its version changes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -48,6 +49,8 @@ class Font {
 
   const std::vector<uint8_t>& atlas() const { return atlas_; }
   uint64_t atlasVersion() const { return version_; }
+  // The atlas's rows from the top that hold glyphs so far.
+  int usedRows() const { return std::min(kAtlasSize, shelfY_ + shelfH_ + 1); }
   size_t glyphCount() const { return glyphs_.size(); }
 
   static std::vector<uint32_t> DecodeUtf8(std::string_view text);

@@ -318,6 +318,7 @@ GlRenderer::GlRenderer() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
 
   // Drivers build a program for real at its first draw, for the state it
   // draws with: draw a speck with each now, in the frame's own state, while
@@ -552,8 +553,9 @@ void GlRenderer::DrawInterface(const DrawList& list) {
     atlasVersion_ = font_->atlasVersion();
     glBindTexture(GL_TEXTURE_2D, atlasTexture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 font_->atlas().data());
+    // Only the rows that hold glyphs: quads never reach below them.
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Font::kAtlasSize, font_->usedRows(), GL_RED, GL_UNSIGNED_BYTE,
+                    font_->atlas().data());
   }
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
