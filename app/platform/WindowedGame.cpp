@@ -88,9 +88,9 @@ void PrintPlayOpen(const SdlWindow& window, int level, int rows, int cols,
 
 int WindowedGame::Run(const GameLaunch& launch) {
   if (!launch.store.empty()) eng::Store::Instance().Open(launch.store);
-  // The font and the level are made on a second thread while the shaders are
+  // The font and the level are made on two more threads while the shaders are
   // built, a good part of the wait for the first frame. Nothing of the game
-  // runs until both are done, so the game is the same.
+  // runs until all three are done, so the game is the same.
   struct Made {
     int width = 0, height = 0;
     std::unique_ptr<eng::Scene> scene;
@@ -120,21 +120,23 @@ int WindowedGame::Run(const GameLaunch& launch) {
   Made made;
   made.width = window->width();
   made.height = window->height();
-  std::thread maker([&] {
+  std::thread fontMaker([&] {
     LoadFont(font);
     // The glyphs of the first frame's label ("关卡 N"), made here rather than in that frame.
     if (font.loaded()) font.Layout("关卡 0123456789", 32, {0, 0, 4096, 64}, eng::UIText::Align::Left);
-    make(made);
   });
+  std::thread maker([&] { make(made); });
   std::unique_ptr<GlRenderer> renderer;
   try {
     renderer = std::make_unique<GlRenderer>();
   } catch (const std::exception& e) {
     maker.join();
+    fontMaker.join();
     std::fprintf(stderr, "arrowcubes: %s\n", e.what());
     return 1;
   }
   maker.join();
+  fontMaker.join();
   renderer->SetFont(font.loaded() ? &font : nullptr);
   SdlAudioOutput audio;
   if (!made.scene) {
