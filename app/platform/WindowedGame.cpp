@@ -128,7 +128,7 @@ int WindowedGame::Run(const GameLaunch& launch) {
   std::thread maker([&] { make(made); });
   std::unique_ptr<GlRenderer> renderer;
   try {
-    renderer = std::make_unique<GlRenderer>();
+    renderer = std::make_unique<GlRenderer>(GlRenderer::Start::Quick);
   } catch (const std::exception& e) {
     maker.join();
     fontMaker.join();

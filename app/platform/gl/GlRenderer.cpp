@@ -239,13 +239,15 @@ std::array<float, 16> GlRenderer::ViewProjection(const CameraView& cam, float as
   return out;
 }
 
-GlRenderer::GlRenderer() {
-  for (MeshProgram* p : {&plain_, &decal_}) {
-    p->program = Link(kMeshVertex, kMeshFragment,
-                      p == &decal_ ? "#version 300 es\n#define DECALS 1\n" : "#version 300 es\n");
-    p->viewProj = glGetUniformLocation(p->program, "uViewProj");
-    p->cube = glGetUniformLocation(p->program, "uCube");
-  }
+void GlRenderer::BuildProgram(MeshProgram& p, const char* header) {
+  p.program = Link(kMeshVertex, kMeshFragment, header);
+  p.viewProj = glGetUniformLocation(p.program, "uViewProj");
+  p.cube = glGetUniformLocation(p.program, "uCube");
+}
+
+GlRenderer::GlRenderer(Start start) {
+  BuildProgram(decal_, "#version 300 es\n#define DECALS 1\n");
+  if (start == Start::Everything) BuildProgram(plain_, "#version 300 es\n");
   uiProgram_ = Link(kUiVertex, kUiFragment);
   uScreen_ = glGetUniformLocation(uiProgram_, "uScreen");
   uAtlas_ = glGetUniformLocation(uiProgram_, "uAtlas");
@@ -334,6 +336,7 @@ GlRenderer::GlRenderer() {
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
   DrawInstances(decal_, meshes_[static_cast<int>(MeshKind::Cube)], 1, std::vector<Instance>{speck}, false);
+  if (plain_.program) DrawInstances(plain_, meshes_[static_cast<int>(MeshKind::Cube)], 0, std::vector<Instance>{speck}, false);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -361,7 +364,7 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &uiBuffer_);
   glDeleteVertexArrays(1, &uiVao_);
   glDeleteTextures(1, &atlasTexture_);
-  glDeleteProgram(plain_.program);
+  if (plain_.program) glDeleteProgram(plain_.program);
   glDeleteProgram(decal_.program);
   glDeleteProgram(uiProgram_);
 }
@@ -451,7 +454,12 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
     }
     cube[a * 3] = r, cube[a * 3 + 1] = g, cube[a * 3 + 2] = b;
   }
+  // A quick start's first frame is drawn with the decal program alone; the
+  // plain one is built for the next.
+  if (!plain_.program && framesDrawn_ > 0) BuildProgram(plain_, "#version 300 es\n");
+  ++framesDrawn_;
   for (MeshProgram* p : {&plain_, &decal_}) {
+    if (!p->program) continue;
     glUseProgram(p->program);
     glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, vp.data());
     glUniform3fv(p->cube, 6, cube);
@@ -473,7 +481,9 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
       anyDecal = anyDecal || d;
       allDecal = allDecal && d;
     }
-    if (!anyDecal) {
+    if (!plain_.program) {
+      DrawInstances(decal_, meshes_[k], 1, items, flat);
+    } else if (!anyDecal) {
       DrawInstances(plain_, meshes_[k], 0, items, flat);
     } else if (allDecal) {
       DrawInstances(decal_, meshes_[k], 1, items, flat);
@@ -496,7 +506,11 @@ void GlRenderer::DrawInstances(const MeshProgram& prog, MeshBuffers& m, int stre
                GL_STREAM_DRAW);
   if (twoSided) glDisable(GL_CULL_FACE);
   const auto n = static_cast<GLsizei>(items.size());
-  if (&prog == &decal_) {
+  if (&prog == &decal_ && !plain_.program) {
+    glUseProgram(decal_.program);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, n);
+    ++drawCalls_;
+  } else if (&prog == &decal_) {
     // The decal program on the faces that look up, the plain one on the others.
     glUseProgram(decal_.program);
     glDrawElementsInstanced(GL_TRIANGLES, m.upperCount, GL_UNSIGNED_SHORT, nullptr, n);

@@ -19,8 +19,12 @@ namespace arrowcubes::platform {
 
 class GlRenderer : public Renderer {
  public:
+  // Everything: every program built now. Quick: the first frame is drawn with
+  // fewer programs (the same picture, a little slower to draw) and the rest are
+  // built for the second, so that a game's window shows sooner.
+  enum class Start { Everything, Quick };
   // Throws eng::Error with the driver's message when a shader does not build.
-  GlRenderer();
+  explicit GlRenderer(Start start = Start::Everything);
   ~GlRenderer() override;
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
@@ -56,6 +60,7 @@ class GlRenderer : public Renderer {
   void DrawInstances(const MeshProgram& prog, MeshBuffers& m, int stream, const std::vector<Instance>& items,
                      bool twoSided);
   void DrawMeshes(const DrawList& list);
+  void BuildProgram(MeshProgram& p, const char* header);
   void DrawInterface(const DrawList& list);
   void AddRectVertices(const UIDraw& d);
   void AddTextVertices(const UIDraw& d);
@@ -77,6 +82,7 @@ class GlRenderer : public Renderer {
   GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
   int lastW_ = 0, lastH_ = 0;
   int drawCalls_ = 0;
+  uint64_t framesDrawn_ = 0;
 };
 
 }  // namespace arrowcubes::platform
