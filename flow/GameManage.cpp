@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "ads/AdData.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -57,8 +58,7 @@ bool ParseInt32(std::string_view s, int& out) {
 }  // namespace
 
 void GameManage::Start() {
-  // The rewarded-video service (AdData.initSDK) would start here; it is not
-  // built yet.
+  AdData::GetInstance()->initSDK();
   initUI();
 }
 

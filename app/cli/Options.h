@@ -51,4 +51,8 @@ Tap ParseTap(const std::string& text);
 // A tap time beyond --max-seconds would run for as long as it says.
 void CheckTapTimes(const LevelOptions& opt);
 
+// `--video reward|closed|nofill|playfail`: what the stand-in network does with
+// the video that `sim` asks for. False when args[i] is another option.
+bool ParseVideoOption(const std::vector<std::string>& args, size_t& i, std::optional<std::string>& video);
+
 }  // namespace cli

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/cli/Options.h"
+#include "ads/AdData.h"
+#include "app/setup/AdPanels.h"
 #include "app/setup/PlaySession.h"
 #include "app/setup/TempStore.h"
 #include "board/LocalData.h"
@@ -16,6 +18,7 @@
 #include "engine/Assets.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
+#include "engine/StandInAdService.h"
 #include "engine/Store.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
@@ -31,12 +34,16 @@ namespace fs = std::filesystem;
 constexpr const char* kUsage =
     "usage: arrowcubes sim [--mode 1|2] (--level N | --level-file PATH) [--tap ROW,COL[@T]]...\n"
     "                      [--dt SECONDS] [--screen WxH] [--max-seconds S] [--store PATH]\n"
+    "                      [--video reward|closed|nofill|playfail]\n"
     "\n"
     "  --dt SECONDS       game time of a frame, up to 0.1 (default 1/60): a piece moves a\n"
     "                     cell a frame at most, so it meets every wall it crosses\n"
     "  --tap ROW,COL[@T]  tap a cell when the board rests, or T seconds after play opened\n"
     "                     (T up to --max-seconds)\n"
-    "  --max-seconds S    the longest wait for play to open or the board to rest (30)\n";
+    "  --max-seconds S    the longest wait for play to open or the board to rest (30)\n"
+    "  --video OUTCOME    once play opens, ask for a rewarded video; the stand-in network\n"
+    "                     plays it to its end (reward), has it closed at once (closed),\n"
+    "                     has none (nofill) or fails to play it (playfail)\n";
 
 // Bytes of a file or an argument that would garble the one line.
 std::string Printable(std::string_view s) {
@@ -86,12 +93,14 @@ bool BuildFailed(eng::Scene& scene, size_t errorsBefore, std::string& message) {
 int RunSim(int argc, char** argv) {
   std::vector<std::string> args(argv + 2, argv + argc);
   LevelOptions opt;
+  std::optional<std::string> video;
   try {
     for (size_t i = 0; i < args.size(); ++i) {
       if (args[i] == "--help" || args[i] == "-h") {
         std::fputs(kUsage, stdout);
         return 0;
       }
+      if (ParseVideoOption(args, i, video)) continue;
       if (!ParseLevelOption(args, i, opt)) throw UsageError("unknown option \"" + args[i] + "\"");
     }
     if (opt.level && opt.levelFile) throw UsageError("give --level or --level-file, not both");
@@ -129,6 +138,17 @@ int RunSim(int argc, char** argv) {
   if (opt.level) GameData::GetInstance()->nowchooselevel = *opt.level;
   int level = GameData::GetInstance()->GetNowChooselevel();
 
+  if (video) {
+    // The stand-in answers at once and the run waits for it before every frame:
+    // the same options give the same frames.
+    AdData* ads = AdData::GetInstance();
+    ads->Reset();
+    eng::StandInAdOptions adOpt = ads->settings().StandInOptions();
+    eng::ParseAdOutcome(*video, adOpt.outcome);
+    adOpt.loadSeconds = 0;
+    ads->SetService(eng::StandInAdService::Create(adOpt));
+  }
+
   setup::PlaySession session(sceneOpt, opt.dt);
   eng::Scene& scene = session.scene();
   std::string error;
@@ -136,6 +156,12 @@ int RunSim(int argc, char** argv) {
   if (BuildFailed(scene, 0, error)) return Fail(error);
   if (!session.RunUntilPlayOpens(opt.maxSeconds)) return Fail("play did not open within --max-seconds");
   double opened = scene.time();
+  std::optional<setup::VideoRun> videoRun;
+  if (video) {
+    videoRun = setup::RunVideoRequest(session, opt.maxSeconds);
+    if (!videoRun->finished) return Fail("the video did not play out within --max-seconds");
+    opened = scene.time();
+  }
 
   for (const Tap& tap : opt.taps) {
     if (tap.at) {
@@ -173,7 +199,11 @@ int RunSim(int argc, char** argv) {
   const int wins = !game ? 0 : opt.mode == 2 ? game->nextLevelShown : game->winCalls;
   out << "],\"won\":" << (wins > 0 ? "true" : "false")
       << ",\"lost\":" << (game && game->overCalls > 0 ? "true" : "false") << ",\"seconds\":" << scene.time()
-      << ",\"frames\":" << scene.frameCount() << "}\n";
+      << ",\"frames\":" << scene.frameCount();
+  if (videoRun)
+    out << ",\"video\":{\"outcome\":\"" << *video << "\",\"rewards\":" << videoRun->rewards
+        << ",\"seconds\":" << videoRun->secondsOnScreen << "}";
+  out << "}\n";
   if (!warning.empty()) Say(warning);
   const std::vector<std::string>& logged = eng::Log::Lines();
   for (size_t i = std::min(logBefore, logged.size()); i < logged.size(); ++i) Say(logged[i]);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/setup/AdPanels.h"
 #include "app/setup/LightModeMaterials.h"
 #include "app/setup/LightModeScene.h"
 #include "app/setup/Sounds.h"
@@ -323,6 +324,7 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   debugBox->parent()->SetActive(false);
 
   for (GameObject* child : canvasObj->children()) child->SetLocalScale({uiScale, uiScale, uiScale});
+  BuildAdPanels(s, canvasObj, debugBox, uiScale);
 
   game->map = map;
   game->canvas = canvasObj;

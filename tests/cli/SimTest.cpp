@@ -79,6 +79,29 @@ TEST_F(Sim, ReportsTheBoardAndGroupsAfterItsTaps) {
       << r.out;
 }
 
+TEST_F(Sim, AsksForAVideoThatTheStandInPlaysWithinTheRun) {
+  struct Row {
+    const char* video;
+    const char* report;
+  };
+  const Row rows[] = {{"reward", "\"video\":{\"outcome\":\"reward\",\"rewards\":1,\"seconds\":5"},
+                      {"closed", "\"video\":{\"outcome\":\"closed\",\"rewards\":0,\"seconds\":0}"},
+                      {"nofill", "\"video\":{\"outcome\":\"nofill\",\"rewards\":0,\"seconds\":0}"},
+                      {"playfail", "\"video\":{\"outcome\":\"playfail\",\"rewards\":0,\"seconds\":0}"}};
+  fs::path level = Put("free.csv", "h\nh,0,0,0\nh,0,1,0\nh,0,0,0");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.video);
+    Outcome r = Sim_("--level-file '" + level.string() + "' --video " + row.video + " --tap 1,1");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(row.report), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"won\":true"), std::string::npos) << "play goes on after the video: " << r.out;
+  }
+  // Light mode opens play at once, before the registration: the video is waited for.
+  Outcome light = Sim_("--mode 2 --level 1 --video reward");
+  ASSERT_EQ(light.code, 0) << light.err;
+  EXPECT_NE(light.out.find("\"video\":{\"outcome\":\"reward\",\"rewards\":1,"), std::string::npos) << light.out;
+}
+
 TEST_F(Sim, TheScriptedLevelsWinByTheirTables) {
   for (int level : {1001, 1002, 1003}) {
     fs::path store = Put("store" + std::to_string(level) + ".txt",
@@ -205,7 +228,9 @@ INSTANTIATE_TEST_SUITE_P(
                               "beyond --max-seconds 5"},
                       // Longer frames let a cube skip a wall: a won level read as lost.
                       BadCase{"frame_time_past_exact_contacts", nullptr, "--level 1 --dt 0.2", "--dt"},
-                      BadCase{"frame_time_of_a_second", nullptr, "--level 1 --dt 1", "--dt"}),
+                      BadCase{"frame_time_of_a_second", nullptr, "--level 1 --dt 1", "--dt"},
+                      BadCase{"bad_video", nullptr, "--level 1 --video sometimes", "--video"},
+                      BadCase{"video_without_value", nullptr, "--level 1 --video", "--video"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 
