@@ -425,6 +425,54 @@ std::vector<ArrowMove> ArrowBoard::Moves() const {
   return out;
 }
 
+bool ArrowBoard::Isolated(int gi) const {
+  const std::vector<int16_t>& members = groups_[static_cast<size_t>(gi)].cells;
+  const int dir = code_[static_cast<size_t>(members.front())];
+  int dr, dc;
+  Step(dir, dr, dc);
+  for (int m : members) {
+    const int r0 = m / cols_, c0 = m % cols_;
+    // It leaves: nothing stops it before a wall or the border.
+    for (int r = r0 + dr, c = c0 + dc; In(r, c); r += dr, c += dc) {
+      const int code = code_[static_cast<size_t>(Idx(r, c))];
+      if (IsWall(code)) break;
+      if (CubeStop(code) && owner_[static_cast<size_t>(Idx(r, c))] != gi) return false;
+    }
+    // Nothing heads for its cell along its row or column.
+    for (int x = 0; x < cols_; ++x) {
+      const int k = Idx(r0, x), code = code_[static_cast<size_t>(k)];
+      if (owner_[static_cast<size_t>(k)] == gi) continue;
+      if (x < c0 && (code == 3 || code == 8)) return false;
+      if (x > c0 && (code == 1 || code == 6)) return false;
+    }
+    for (int y = 0; y < rows_; ++y) {
+      const int k = Idx(y, c0), code = code_[static_cast<size_t>(k)];
+      if (owner_[static_cast<size_t>(k)] == gi) continue;
+      if (y < r0 && (code == 4 || code == 9)) return false;
+      if (y > r0 && (code == 2 || code == 7)) return false;
+    }
+    for (int r = r0 - 1; r <= r0 + 1; ++r)
+      for (int c = c0 - 1; c <= c0 + 1; ++c) {
+        if (!In(r, c) || (r == r0 && c == c0)) continue;
+        const int k = Idx(r, c), code = code_[static_cast<size_t>(k)];
+        if (code == 11) return false;
+        // A neighbour by its side could knock it.
+        if ((r == r0 || c == c0) && (IsMovingWall(code) || (IsCube(code) && owner_[static_cast<size_t>(k)] != gi)))
+          return false;
+      }
+  }
+  return true;
+}
+
+std::vector<ArrowMove> ArrowBoard::SearchMoves() const {
+  for (size_t g = 0; g < groups_.size(); ++g) {
+    if (groups_[g].cells.empty() || !Isolated(static_cast<int>(g))) continue;
+    const int k = groups_[g].cells.front();
+    return {{k / cols_, k % cols_}};
+  }
+  return Moves();
+}
+
 std::string ArrowBoard::Codes() const {
   std::string s;
   s.reserve(code_.size());

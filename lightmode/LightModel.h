@@ -38,6 +38,7 @@ class LightBoard {
   bool lost() const { return lost_; }
   // Every cube that takes a tap (camp 2 to 5), in reading order.
   std::vector<LightMove> Moves() const;
+  std::vector<LightMove> SearchMoves() const { return Moves(); }
   void Play(const LightMove& m) { Tap(m.row, m.col); }
   void Tap(int row, int col);
   std::string Key() const { return Codes(); }

@@ -30,9 +30,10 @@ GameOutcome PlayGame(const std::string& levelText, const std::vector<Tap>& taps,
     return out;
   }
   out.built = true;
-  for (const Tap& t : taps) {
+  for (size_t i = 0; i < taps.size(); ++i) {
     if (!s.RunUntilRest()) out.rested = false;
-    s.TapCell(t.row, t.col);
+    if (i + 1 == taps.size()) out.wonBeforeLastTap = s.game() && s.game()->winCalls > 0;
+    s.TapCell(taps[i].row, taps[i].col);
   }
   if (!s.RunUntilRest()) out.rested = false;
   out.won = s.game() && s.game()->winCalls > 0;
@@ -80,9 +81,9 @@ std::vector<Tap> ParseLine(const std::string& line) {
 namespace {
 
 template <class Board>
-SolveResult Search(const Board& start, int maxTaps, int maxStates) {
+SolveResult Search(const Board& start, int maxTaps, int maxStates, bool everyWinAsLong) {
   SolveResult r;
-  auto found = model::ShortestWin(start, maxStates);
+  auto found = everyWinAsLong ? model::AnyWin(start, maxStates) : model::ShortestWin(start, maxStates);
   r.statesSeen = static_cast<int>(found.states);
   r.complete = found.complete;
   if (found.won && static_cast<int>(found.line.size()) <= maxTaps) {
@@ -101,11 +102,11 @@ SolveResult SolveLevel(const std::string& levelText, int maxTaps, int maxStates,
     model::LightBoard b(model::ParseLightLevel(levelText, source));
     // The game reports a win only on the tap that removes the last cube.
     if (b.won()) throw eng::Error(source + ": no cube on the board; the level can never be won");
-    return Search(b, maxTaps, maxStates);
+    return Search(b, maxTaps, maxStates, true);
   }
   model::ArrowBoard b(model::ParseArrowLevel(levelText, source));
   if (b.won()) throw eng::Error(source + ": no arrow cube on the board; the level can never be won");
-  return Search(b, maxTaps, maxStates);
+  return Search(b, maxTaps, maxStates, false);
 }
 
 int RunSolve(int argc, char** argv) {

@@ -28,6 +28,7 @@ struct GameOutcome {
   bool won = false;
   bool lost = false;
   bool rested = true;  // every tap found the board at rest
+  bool wonBeforeLastTap = false;  // the taps but the last one already won
   std::string codes;   // the board's cell codes at rest, one letter each ('a' + code)
   std::vector<std::vector<int>> groups;  // arrow mode: each group's members (row * 100 + col) in order
 };
