@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "app/setup/LightModeMaterials.h"
+#include "app/setup/LightModeScene.h"
 #include "app/setup/Sounds.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
@@ -273,6 +274,7 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
     builder->levelText = options.levelText;
     builder->levelSource = options.levelSource.empty() ? "level file" : options.levelSource;
   }
+  SetUpLightMode(map, grounds, {lights[0], lights[1], lights[2], lights[3]}, options);
 
   // The interface, laid out for a 1080-pixel-wide portrait screen and scaled to the real one.
   GameObject* canvasObj = s.CreateObject("Canvas");

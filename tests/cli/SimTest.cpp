@@ -92,6 +92,58 @@ TEST_F(Sim, TheScriptedLevelsWinByTheirTables) {
   }
 }
 
+TEST_F(Sim, PlaysALightModeLevelThroughTheRealInputPath) {
+  // The middle cube lights both dark ends; the second tap turns the third end dark.
+  fs::path level = Put("light.csv", "h\nh,1,2,1\nh,0,3,0");
+  Outcome r = Sim_("--mode 2 --level-file '" + level.string() + "' --tap 0,1 --tap 0,0");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("{\"mode\":2,\"level\":1,\"rows\":2,\"cols\":3,\"maptype\":[[0,0,2],[0,3,0]],"
+                       "\"cubenum\":2,\"groups\":[],\"won\":false,\"lost\":false,\"seconds\":"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one JSON object, nothing else";
+
+  r = Sim_("--mode 2 --level-file '" + level.string() + "' --tap 0,1 --tap 0,0 --tap 0,2 --tap 1,1");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(
+      r.out.find("\"maptype\":[[0,0,0],[0,0,0]],\"cubenum\":0,\"groups\":[],\"won\":true,\"lost\":false"),
+      std::string::npos)
+      << r.out;
+}
+
+TEST_F(Sim, ALightModeTapThatLeavesNoMoveLoses) {
+  // Two lit cubes side by side: the first one's removal turns the other dark.
+  fs::path level = Put("lose.csv", "h\nh,2,2,4");
+  Outcome r = Sim_("--mode 2 --level-file '" + level.string() + "' --tap 0,0");
+  ASSERT_EQ(r.code, 0) << r.err;
+  // The pink cube can be tapped but does not count as a move left.
+  EXPECT_NE(r.out.find("\"maptype\":[[0,1,4]],\"cubenum\":2,\"groups\":[],\"won\":false,\"lost\":true"),
+            std::string::npos)
+      << r.out;
+}
+
+TEST_F(Sim, ATimedLightModeTapLandsDuringTheFall) {
+  // The second tap comes while the first cube still falls over its old cell:
+  // it is not counted again.
+  fs::path level = Put("fall.csv", "h\nh,2,0,2");
+  Outcome r = Sim_("--mode 2 --level-file '" + level.string() + "' --tap 0,0@0 --tap 0,0@0.1");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\"maptype\":[[0,0,2]],\"cubenum\":1,\"groups\":[],\"won\":false"), std::string::npos)
+      << r.out;
+}
+
+TEST_F(Sim, PlaysAShippedLightModeLevel) {
+  fs::path store = dir / "store.txt";
+  Outcome r =
+      Sim_("--mode 2 --level 1 --store '" + store.string() + "' --tap 0,0 --tap 0,1 --tap 0,2 --tap 0,3");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\"mode\":2,\"level\":1,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"won\":true"), std::string::npos) << r.out;
+  // The progress of light mode, and only of it.
+  EXPECT_NE(Slurp(store).find("levelInfo2 2"), std::string::npos) << Slurp(store);
+  EXPECT_EQ(Slurp(store).find("levelInfo1 "), std::string::npos) << Slurp(store);
+}
+
 struct BadCase {
   const char* name;
   const char* level;  // null: no level file, the arguments alone
@@ -113,6 +165,7 @@ TEST_P(SimRefuses, WithExitTwoAndAOneLineMessage) {
   EXPECT_EQ(r.code, 2) << r.out;
   EXPECT_TRUE(r.out.empty()) << r.out;
   std::string last = LastLine(r.err);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line:\n" << r.err;
   EXPECT_EQ(last.rfind("arrowcubes sim: ", 0), 0u) << last;
   EXPECT_NE(last.find(c.message), std::string::npos) << last;
   if (c.level) {
@@ -127,13 +180,18 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"moving_wall_without_direction", "h\nh,1,0\nh,6,0", "", "line 3 cell 2"},
                       BadCase{"line_longer_than_line_one", "h\nh,1,0\nh,0,0,0", "", "line 3"},
                       BadCase{"one_line_only", "just a header", "", "line"},
-                      BadCase{"missing_file", nullptr, "--level-file /nonexistent/level.csv", "/nonexistent/level.csv"},
+                      BadCase{"missing_file", nullptr, "--level-file /nonexistent/level.csv",
+                              "/nonexistent/level.csv"},
                       BadCase{"missing_level", nullptr, "--tap 1,1", "--level"},
                       BadCase{"bad_tap", nullptr, "--level 1 --tap 1-2", "--tap"},
                       BadCase{"bad_frame_time", nullptr, "--level 1 --dt fast", "--dt"},
                       BadCase{"bad_screen", nullptr, "--level 1 --screen 100", "--screen"},
                       BadCase{"unknown_option", nullptr, "--level 1 --speed 3", "--speed"},
-                      BadCase{"light_mode", nullptr, "--mode 2 --level 1", "light mode"}),
+                      BadCase{"mode_out_of_range", nullptr, "--mode 3 --level 1", "--mode"},
+                      BadCase{"light_camp_out_of_range", "h\nh,2,7\n", "--mode 2", "line 2 cell 3"},
+                      BadCase{"light_empty_cell", "h\nh,2,,1", "--mode 2", "line 2 cell 3"},
+                      BadCase{"light_line_longer_than_line_one", "h\nh,1\nh,1,2", "--mode 2", "line 3"},
+                      BadCase{"light_no_data_line", "header only", "--mode 2", "no row after the header"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,3 +19,7 @@ gtest_discover_tests(arrowcubes_window_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALU
 # The game in a real window under Xvfb, clicked with xdotool.
 add_test(NAME window.PlayInWindow COMMAND ${CMAKE_CURRENT_LIST_DIR}/play_in_window.sh $<TARGET_FILE:arrowcubes>)
 set_tests_properties(window.PlayInWindow PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+
+# A light-mode level won in the window.
+add_test(NAME window.PlayLightInWindow COMMAND ${CMAKE_CURRENT_LIST_DIR}/play_light_in_window.sh $<TARGET_FILE:arrowcubes>)
+set_tests_properties(window.PlayLightInWindow PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
