@@ -509,3 +509,72 @@ std::string ArrowBoard::Key() const {
 }
 
 }  // namespace model
+
+namespace model {
+
+std::vector<ArrowGrid> ArrowRooms(const ArrowGrid& grid) {
+  const int rows = grid.rows, cols = grid.cols;
+  auto in = [&](int r, int c) { return r >= 0 && c >= 0 && r < rows && c < cols; };
+  std::vector<bool> solid(static_cast<size_t>(rows * cols), false);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      if (grid.at(r, c) != 5) continue;
+      bool nearBomb = false;
+      for (int y = r - 1; y <= r + 1; ++y)
+        for (int x = c - 1; x <= c + 1; ++x) nearBomb = nearBomb || (in(y, x) && grid.at(y, x) == 11);
+      solid[static_cast<size_t>(r * cols + c)] = !nearBomb;
+    }
+  std::vector<int> room(static_cast<size_t>(rows * cols), -1);
+  int rooms = 0;
+  for (int k = 0; k < rows * cols; ++k) {
+    if (solid[static_cast<size_t>(k)] || room[static_cast<size_t>(k)] >= 0) continue;
+    std::vector<int> todo{k};
+    room[static_cast<size_t>(k)] = rooms;
+    while (!todo.empty()) {
+      const int t = todo.back();
+      todo.pop_back();
+      for (int y = t / cols - 1; y <= t / cols + 1; ++y)
+        for (int x = t % cols - 1; x <= t % cols + 1; ++x) {
+          const int n = y * cols + x;
+          if (!in(y, x) || solid[static_cast<size_t>(n)] || room[static_cast<size_t>(n)] >= 0) continue;
+          room[static_cast<size_t>(n)] = rooms;
+          todo.push_back(n);
+        }
+    }
+    ++rooms;
+  }
+  std::vector<ArrowGrid> out;
+  for (int i = 0; i < rooms; ++i) {
+    ArrowGrid g = grid;
+    bool pieces = false;
+    for (int k = 0; k < rows * cols; ++k) {
+      if (solid[static_cast<size_t>(k)]) continue;
+      if (room[static_cast<size_t>(k)] != i) g.codes[static_cast<size_t>(k)] = 0;
+      else pieces = pieces || g.codes[static_cast<size_t>(k)] != 0;
+    }
+    if (pieces) out.push_back(std::move(g));
+  }
+  if (out.empty()) out.push_back(grid);
+  return out;
+}
+
+SearchResult<ArrowMove> SolveArrow(const ArrowGrid& grid, long maxStates) {
+  SearchResult<ArrowMove> all;
+  all.won = all.complete = true;
+  for (const ArrowGrid& room : ArrowRooms(grid)) {
+    ArrowBoard b(room);
+    if (b.won()) continue;  // walls and bombs only: nothing to win there
+    SearchResult<ArrowMove> r = ShortestWin(b, maxStates - all.states);
+    all.states += r.states;
+    if (!r.won) {
+      all.won = false;
+      all.complete = r.complete;
+      all.line.clear();
+      return all;
+    }
+    all.line.insert(all.line.end(), r.line.begin(), r.line.end());
+  }
+  return all;
+}
+
+}  // namespace model

@@ -91,3 +91,18 @@ class ArrowBoard {
 };
 
 }  // namespace model
+
+#include "board/LevelSearch.h"
+
+namespace model {
+
+// The board cut into rooms that can never reach each other: parts of the board
+// walled apart by fixed walls that no bomb stands beside (a blast would open
+// them), corners included. Each room keeps its own pieces and every fixed wall.
+std::vector<ArrowGrid> ArrowRooms(const ArrowGrid& grid);
+
+// The shortest win of a whole board: each room searched on its own (their
+// moves commute), the lines one after the other; states are added up.
+SearchResult<ArrowMove> SolveArrow(const ArrowGrid& grid, long maxStates);
+
+}  // namespace model

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libstb-dev fonts-wqy-microhei
   xvfb xauth xdotool
+  gnuplot-nox
 )
 
 missing=()

@@ -15,15 +15,15 @@ chapters=(
   "1 2|--size 6x6 --groups 5 --max-group 3 --walls 3 --min-random 40 --max-random 85"
   "1 3|--size 7x7 --groups 6 --max-group 3 --walls 3 --facing 1 --min-random 25 --max-random 65"
   "1 4|--size 7x7 --groups 8 --max-group 3 --walls 3 --facing 3 --min-random 15 --max-random 45"
-  "1 5|--size 8x8 --groups 8 --max-group 3 --walls 3 --moving-walls 3 --facing 2 --min-random 10 --max-random 33"
-  "1 6|--size 9x9 --groups 9 --max-group 3 --walls 3 --bombs 3 --facing 2 --min-random 8 --max-random 30"
+  "1 5|--size 8x8 --groups 8 --max-group 3 --walls 3 --moving-walls 3 --facing 2 --min-random 10 --max-random 26"
+  "1 6|--size 9x9 --groups 9 --max-group 3 --walls 3 --bombs 3 --facing 2 --min-random 8 --max-random 24"
   "1 7|--size 11x11 --groups 12 --max-group 4 --walls 6 --moving-walls 2 --bombs 2 --facing 3 --min-random 5 --max-random 25"
-  "1 8|--size 13x13 --groups 15 --max-group 4 --walls 8 --moving-walls 3 --bombs 3 --facing 4 --max-random 18 --min-extra 0"
-  "1 9|--size 15x15 --groups 18 --max-group 4 --walls 10 --moving-walls 3 --bombs 3 --facing 5 --max-random 12 --min-extra 1"
-  "1 10|--size 17x17 --groups 20 --max-group 4 --walls 14 --moving-walls 4 --bombs 4 --facing 6 --max-random 8 --min-extra 2"
-  "1 11|--size 21x21 --groups 24 --max-group 4 --walls 20 --moving-walls 4 --bombs 4 --facing 8 --max-random 5 --min-extra 3"
-  "2 2|--size 4x4 --cubes 10 --dark 3 --min-random 10 --max-random 70"
-  "2 3|--size 5x5 --cubes 16 --dark 5 --camp3 2 --camp4 1 --camp5 1 --max-random 10"
+  "1 8|--size 13x13 --rooms 2x2 --groups 5 --max-group 3 --walls 2 --moving-walls 1 --bombs 1 --facing 2 --max-random 15 --min-extra 0"
+  "1 9|--size 15x15 --rooms 2x2 --groups 6 --max-group 3 --walls 2 --moving-walls 1 --bombs 1 --facing 2 --max-random 10 --min-extra 1"
+  "1 10|--size 18x18 --rooms 3x3 --groups 5 --max-group 3 --walls 2 --moving-walls 1 --facing 2 --max-random 8 --min-extra 1"
+  "1 11|--size 21x21 --rooms 3x3 --groups 5 --max-group 3 --walls 2 --moving-walls 1 --facing 2 --max-random 5 --min-extra 2"
+  "2 2|--size 5x5 --cubes 14 --dark 5 --min-random 8 --max-random 33"
+  "2 3|--size 6x6 --cubes 22 --dark 6 --camp3 2 --camp4 2 --camp5 2 --max-random 3"
 )
 
 run() {
@@ -33,13 +33,13 @@ run() {
   local lines; lines="$(mktemp)"
   # shellcheck disable=SC2086
   "$exe" generate --mode "$mode" $opts --seed "$((mode * 100 + chapter))" --count 10 --first "$first" \
-    --tries 20000 --out "$folder" --lines "$lines"
+    --tries 100000 --out "$folder" --lines "$lines"
   # The chapter's lines take the place of its old ones.
   local sol="$folder/solutions.txt"
-  [ -f "$sol" ] || echo "# Winning lines of taps, one line per level: LEVEL: ROW,COL ..." > "$sol"
-  awk -v lo="$first" -v hi="$((first + 9))" -F: '/^#/ || $1 < lo || $1 > hi' "$sol" > "$sol.new"
+  touch "$sol"
+  awk -v lo="$first" -v hi="$((first + 9))" -F: 'NF && ($1 < lo || $1 > hi)' "$sol" > "$sol.new"
   cat "$lines" >> "$sol.new"
-  { grep '^#' "$sol.new"; grep -v '^#' "$sol.new" | sort -n; } > "$sol"
+  sort -n "$sol.new" > "$sol"
   rm -f "$sol.new" "$lines"
 }
 

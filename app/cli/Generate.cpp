@@ -47,6 +47,7 @@ constexpr const char* kHelp = R"(usage: arrowcubes generate [options]
   --mode 1|2            arrow mode (1, default) or light mode (2)
   --size RxC            board rows and columns (up to 21x21)
   arrow mode:  --groups N --max-group N --walls N --moving-walls N --bombs N --facing N
+               --rooms RxC (rooms walled apart; the counts are then per room)
                (--facing: pairs of groups set face to face on a line)
   light mode:  --cubes N --dark N --camp3 N --camp4 N --camp5 N
   --min-par N --max-par N     the fewest taps that win
@@ -87,6 +88,10 @@ int RunGenerate(int argc, char** argv) {
       else if (a == "--moving-walls") o.arrow.movingWalls = num(0, 100);
       else if (a == "--bombs") o.arrow.bombs = num(0, 100);
       else if (a == "--facing") o.arrow.facing = num(0, 50);
+      else if (a == "--rooms") {
+        ParseSize(a, value(), o.arrow.roomRows, o.arrow.roomCols);
+        if (o.arrow.roomRows > 7 || o.arrow.roomCols > 7) throw UsageError(a + ": at most 7x7 rooms");
+      }
       else if (a == "--cubes") o.light.cubes = num(1, 441);
       else if (a == "--dark") o.light.dark = num(0, 441);
       else if (a == "--camp3") o.light.camp3 = num(0, 441);

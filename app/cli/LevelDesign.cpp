@@ -34,10 +34,8 @@ bool RandomPlayoutWins(Board b, std::mt19937_64& rng) {
   return b.won();
 }
 
-template <class Board>
-void Measure(const Board& start, bool everyWinAsLong, int playouts, uint64_t seed, long maxStates,
-             LevelMeasure& out) {
-  auto found = everyWinAsLong ? model::AnyWin(start, maxStates) : model::ShortestWin(start, maxStates);
+template <class Board, class Found>
+void Measure(const Board& start, const Found& found, int playouts, uint64_t seed, LevelMeasure& out) {
   out.won = found.won;
   out.complete = found.complete;
   out.states = found.states;
@@ -71,11 +69,12 @@ LevelMeasure MeasureLevel(const std::string& text, int mode, int playouts, uint6
   LevelMeasure m;
   if (mode == 2) {
     model::LightBoard b(model::ParseLightLevel(text, "level"));
-    Measure(b, true, playouts, seed, maxStates, m);
+    Measure(b, model::AnyWin(b, maxStates), playouts, seed, m);
     m.groups = m.pieces;
   } else {
-    model::ArrowBoard b(model::ParseArrowLevel(text, "level"));
-    Measure(b, false, playouts, seed, maxStates, m);
+    const model::ArrowGrid grid = model::ParseArrowLevel(text, "level");
+    model::ArrowBoard b(grid);
+    Measure(b, model::SolveArrow(grid, maxStates), playouts, seed, m);
     m.groups = static_cast<int>(b.Groups().size());
   }
   return m;
@@ -153,32 +152,38 @@ std::string LevelText(int level, const std::vector<std::vector<std::string>>& ce
   return out;  // no line feed at the end: it would add an empty bottom row
 }
 
-std::string MakeArrowCandidate(const ArrowRecipe& rc, std::mt19937_64& rng, int level) {
-  std::vector<int> grid(static_cast<size_t>(rc.rows * rc.cols), 0);
-  auto at = [&](int r, int c) -> int& { return grid[static_cast<size_t>(r * rc.cols + c)]; };
-  auto in = [&](int r, int c) { return r >= 0 && c >= 0 && r < rc.rows && c < rc.cols; };
+namespace {
+
+// Fills the rectangle of rows [r0, r0 + h) and columns [c0, c0 + w) of a board
+// with the pieces of a recipe.
+void FillRoom(std::vector<int>& grid, int cols, int r0, int c0, int h, int w, const ArrowRecipe& rc,
+              std::mt19937_64& rng) {
+  auto at = [&](int r, int c) -> int& { return grid[static_cast<size_t>(r * cols + c)]; };
+  auto in = [&](int r, int c) { return r >= r0 && c >= c0 && r < r0 + h && c < c0 + w; };
   auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  auto freeCell = [&](int& r, int& c) {
+  auto freeCell = [&](int& r, int& c, bool inner) {
     for (int tries = 0; tries < 200; ++tries) {
-      r = rnd(0, rc.rows - 1);
-      c = rnd(0, rc.cols - 1);
+      r = rnd(r0, r0 + h - 1);
+      c = rnd(c0, c0 + w - 1);
+      // A bomb beside the room's walls would blast them open.
+      if (inner && (r == r0 || c == c0 || r == r0 + h - 1 || c == c0 + w - 1) && (h < rc.rows || w < rc.cols)) continue;
       if (at(r, c) == 0) return true;
     }
     return false;
   };
   // A block of up to `size` cells grown from a free cell, that touches no
   // other cell of the same code (it would join that group).
-  auto grow = [&](int code, int size, int r0, int c0) {
-    if (!in(r0, c0) || at(r0, c0) != 0) return;
+  auto grow = [&](int code, int size, int gr, int gc) {
+    if (!in(gr, gc) || at(gr, gc) != 0) return;
     auto clash = [&](int r, int c) {
       const int n[4][2] = {{r - 1, c}, {r + 1, c}, {r, c - 1}, {r, c + 1}};
       for (const auto& k : n)
         if (in(k[0], k[1]) && at(k[0], k[1]) == code) return true;
       return false;
     };
-    if (clash(r0, c0)) return;
-    std::vector<std::pair<int, int>> cells{{r0, c0}};
-    at(r0, c0) = code;
+    if (clash(gr, gc)) return;
+    std::vector<std::pair<int, int>> cells{{gr, gc}};
+    at(gr, gc) = code;
     for (int tries = 0; static_cast<int>(cells.size()) < size && tries < 20; ++tries) {
       auto [r, c] = cells[static_cast<size_t>(rnd(0, static_cast<int>(cells.size()) - 1))];
       const int d = rnd(0, 3);
@@ -192,31 +197,59 @@ std::string MakeArrowCandidate(const ArrowRecipe& rc, std::mt19937_64& rng, int 
   };
   int r, c;
   for (int i = 0; i < rc.walls; ++i)
-    if (freeCell(r, c)) at(r, c) = 5;
+    if (freeCell(r, c, false)) at(r, c) = 5;
   for (int i = 0; i < rc.bombs; ++i)
-    if (freeCell(r, c)) at(r, c) = 11;
+    if (freeCell(r, c, true)) at(r, c) = 11;
   for (int i = 0; i < rc.movingWalls; ++i)
-    if (freeCell(r, c)) grow(5 + rnd(1, 4), rnd(1, 2), r, c);
+    if (freeCell(r, c, false)) grow(5 + rnd(1, 4), rnd(1, 2), r, c);
   for (int i = 0; i < rc.facing; ++i) {
     // Two groups on one line that point at each other.
-    const bool across = rnd(0, 1);
-    if (across) {
-      r = rnd(0, rc.rows - 1);
-      const int a = rnd(0, rc.cols - 2), b = rnd(a + 1, rc.cols - 1);
+    if (rnd(0, 1) && w > 1) {
+      r = rnd(r0, r0 + h - 1);
+      const int a = rnd(c0, c0 + w - 2), b = rnd(a + 1, c0 + w - 1);
       grow(3, rnd(1, rc.maxGroupSize), r, a);
       grow(1, rnd(1, rc.maxGroupSize), r, b);
-    } else {
-      c = rnd(0, rc.cols - 1);
-      const int a = rnd(0, rc.rows - 2), b = rnd(a + 1, rc.rows - 1);
+    } else if (h > 1) {
+      c = rnd(c0, c0 + w - 1);
+      const int a = rnd(r0, r0 + h - 2), b = rnd(a + 1, r0 + h - 1);
       grow(4, rnd(1, rc.maxGroupSize), a, c);
       grow(2, rnd(1, rc.maxGroupSize), b, c);
     }
   }
   for (int i = 0; i < rc.groups - 2 * rc.facing; ++i)
-    if (freeCell(r, c)) grow(rnd(1, 4), rnd(1, rc.maxGroupSize), r, c);
+    if (freeCell(r, c, false)) grow(rnd(1, 4), rnd(1, rc.maxGroupSize), r, c);
+}
+
+// Where the walls between rooms go: `n` rooms along a length, of roughly equal size.
+std::vector<int> Cuts(int length, int n, std::mt19937_64& rng) {
+  std::vector<int> cuts;
+  for (int i = 1; i < n; ++i) {
+    const int at = (length + 1) * i / n - 1 + std::uniform_int_distribution<int>(-1, 1)(rng);
+    if (at > 0 && at < length - 1 && (cuts.empty() || at > cuts.back() + 2)) cuts.push_back(at);
+  }
+  return cuts;
+}
+
+}  // namespace
+
+std::string MakeArrowCandidate(const ArrowRecipe& rc, std::mt19937_64& rng, int level) {
+  std::vector<int> grid(static_cast<size_t>(rc.rows * rc.cols), 0);
+  const std::vector<int> rowCuts = Cuts(rc.rows, rc.roomRows, rng), colCuts = Cuts(rc.cols, rc.roomCols, rng);
+  for (int r : rowCuts)
+    for (int c = 0; c < rc.cols; ++c) grid[static_cast<size_t>(r * rc.cols + c)] = 5;
+  for (int c : colCuts)
+    for (int r = 0; r < rc.rows; ++r) grid[static_cast<size_t>(r * rc.cols + c)] = 5;
+  std::vector<int> rs{-1}, cs{-1};
+  rs.insert(rs.end(), rowCuts.begin(), rowCuts.end());
+  cs.insert(cs.end(), colCuts.begin(), colCuts.end());
+  rs.push_back(rc.rows);
+  cs.push_back(rc.cols);
+  for (size_t i = 0; i + 1 < rs.size(); ++i)
+    for (size_t j = 0; j + 1 < cs.size(); ++j)
+      FillRoom(grid, rc.cols, rs[i] + 1, cs[j] + 1, rs[i + 1] - rs[i] - 1, cs[j + 1] - cs[j] - 1, rc, rng);
   std::vector<std::vector<std::string>> cells(static_cast<size_t>(rc.rows));
   for (int y = 0; y < rc.rows; ++y)
-    for (int x = 0; x < rc.cols; ++x) cells[static_cast<size_t>(y)].push_back(CellText(at(y, x)));
+    for (int x = 0; x < rc.cols; ++x) cells[static_cast<size_t>(y)].push_back(CellText(grid[static_cast<size_t>(y * rc.cols + x)]));
   return LevelText(level, cells);
 }
 

@@ -49,6 +49,8 @@ struct ArrowRecipe {
   int movingWalls = 0;  // blocks of moving walls
   int bombs = 0;
   int facing = 0;       // pairs of groups set face to face on one line, to make traps
+  // Rooms walled apart, down and across: the counts above are per room.
+  int roomRows = 1, roomCols = 1;
 };
 struct LightRecipe {
   int rows = 4, cols = 4;

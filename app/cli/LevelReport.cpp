@@ -35,7 +35,7 @@ std::map<int, std::vector<Tap>> ReadSolutions(int mode) {
   std::string line;
   for (int n = 1; std::getline(in, line); ++n) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
+    if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#') continue;
     const std::string where = path + " line " + std::to_string(n);
     const size_t colon = line.find(':');
     if (colon == std::string::npos) throw eng::Error(where + ": no \"N:\" before the taps");
@@ -91,7 +91,7 @@ std::string ReportMarkdown(const std::vector<ReportRow>& rows, const std::string
   std::string s =
       "# The shipped levels, measured\n\n"
       "Written by `arrowcubes levels --report`; a test checks that these figures are the ones the tools measure "
-      "now. *Par* is the fewest taps that win (found by `arrowcubes solve`); *pieces* what can be tapped at the "
+      "now. *Par* is the fewest taps that win (found by `arrowcubes solve`); *groups* the arrow groups at the start; *pieces* what can be tapped at the "
       "start (arrow mode: groups, moving-wall blocks, bombs; light mode: cubes that take a tap); *random wins* the "
       "share of " + std::to_string(kReportPlayouts) +
       " random tap orders that win (each tap a random piece whose tap changes the board, until won or nothing "
@@ -99,34 +99,35 @@ std::string ReportMarkdown(const std::vector<ReportRow>& rows, const std::string
       "model, which is checked against the game; *states* the boards the solver visited.\n\n";
   if (!plotFile.empty()) s += "![The difficulty curve of both modes](" + plotFile + ")\n\n";
   // Chapter by chapter.
-  s += "## By chapter\n\n| Mode | Chapter | Levels | Mean par | Mean pieces | Mean random wins | Most random wins | Most states |\n"
-       "|---|---|---|---|---|---|---|---|\n";
+  s += "## By chapter\n\n| Mode | Chapter | Levels | Mean par | Mean groups | Mean pieces | Mean random wins | Most random wins | Most states |\n"
+       "|---|---|---|---|---|---|---|---|---|\n";
   for (int mode = 1; mode <= 2; ++mode)
     for (int ch = 1; ch <= 11; ++ch) {
       std::vector<const ReportRow*> in;
       for (const ReportRow& r : rows)
         if (r.mode == mode && (r.level - 1) / 10 + 1 == ch) in.push_back(&r);
       if (in.empty()) continue;
-      double par = 0, pieces = 0, share = 0, most = 0;
+      double par = 0, groups = 0, pieces = 0, share = 0, most = 0;
       long states = 0;
       for (const ReportRow* r : in) {
         par += r->measure.par;
         pieces += r->measure.pieces;
+        groups += r->measure.groups;
         share += r->measure.randomShare();
         most = std::max(most, r->measure.randomShare());
         states = std::max(states, r->measure.states);
       }
       const double n = static_cast<double>(in.size());
       char buf[200];
-      std::snprintf(buf, sizeof buf, "| %d | %d | %zu | %.1f | %.1f | %s | %s | %ld |\n", mode, ch, in.size(), par / n,
-                    pieces / n, Pct(share / n).c_str(), Pct(most).c_str(), states);
+      std::snprintf(buf, sizeof buf, "| %d | %d | %zu | %.1f | %.1f | %.1f | %s | %s | %ld |\n", mode, ch, in.size(),
+                    par / n, groups / n, pieces / n, Pct(share / n).c_str(), Pct(most).c_str(), states);
       s += buf;
     }
-  s += "\n## Every level\n\n| Mode | Level | Size | Mechanics | Pieces | Par | Random wins | States |\n"
-       "|---|---|---|---|---|---|---|---|\n";
+  s += "\n## Every level\n\n| Mode | Level | Size | Mechanics | Groups | Pieces | Par | Random wins | States |\n"
+       "|---|---|---|---|---|---|---|---|---|\n";
   for (const ReportRow& r : rows) {
     s += "| " + std::to_string(r.mode) + " | " + std::to_string(r.level) + " | " + r.size + " | " + r.mechanics +
-         " | " + std::to_string(r.measure.pieces) + " | " +
+         " | " + std::to_string(r.measure.groups) + " | " + std::to_string(r.measure.pieces) + " | " +
          (r.measure.won ? std::to_string(r.measure.par) : std::string("no win")) + " | " +
          Pct(r.measure.randomShare()) + " | " + std::to_string(r.measure.states) + " |\n";
   }

@@ -14,8 +14,16 @@
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
 #include "lightmode/LightModel.h"
+#include "lightmode/LightRule.h"
 
 namespace cli {
+
+namespace {
+
+// Light mode shows the result panel at once, without GameWin.
+int Wins(const GameManage& g, int mode) { return mode == 2 ? g.nextLevelShown : g.winCalls; }
+
+}  // namespace
 
 GameOutcome PlayGame(const std::string& levelText, const std::vector<Tap>& taps, int mode) {
   GameData::GetInstance()->Reset();
@@ -32,11 +40,11 @@ GameOutcome PlayGame(const std::string& levelText, const std::vector<Tap>& taps,
   out.built = true;
   for (size_t i = 0; i < taps.size(); ++i) {
     if (!s.RunUntilRest()) out.rested = false;
-    if (i + 1 == taps.size()) out.wonBeforeLastTap = s.game() && s.game()->winCalls > 0;
+    if (i + 1 == taps.size()) out.wonBeforeLastTap = s.game() && Wins(*s.game(), mode) > 0;
     s.TapCell(taps[i].row, taps[i].col);
   }
   if (!s.RunUntilRest()) out.rested = false;
-  out.won = s.game() && s.game()->winCalls > 0;
+  out.won = s.game() && Wins(*s.game(), mode) > 0;
   out.lost = s.game() && s.game()->overCalls > 0;
   if (mode == 1) {
     const SlidingCal* b = SlidingCal::GetInstance();
@@ -54,7 +62,9 @@ GameOutcome PlayGame(const std::string& levelText, const std::vector<Tap>& taps,
         out.groups.push_back(b->GetCubeGroupList(g));
       }
   } else {
-    out.codes.clear();  // light mode: won and lost tell the outcome
+    const LightRule* b = LightRule::GetInstance();
+    for (const auto& row : b->maptype)
+      for (int code : row) out.codes += static_cast<char>('a' + code);
   }
   GameData::GetInstance()->Reset();
   return out;
@@ -104,9 +114,18 @@ SolveResult SolveLevel(const std::string& levelText, int maxTaps, int maxStates,
     if (b.won()) throw eng::Error(source + ": no cube on the board; the level can never be won");
     return Search(b, maxTaps, maxStates, true);
   }
-  model::ArrowBoard b(model::ParseArrowLevel(levelText, source));
-  if (b.won()) throw eng::Error(source + ": no arrow cube on the board; the level can never be won");
-  return Search(b, maxTaps, maxStates, false);
+  const model::ArrowGrid grid = model::ParseArrowLevel(levelText, source);
+  if (model::ArrowBoard(grid).won()) throw eng::Error(source + ": no arrow cube on the board; the level can never be won");
+  const auto found = model::SolveArrow(grid, maxStates);
+  SolveResult r;
+  r.statesSeen = static_cast<int>(found.states);
+  r.complete = found.complete;
+  if (found.won && static_cast<int>(found.line.size()) <= maxTaps) {
+    std::vector<Tap> taps;
+    for (const auto& m : found.line) taps.push_back({m.row, m.col, {}});
+    r.taps = taps;
+  }
+  return r;
 }
 
 int RunSolve(int argc, char** argv) {
