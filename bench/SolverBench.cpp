@@ -1,6 +1,7 @@
 // The solver on the largest shipped level of each mode (the most cells; of
-// equal boards, the later level): the search on the model alone, as
-// `arrowcubes solve` runs it before its proof through the game.
+// equal boards, the later level), and on the arrow level whose search is the
+// longest: the search on the model alone, as `arrowcubes solve` runs it before
+// its proof through the game.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -52,6 +53,34 @@ void BM_SolveLargestArrowLevel(benchmark::State& state) {
   state.counters["par"] = static_cast<double>(par);
 }
 BENCHMARK(BM_SolveLargestArrowLevel)->Unit(benchmark::kMillisecond);
+
+// The arrow level whose search visits the most boards.
+void BM_SolveHardestArrowLevel(benchmark::State& state) {
+  static model::ArrowGrid hardest;
+  static int level = 0;
+  if (level == 0) {
+    long most = -1;
+    for (int n = 1; n <= 1000; ++n) {
+      if (!std::filesystem::exists(eng::Assets::Root() / LocalData::PathFor("map", n))) continue;
+      model::ArrowGrid g = model::ParseArrowLevel(eng::Assets::LoadFile(LocalData::PathFor("map", n)), "level");
+      const long states = model::SolveArrow(g, 20000000).states;
+      if (states > most) {
+        most = states;
+        hardest = g;
+        level = n;
+      }
+    }
+  }
+  long states = 0;
+  for (auto _ : state) {
+    const auto r = model::SolveArrow(hardest, 20000000);
+    states = r.states;
+    benchmark::DoNotOptimize(r.line.data());
+  }
+  state.counters["level"] = level;
+  state.counters["states"] = static_cast<double>(states);
+}
+BENCHMARK(BM_SolveHardestArrowLevel)->Unit(benchmark::kMillisecond);
 
 void BM_SolveLargestLightLevel(benchmark::State& state) {
   int level = 0;

@@ -13,6 +13,7 @@
 #include "app/cli/LevelDesign.h"
 #include "app/cli/LevelReport.h"
 #include "app/cli/Solve.h"
+#include "board/ArrowModel.h"
 #include "engine/Assets.h"
 #include "engine/Error.h"
 #include "flow/GameData.h"
@@ -48,6 +49,9 @@ const ParCase kPars[] = {
     {"moving_wall_crushes", "h\nh,0,6:4,0,0\nh,0,3,1,0\nh,0,0,0,0", 1, 2},
     // Two stuck pairs; one bomb sets off the chain under them that kills all four.
     {"bomb_chain", "h\nh,0,0,0,0,0,0,0,0\nh,0,3,1,0,0,3,1,0\nh,0,0,11,11,11,11,0,0\nh,0,0,0,0,0,0,0,0", 1, 1},
+    // Two rooms walled apart, each won in two taps as above (the wall kills the
+    // knocked cube of the left room): searched one by one, the lines added up.
+    {"two_rooms", "h\nh,3,0,4,5,3,0,4\nh,0,0,0,5,0,0,0", 1, 4},
     // Two cubes face to face away from any wall can never leave.
     {"deadlock", "h\nh,0,3,1,0", 1, -1},
     // Light mode: the lit cube first, which lights the dark one beside it.
@@ -61,6 +65,23 @@ const ParCase kPars[] = {
     // camp-4 cube, and the level is lost; the camp-4 cube first wins.
     {"light_camp4_is_no_move_left", "h\nh,2,0,4", 2, 2},
 };
+
+TEST(Solver, CutsTheBoardIntoRoomsThatCanNeverMeet) {
+  const struct {
+    const char* level;
+    size_t rooms;
+  } cases[] = {
+      {"h\nh,3,0,5,0,1\nh,0,0,5,0,0", 2},
+      // A bomb beside the wall could blast it open: one room.
+      {"h\nh,3,0,5,0,1\nh,0,11,5,0,0", 1},
+      // Rooms that touch at a corner reach each other through a blast.
+      {"h\nh,3,5,0\nh,5,0,1", 1},
+      // A room with walls only is no room to win.
+      {"h\nh,3,0,5,0,0\nh,0,0,5,0,0", 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(model::ArrowRooms(model::ParseArrowLevel(c.level, "level")).size(), c.rooms) << c.level;
+}
 
 TEST_P(SolverPar, FindsTheShortestWinOrKnowsThereIsNone) {
   const ParCase& c = GetParam();
