@@ -13,7 +13,7 @@ namespace {
 
 // Random playouts: a random tap among those that change the board.
 template <class Board>
-bool RandomPlayoutWins(Board b, std::mt19937_64& rng) {
+bool RandomPlayoutWins(Board b, std::mt19937_64& rng, std::vector<Tap>* line = nullptr) {
   for (int step = 0; step < 500; ++step) {
     if (b.won()) return true;
     if (b.lost()) return false;
@@ -26,6 +26,7 @@ bool RandomPlayoutWins(Board b, std::mt19937_64& rng) {
       next.Play(m);
       if (next.Key() == before) continue;
       b = std::move(next);
+      if (line) line->push_back({m.row, m.col, {}});
       moved = true;
       break;
     }
@@ -78,6 +79,16 @@ LevelMeasure MeasureLevel(const std::string& text, int mode, int playouts, uint6
     m.groups = static_cast<int>(b.Groups().size());
   }
   return m;
+}
+
+RandomPlayout PlayRandomly(const std::string& text, int mode, uint64_t seed) {
+  RandomPlayout p;
+  std::mt19937_64 rng(seed);
+  if (mode == 2)
+    p.won = RandomPlayoutWins(model::LightBoard(model::ParseLightLevel(text, "level")), rng, &p.line);
+  else
+    p.won = RandomPlayoutWins(model::ArrowBoard(model::ParseArrowLevel(text, "level")), rng, &p.line);
+  return p;
 }
 
 std::string Mechanics(const std::string& text, int mode) {

@@ -32,6 +32,13 @@ struct LevelMeasure {
 // malformed level.
 LevelMeasure MeasureLevel(const std::string& text, int mode, int playouts, uint64_t seed, long maxStates);
 
+// One random playout as MeasureLevel plays them, with its line of taps.
+struct RandomPlayout {
+  std::vector<Tap> line;
+  bool won = false;
+};
+RandomPlayout PlayRandomly(const std::string& text, int mode, uint64_t seed);
+
 // Names of the mechanics on a board, from its codes: "groups", "walls",
 // "moving walls", "bombs"; light mode: "lit", "dark", "camp 3", "camp 4", "camp 5".
 std::string Mechanics(const std::string& text, int mode);

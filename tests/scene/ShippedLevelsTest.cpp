@@ -79,4 +79,20 @@ TEST(ShippedLevels, NoTwoAreTheSameUpToMirroringAndTurning) {
   }
 }
 
+TEST(ShippedLevels, RandomPlayoutsOfTheModelEndInTheGameAsInTheModel) {
+  // The report's random-win shares come from playouts on the model; a sample of
+  // them, played through the game, must end the same way.
+  for (int mode = 1; mode <= 2; ++mode)
+    for (int level : cli::ShippedLevels(mode)) {
+      if (level % 10 != 5) continue;
+      const std::string text = LevelFile(mode, level);
+      for (uint64_t seed = 1; seed <= 3; ++seed) {
+        const cli::RandomPlayout p = cli::PlayRandomly(text, mode, seed);
+        const cli::GameOutcome o = cli::PlayGame(text, p.line, mode);
+        EXPECT_EQ(o.won, p.won) << "mode " << mode << " level " << level << ": " << cli::LineText(p.line);
+      }
+    }
+  GameData::GetInstance()->Reset();
+}
+
 }  // namespace
