@@ -110,6 +110,7 @@ struct ArrowBoard::Event {
   int seq;
   int what;  // a group, or a bomb's cell
   int dir;
+  bool knocked = false;  // a bump passed on by another group
   bool operator>(const Event& o) const { return time != o.time ? time > o.time : seq > o.seq; }
 };
 
@@ -207,15 +208,16 @@ void ArrowBoard::RunEvents(std::vector<Event>& start) {
     e.seq = seq++;
     q.push(e);
   };
-  auto bump = [&](int g, int dir, int t) {
+  auto bump = [&](int g, int dir, int t, bool knocked) {
     if (static_cast<size_t>(g) >= busy.size()) busy.resize(static_cast<size_t>(g) + 1, false);
     busy[static_cast<size_t>(g)] = true;
-    push({Event::kTouchAhead, t + kTouch, 0, g, dir});
+    happened_.knocks += knocked ? 1 : 0;
+    push({Event::kTouchAhead, t + kTouch, 0, g, dir, knocked});
     push({Event::kBumpOver, t + kBumpEnd, 0, g, dir});
   };
   for (const Event& e : start) {
     if (e.kind == Event::kBumpOver)  // a bump that starts now
-      bump(e.what, e.dir, e.time);
+      bump(e.what, e.dir, e.time, false);
     else
       push(e);
   }
@@ -225,6 +227,8 @@ void ArrowBoard::RunEvents(std::vector<Event>& start) {
     if (e.kind == Event::kBlast) {
       if (code_[static_cast<size_t>(e.what)] != 11) continue;  // a bomb goes off once
       code_[static_cast<size_t>(e.what)] = 0;
+      ++happened_.blasts;
+      happened_.chained += e.knocked ? 1 : 0;
       const int r0 = e.what / cols_, c0 = e.what % cols_;
       for (int r = r0 - 1; r <= r0 + 1; ++r)
         for (int c = c0 - 1; c <= c0 + 1; ++c) {
@@ -236,7 +240,7 @@ void ArrowBoard::RunEvents(std::vector<Event>& start) {
           else if (IsWall(code))
             code_[static_cast<size_t>(k)] = 0;
           else if (code == 11)
-            push({Event::kBlast, e.time + kChainedBomb, 0, k, 0});
+            push({Event::kBlast, e.time + kChainedBomb, 0, k, 0, true});
         }
       continue;
     }
@@ -257,12 +261,13 @@ void ArrowBoard::RunEvents(std::vector<Event>& start) {
       const int ahead = In(r, c) ? code_[static_cast<size_t>(Idx(r, c))] : 5;  // the border is a wall
       if (IsWall(ahead)) {
         ++groups_[static_cast<size_t>(e.what)].reshnum;
+        happened_.knockKills += e.knocked ? 1 : 0;
         KillCube(m);
       } else if (IsCube(ahead)) {
         const int other = owner_[static_cast<size_t>(Idx(r, c))];
         if (other >= 0 && other != e.what &&
             !(static_cast<size_t>(other) < busy.size() && busy[static_cast<size_t>(other)]))
-          bump(other, e.dir, e.time);
+          bump(other, e.dir, e.time, true);
       } else if (ahead == 11) {
         push({Event::kBlast, e.time + kTouchedBomb, 0, Idx(r, c), 0});
       }
@@ -363,6 +368,7 @@ void ArrowBoard::MoveWalls(int cell) {
       const int t = Idx(k / cols_ + dr * step, k % cols_ + dc * step);
       if (!IsCube(code_[static_cast<size_t>(t)])) continue;
       crushed_.push_back(owner_[static_cast<size_t>(t)]);
+      ++happened_.crushes;
       KillCube(t);
     }
   for (int g : crushed_)

@@ -64,6 +64,16 @@ class ArrowBoard {
   // The codes, one letter per cell ('a' + code), rows in reading order.
   std::string Codes() const;
 
+  // What the taps played on this board so far made happen; not part of Key().
+  struct Happened {
+    int knocks = 0;       // groups knocked by another group's bump
+    int knockKills = 0;   // cubes knocked into a wall or the border
+    int crushes = 0;      // cubes run over by moving walls
+    int blasts = 0;       // bombs gone off
+    int chained = 0;      // of them, set off by another bomb's blast
+  };
+  const Happened& happened() const { return happened_; }
+
  private:
   struct Group {
     std::vector<int16_t> cells;  // member cells in child order
@@ -88,6 +98,7 @@ class ArrowBoard {
   std::vector<int16_t> owner_;  // the group of an arrow cube's cell, -1 elsewhere
   std::vector<Group> groups_;
   std::vector<int16_t> crushed_;  // the wall group's list of crushed groups; never emptied
+  Happened happened_;
 };
 
 }  // namespace model

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Makes the shipped levels of one chapter (or all) with `arrowcubes generate`:
 # the recipe and the difficulty range of every chapter, seeded, so the same
-# build makes the same levels. Writes assets/maps*/mapN.csv and the winning
+# build makes the same levels. Arrow mode: 1 plain groups and the border, 2
+# fixed walls, 3 knocks (the shortest line knocks a cube into a wall), 4 traps
+# (groups face to face), 5 moving walls (the line crushes a cube), 6 bombs (the
+# line sets off a chain), 7 all of them, 8 to 11 large boards of walled rooms.
+# Light mode (chapter 1 made by hand): 2 dark cubes, 3 camps 3 to 5.
+# Writes assets/maps*/mapN.csv and the winning
 # lines into assets/maps*/solutions.txt.
 #   bash tools/make-levels.sh             all chapters
 #   WANT="1 3" bash tools/make-levels.sh  arrow mode, chapter 3
@@ -13,11 +18,11 @@ exe="${ARROWCUBES_EXE:-build/arrowcubes}"
 chapters=(
   "1 1|--size 5x5 --groups 3 --max-group 2 --min-random 70"
   "1 2|--size 6x6 --groups 5 --max-group 3 --walls 3 --min-random 40 --max-random 85"
-  "1 3|--size 7x7 --groups 6 --max-group 3 --walls 3 --facing 1 --min-random 25 --max-random 65"
+  "1 3|--size 7x7 --groups 6 --max-group 3 --walls 3 --facing 1 --min-random 25 --max-random 65 --uses knock"
   "1 4|--size 7x7 --groups 8 --max-group 3 --walls 3 --facing 3 --min-random 15 --max-random 45"
-  "1 5|--size 8x8 --groups 8 --max-group 3 --walls 3 --moving-walls 3 --facing 2 --min-random 10 --max-random 26"
-  "1 6|--size 9x9 --groups 9 --max-group 3 --walls 3 --bombs 3 --facing 2 --min-random 8 --max-random 24"
-  "1 7|--size 11x11 --groups 12 --max-group 4 --walls 6 --moving-walls 2 --bombs 2 --facing 3 --min-random 5 --max-random 25"
+  "1 5|--size 8x8 --groups 8 --max-group 3 --walls 3 --moving-walls 3 --facing 2 --min-random 10 --max-random 26 --uses crush"
+  "1 6|--size 9x9 --groups 9 --max-group 3 --walls 3 --bombs 4 --facing 2 --min-random 8 --max-random 24 --uses chain"
+  "1 7|--size 11x11 --groups 12 --max-group 4 --walls 6 --moving-walls 2 --bombs 3 --facing 3 --min-random 5 --max-random 25 --uses knock,crush"
   "1 8|--size 13x13 --rooms 2x2 --groups 5 --max-group 3 --walls 2 --moving-walls 1 --bombs 1 --facing 2 --max-random 15 --min-extra 0"
   "1 9|--size 15x15 --rooms 2x2 --groups 6 --max-group 3 --walls 2 --moving-walls 1 --bombs 1 --facing 2 --max-random 10 --min-extra 1"
   "1 10|--size 18x18 --rooms 3x3 --groups 5 --max-group 3 --walls 2 --moving-walls 1 --facing 2 --max-random 8 --min-extra 1"

@@ -22,6 +22,11 @@ std::vector<GeneratedLevel> GenerateLevels(const GenerateOptions& o, const std::
     if (seen.count(canon)) continue;
     LevelMeasure m = MeasureLevel(text, o.mode, 0, 0, o.maxStates);
     if (!m.won || m.par < o.minPar || m.par > o.maxPar || m.par - m.groups < o.minExtra) continue;
+    bool usesAll = true;
+    for (const std::string& u : o.uses)
+      usesAll = usesAll && ((u == "knock" && m.knockKills > 0) || (u == "crush" && m.crushes > 0) ||
+                            (u == "chain" && m.chained > 0));
+    if (!usesAll) continue;
     m = MeasureLevel(text, o.mode, o.playouts, o.seed + static_cast<uint64_t>(t), o.maxStates);
     const int pct = static_cast<int>(100.0 * m.randomShare() + 0.5);
     if (pct < o.minRandomPct || pct > o.maxRandomPct) continue;
@@ -53,6 +58,9 @@ constexpr const char* kHelp = R"(usage: arrowcubes generate [options]
   --min-par N --max-par N     the fewest taps that win
   --min-extra N               par less the groups at the start
   --min-random P --max-random P   percent of random tap orders that win
+  --uses LIST           what the shortest line must make happen, of knock (a cube
+                        knocked into a wall), crush (run over by a moving wall),
+                        chain (a bomb set off by another), comma-separated
   --playouts N          random tap orders tried per level (200)
   --max-states N        boards the solver may visit per level (200000)
   --seed N --count N --tries N --first N (the number of the first level)
@@ -110,6 +118,17 @@ int RunGenerate(int argc, char** argv) {
       else if (a == "--first") o.firstLevel = num(1, 1000000);
       else if (a == "--out") outDir = value();
       else if (a == "--lines") linesFile = value();
+      else if (a == "--uses") {
+        std::string list = value();
+        for (size_t at = 0; at <= list.size();) {
+          const size_t comma = std::min(list.find(',', at), list.size());
+          const std::string u = list.substr(at, comma - at);
+          if (u != "knock" && u != "crush" && u != "chain")
+            throw UsageError("--uses: \"" + u + "\" is not knock, crush or chain");
+          o.uses.push_back(u);
+          at = comma + 1;
+        }
+      }
       else throw UsageError("unknown option \"" + a + "\" (arrowcubes generate --help lists them)");
     }
     if (o.minPar > o.maxPar) throw UsageError("--min-par is above --max-par");

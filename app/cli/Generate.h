@@ -24,6 +24,10 @@ struct GenerateOptions {
   uint64_t seed = 1;
   int count = 1;
   int tries = 2000;
+  // What the shortest line must make happen: "knock" (a cube knocked into a
+  // wall), "crush" (a cube run over by a moving wall), "chain" (a bomb set off
+  // by another).
+  std::vector<std::string> uses;
   int firstLevel = 1;  // the number in the header line of the first level written
 };
 

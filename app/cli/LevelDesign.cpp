@@ -76,6 +76,14 @@ LevelMeasure MeasureLevel(const std::string& text, int mode, int playouts, uint6
     const model::ArrowGrid grid = model::ParseArrowLevel(text, "level");
     model::ArrowBoard b(grid);
     Measure(b, model::SolveArrow(grid, maxStates), playouts, seed, m);
+    model::ArrowBoard played = b;
+    for (const Tap& t : m.line) played.Tap(t.row, t.col);
+    const auto& h = played.happened();
+    m.knocks = h.knocks;
+    m.knockKills = h.knockKills;
+    m.crushes = h.crushes;
+    m.blasts = h.blasts;
+    m.chained = h.chained;
     m.groups = static_cast<int>(b.Groups().size());
   }
   return m;

@@ -22,6 +22,8 @@ struct LevelMeasure {
   int randomWins = 0;  // playouts of random taps that won
   int pieces = 0;      // what can be tapped at the start: groups, moving-wall blocks, bombs; light mode: cubes
   int groups = 0;      // arrow groups at the start; light mode: cubes
+  // What the shortest line makes happen on the way (arrow mode).
+  int knocks = 0, knockKills = 0, crushes = 0, blasts = 0, chained = 0;
   double randomShare() const { return playouts ? static_cast<double>(randomWins) / playouts : 0; }
 };
 

@@ -26,6 +26,17 @@ std::string Pct(double share) {
   return buf;
 }
 
+std::string LineUses(const LevelMeasure& m) {
+  std::string s;
+  auto add = [&](int n, const char* what) {
+    if (n > 0) s += (s.empty() ? "" : ", ") + std::to_string(n) + " " + what;
+  };
+  add(m.knockKills, "knocked");
+  add(m.crushes, "crushed");
+  add(m.chained, "chained");
+  return s;
+}
+
 }  // namespace
 
 std::map<int, std::vector<Tap>> ReadSolutions(int mode) {
@@ -96,7 +107,8 @@ std::string ReportMarkdown(const std::vector<ReportRow>& rows, const std::string
       "share of " + std::to_string(kReportPlayouts) +
       " random tap orders that win (each tap a random piece whose tap changes the board, until won or nothing "
       "changes any more; light mode: a random cube that takes a tap, until won or lost), played on the search "
-      "model, which is checked against the game; *states* the boards the solver visited.\n\n";
+      "model, which is checked against the game; *states* the boards the solver visited; *the line* what the shortest line makes happen on the way "
+      "(cubes knocked into a wall, cubes run over by a moving wall, bombs set off by another bomb).\n\n";
   if (!plotFile.empty()) s += "![The difficulty curve of both modes](" + plotFile + ")\n\n";
   // Chapter by chapter.
   s += "## By chapter\n\n| Mode | Chapter | Levels | Mean par | Mean groups | Mean pieces | Mean random wins | Most random wins | Most states |\n"
@@ -123,13 +135,13 @@ std::string ReportMarkdown(const std::vector<ReportRow>& rows, const std::string
                     par / n, groups / n, pieces / n, Pct(share / n).c_str(), Pct(most).c_str(), states);
       s += buf;
     }
-  s += "\n## Every level\n\n| Mode | Level | Size | Mechanics | Groups | Pieces | Par | Random wins | States |\n"
-       "|---|---|---|---|---|---|---|---|---|\n";
+  s += "\n## Every level\n\n| Mode | Level | Size | Mechanics | Groups | Pieces | Par | Random wins | States | The line |\n"
+       "|---|---|---|---|---|---|---|---|---|---|\n";
   for (const ReportRow& r : rows) {
     s += "| " + std::to_string(r.mode) + " | " + std::to_string(r.level) + " | " + r.size + " | " + r.mechanics +
          " | " + std::to_string(r.measure.groups) + " | " + std::to_string(r.measure.pieces) + " | " +
          (r.measure.won ? std::to_string(r.measure.par) : std::string("no win")) + " | " +
-         Pct(r.measure.randomShare()) + " | " + std::to_string(r.measure.states) + " |\n";
+         Pct(r.measure.randomShare()) + " | " + std::to_string(r.measure.states) + " | " + LineUses(r.measure) + " |\n";
   }
   return s;
 }
