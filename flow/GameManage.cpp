@@ -109,6 +109,7 @@ void GameManage::FrameLightBoard() {
   const float centreX = (static_cast<float>(rules->maxcol) - 1) * 0.5f;
   const float centreZ = -(static_cast<float>(rules->maxrow) - 1) * 0.5f;
   // The board sits in the middle of what the label leaves, below the screen's middle.
+  camObj->SetRotation(eng::Quat::Euler(90, 0, 0));
   camObj->SetPosition({centreX, 0.5f + half / tanHalf, centreZ + kLabelBand * half});
 }
 
