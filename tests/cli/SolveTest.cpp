@@ -167,6 +167,25 @@ TEST_F(SolveCommand, BadInputIsAnErrorNotANoWin) {
   }
 }
 
+TEST_F(SolveCommand, TheOtherLevelToolsRefuseBadOptions) {
+  const struct {
+    const char* args;
+    const char* says;
+  } cases[] = {
+      {"generate --size 30x30", "at most 21 rows and columns"},
+      {"generate --uses magic", "is not knock, crush or chain"},
+      {"generate --min-par 5 --max-par 2", "--min-par is above --max-par"},
+      {"levels", "give --report"},
+  };
+  for (const auto& c : cases) {
+    const fs::path err = dir / "err.txt";
+    const std::string cmd = std::string("'") + ARROWCUBES_EXE + "' " + c.args + " >/dev/null 2>'" + err.string() + "'";
+    const int status = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << c.args;
+    EXPECT_NE(Slurp(err).find(c.says), std::string::npos) << c.args << ": " << Slurp(err);
+  }
+}
+
 // The generator.
 cli::GenerateOptions SmallArrow(uint64_t seed) {
   cli::GenerateOptions o;
