@@ -4,7 +4,8 @@
 # build makes the same levels. Arrow mode: 1 plain groups and the border, 2
 # fixed walls, 3 knocks (the shortest line knocks a cube into a wall), 4 traps
 # (groups face to face), 5 moving walls (the line crushes a cube), 6 bombs (the
-# line sets off a chain), 7 all of them, 8 to 11 large boards of walled rooms.
+# line sets off a chain), 7 all of them, 8 to 11 large boards of walled rooms
+# (from 9 on, every room needs more taps than it has groups).
 # Light mode (chapter 1 made by hand): 2 dark cubes, 3 camps 3 to 5.
 # Writes assets/maps*/mapN.csv and the winning
 # lines into assets/maps*/solutions.txt.
@@ -24,9 +25,9 @@ chapters=(
   "1 6|--size 9x9 --groups 9 --max-group 3 --walls 3 --bombs 4 --facing 2 --min-random 8 --max-random 24 --uses chain"
   "1 7|--size 11x11 --groups 12 --max-group 4 --walls 6 --moving-walls 2 --bombs 3 --facing 3 --min-random 5 --max-random 25 --uses knock,crush"
   "1 8|--size 13x13 --rooms 2x2 --groups 5 --max-group 3 --walls 2 --moving-walls 1 --bombs 1 --facing 2 --max-random 15 --min-extra 0"
-  "1 9|--size 15x15 --rooms 2x2 --groups 6 --max-group 3 --walls 2 --moving-walls 1 --bombs 1 --facing 2 --max-random 10 --min-extra 1"
-  "1 10|--size 18x18 --rooms 3x3 --groups 5 --max-group 3 --walls 2 --moving-walls 1 --facing 2 --max-random 8 --min-extra 1"
-  "1 11|--size 21x21 --rooms 3x3 --groups 5 --max-group 3 --walls 2 --moving-walls 1 --facing 2 --max-random 5 --min-extra 2"
+  "1 9|--size 15x15 --rooms 2x2 --room-extra 1 --groups 6 --max-group 3 --walls 2 --moving-walls 1 --bombs 1 --facing 2 --max-random 10 --min-extra 4"
+  "1 10|--size 18x18 --rooms 3x3 --room-extra 1 --groups 5 --max-group 3 --walls 2 --moving-walls 1 --facing 2 --max-random 6 --min-extra 7"
+  "1 11|--size 21x21 --rooms 3x3 --room-extra 1 --groups 5 --max-group 3 --walls 2 --moving-walls 1 --bombs 1 --facing 2 --max-random 3 --min-extra 8"
   "2 2|--size 5x5 --cubes 14 --dark 5 --min-random 8 --max-random 33"
   "2 3|--size 6x6 --cubes 22 --dark 6 --camp3 2 --camp4 2 --camp5 2 --max-random 3"
 )

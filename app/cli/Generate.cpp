@@ -53,6 +53,7 @@ constexpr const char* kHelp = R"(usage: arrowcubes generate [options]
   --size RxC            board rows and columns (up to 21x21)
   arrow mode:  --groups N --max-group N --walls N --moving-walls N --bombs N --facing N
                --rooms RxC (rooms walled apart; the counts are then per room)
+               --room-extra N (each room alone is won with N taps more than its groups)
                (--facing: pairs of groups set face to face on a line)
   light mode:  --cubes N --dark N --camp3 N --camp4 N --camp5 N
   --min-par N --max-par N     the fewest taps that win
@@ -96,6 +97,7 @@ int RunGenerate(int argc, char** argv) {
       else if (a == "--moving-walls") o.arrow.movingWalls = num(0, 100);
       else if (a == "--bombs") o.arrow.bombs = num(0, 100);
       else if (a == "--facing") o.arrow.facing = num(0, 50);
+      else if (a == "--room-extra") o.arrow.roomMinExtra = num(0, 20);
       else if (a == "--rooms") {
         ParseSize(a, value(), o.arrow.roomRows, o.arrow.roomCols);
         if (o.arrow.roomRows > 7 || o.arrow.roomCols > 7) throw UsageError(a + ": at most 7x7 rooms");

@@ -264,8 +264,30 @@ std::string MakeArrowCandidate(const ArrowRecipe& rc, std::mt19937_64& rng, int 
   rs.push_back(rc.rows);
   cs.push_back(rc.cols);
   for (size_t i = 0; i + 1 < rs.size(); ++i)
-    for (size_t j = 0; j + 1 < cs.size(); ++j)
-      FillRoom(grid, rc.cols, rs[i] + 1, cs[j] + 1, rs[i + 1] - rs[i] - 1, cs[j + 1] - cs[j] - 1, rc, rng);
+    for (size_t j = 0; j + 1 < cs.size(); ++j) {
+      const int r0 = rs[i] + 1, c0 = cs[j] + 1, h = rs[i + 1] - rs[i] - 1, w = cs[j + 1] - cs[j] - 1;
+      if (rc.roomMinExtra <= 0) {
+        FillRoom(grid, rc.cols, r0, c0, h, w, rc, rng);
+        continue;
+      }
+      // Each room on its own must be won, with taps to spare over its groups.
+      const std::vector<int> empty = grid;
+      for (int tries = 0; tries < 200; ++tries) {
+        grid = empty;
+        FillRoom(grid, rc.cols, r0, c0, h, w, rc, rng);
+        model::ArrowGrid alone{rc.rows, rc.cols, grid};
+        for (int k = 0; k < rc.rows * rc.cols; ++k) {
+          const int r = k / rc.cols, c = k % rc.cols;
+          if ((r < r0 || r >= r0 + h || c < c0 || c >= c0 + w) && alone.codes[static_cast<size_t>(k)] != 5)
+            alone.codes[static_cast<size_t>(k)] = 0;
+        }
+        const model::ArrowBoard b(alone);
+        if (b.won()) continue;
+        const auto found = model::SolveArrow(alone, 20000);
+        if (found.won && static_cast<int>(found.line.size()) - static_cast<int>(b.Groups().size()) >= rc.roomMinExtra)
+          break;
+      }
+    }
   std::vector<std::vector<std::string>> cells(static_cast<size_t>(rc.rows));
   for (int y = 0; y < rc.rows; ++y)
     for (int x = 0; x < rc.cols; ++x) cells[static_cast<size_t>(y)].push_back(CellText(grid[static_cast<size_t>(y * rc.cols + x)]));

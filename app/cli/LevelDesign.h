@@ -60,6 +60,9 @@ struct ArrowRecipe {
   int facing = 0;       // pairs of groups set face to face on one line, to make traps
   // Rooms walled apart, down and across: the counts above are per room.
   int roomRows = 1, roomCols = 1;
+  // With rooms: each room, alone, is won with at least this many taps more
+  // than it has groups (0: rooms are filled at random).
+  int roomMinExtra = 0;
 };
 struct LightRecipe {
   int rows = 4, cols = 4;

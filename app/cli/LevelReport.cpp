@@ -206,7 +206,8 @@ int RunLevels(int argc, char** argv) {
       else if (a == "--no-plot") plot.clear();
       else if (a == "--help" || a == "-h") {
         std::puts("usage: arrowcubes levels --report [--out docs/levels.md] [--plot docs/levels.png | --no-plot]\n"
-                  "Measures every shipped level and writes the table; the plot is drawn with gnuplot.");
+                  "Measures every shipped level (of ./assets when there is one) and writes the table;\n"
+                  "the plot is drawn with gnuplot.");
         return 0;
       } else throw UsageError("unknown option \"" + a + "\"");
     }
@@ -216,6 +217,9 @@ int RunLevels(int argc, char** argv) {
     return 2;
   }
   eng::Log::SetEcho(false);
+  // Run from the repository's top folder, the report is of the levels there,
+  // not of the copy beside the program that the last build made.
+  if (std::filesystem::is_directory("assets/maps")) eng::Assets::SetRoot(std::filesystem::absolute("assets"));
   std::vector<ReportRow> rows;
   try {
     rows = MeasureShippedLevels();
