@@ -431,41 +431,54 @@ std::vector<ArrowMove> ArrowBoard::Moves() const {
   return out;
 }
 
+// Something on the board may one day reach cell (r0, c0): a cube of another
+// group or a moving wall on its row or column that points toward it.
+bool ArrowBoard::Reachable(int r0, int c0, int gi) const {
+  for (int x = 0; x < cols_; ++x) {
+    const int k = Idx(r0, x), code = code_[static_cast<size_t>(k)];
+    if (x == c0 || owner_[static_cast<size_t>(k)] == gi) continue;
+    if (x < c0 && (code == 3 || code == 8)) return true;
+    if (x > c0 && (code == 1 || code == 6)) return true;
+  }
+  for (int y = 0; y < rows_; ++y) {
+    const int k = Idx(y, c0), code = code_[static_cast<size_t>(k)];
+    if (y == r0 || owner_[static_cast<size_t>(k)] == gi) continue;
+    if (y < r0 && (code == 4 || code == 9)) return true;
+    if (y > r0 && (code == 2 || code == 7)) return true;
+  }
+  return false;
+}
+
 bool ArrowBoard::Isolated(int gi) const {
   const std::vector<int16_t>& members = groups_[static_cast<size_t>(gi)].cells;
   const int dir = code_[static_cast<size_t>(members.front())];
   int dr, dc;
   Step(dir, dr, dc);
+  auto nearBomb = [&](int r0, int c0) {
+    for (int r = r0 - 1; r <= r0 + 1; ++r)
+      for (int c = c0 - 1; c <= c0 + 1; ++c)
+        if (In(r, c) && code_[static_cast<size_t>(Idx(r, c))] == 11) return true;
+    return false;
+  };
   for (int m : members) {
     const int r0 = m / cols_, c0 = m % cols_;
-    // It leaves: nothing stops it before a wall or the border.
+    // Its way out never changes: empty cells that nothing can enter, up to the
+    // border or a fixed wall that no blast can take away.
     for (int r = r0 + dr, c = c0 + dc; In(r, c); r += dr, c += dc) {
-      const int code = code_[static_cast<size_t>(Idx(r, c))];
-      if (IsWall(code)) break;
-      if (CubeStop(code) && owner_[static_cast<size_t>(Idx(r, c))] != gi) return false;
-    }
-    // Nothing heads for its cell along its row or column.
-    for (int x = 0; x < cols_; ++x) {
-      const int k = Idx(r0, x), code = code_[static_cast<size_t>(k)];
+      const int k = Idx(r, c), code = code_[static_cast<size_t>(k)];
       if (owner_[static_cast<size_t>(k)] == gi) continue;
-      if (x < c0 && (code == 3 || code == 8)) return false;
-      if (x > c0 && (code == 1 || code == 6)) return false;
+      if (code == 5 && !nearBomb(r, c)) break;
+      if (code != 0 || Reachable(r, c, gi)) return false;
     }
-    for (int y = 0; y < rows_; ++y) {
-      const int k = Idx(y, c0), code = code_[static_cast<size_t>(k)];
+    // Nothing can ever reach it, blast it, or come beside it to knock it.
+    if (Reachable(r0, c0, gi) || nearBomb(r0, c0)) return false;
+    const int side[4][2] = {{r0 - 1, c0}, {r0 + 1, c0}, {r0, c0 - 1}, {r0, c0 + 1}};
+    for (const auto& n : side) {
+      if (!In(n[0], n[1])) continue;
+      const int k = Idx(n[0], n[1]), code = code_[static_cast<size_t>(k)];
       if (owner_[static_cast<size_t>(k)] == gi) continue;
-      if (y < r0 && (code == 4 || code == 9)) return false;
-      if (y > r0 && (code == 2 || code == 7)) return false;
+      if (IsCube(code) || IsMovingWall(code) || Reachable(n[0], n[1], gi)) return false;
     }
-    for (int r = r0 - 1; r <= r0 + 1; ++r)
-      for (int c = c0 - 1; c <= c0 + 1; ++c) {
-        if (!In(r, c) || (r == r0 && c == c0)) continue;
-        const int k = Idx(r, c), code = code_[static_cast<size_t>(k)];
-        if (code == 11) return false;
-        // A neighbour by its side could knock it.
-        if ((r == r0 || c == c0) && (IsMovingWall(code) || (IsCube(code) && owner_[static_cast<size_t>(k)] != gi)))
-          return false;
-      }
   }
   return true;
 }

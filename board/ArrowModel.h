@@ -49,9 +49,10 @@ class ArrowBoard {
   // walls, per bomb, in reading order of the cell tapped.
   std::vector<ArrowMove> Moves() const;
   // The moves a search needs to try here: when a group can leave the board at
-  // once and nothing else on the board can ever reach its cells (no cube, moving
-  // wall or bomb on its lines or beside it), that group alone, since its tap
-  // commutes with every other move and has to come some time; else Moves().
+  // once by a way that never changes, and nothing else can ever reach its cells
+  // or come beside them (no cube or moving wall heading there, no bomb beside),
+  // that group alone, since its tap commutes with every other move and has to
+  // come some time; else Moves().
   std::vector<ArrowMove> SearchMoves() const;
   // Plays a tap on a cell through to rest. A cell that holds no piece to tap
   // changes nothing.
@@ -84,6 +85,7 @@ class ArrowBoard {
   bool In(int r, int c) const { return r >= 0 && c >= 0 && r < rows_ && c < cols_; }
   std::vector<int> Region(int cell) const;
   bool Isolated(int g) const;
+  bool Reachable(int r, int c, int g) const;
   void KillCube(int cell);
   void RemoveMember(int g, int cell);
   void Split(int g);

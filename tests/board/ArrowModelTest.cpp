@@ -79,4 +79,42 @@ TEST(ArrowModel, PlaysRandomLinesAsTheGameDoes) {
   EXPECT_GT(compared, 200);
 }
 
+// The search with every move tried, for comparison with the cuts it makes.
+struct EveryMove : model::ArrowBoard {
+  using model::ArrowBoard::ArrowBoard;
+  std::vector<model::ArrowMove> SearchMoves() const { return Moves(); }
+};
+
+TEST(ArrowModel, TheSearchCutsKeepTheShortestWin) {
+  // Leaving out commuting moves, and searching walled rooms one by one, find
+  // wins exactly as long as trying every move on the whole board.
+  std::mt19937 rng(77);
+  int won = 0;
+  for (int level = 0; level < 100; ++level) {
+    std::string text = RandomLevel(rng);
+    if (level % 2) {
+      // A wall across the middle makes two rooms.
+      model::ArrowGrid g = model::ParseArrowLevel(text, "random level");
+      std::vector<testlevels::Cell> cells;
+      std::vector<std::string> texts;
+      for (int k = 0; k < g.rows * g.cols; ++k) {
+        const int code = k / g.cols == g.rows / 2 ? 5 : g.codes[static_cast<size_t>(k)];
+        texts.push_back(code >= 6 && code <= 9 ? "6:" + std::to_string(code - 5) : std::to_string(code));
+      }
+      for (int k = 0; k < g.rows * g.cols; ++k) cells.push_back({k / g.cols, k % g.cols, texts[static_cast<size_t>(k)].c_str()});
+      text = testlevels::Level(g.rows, g.cols, cells);
+    }
+    const model::ArrowGrid grid = model::ParseArrowLevel(text, "random level");
+    if (model::ArrowBoard(grid).won()) continue;
+    const auto cut = model::SolveArrow(grid, 2000000);
+    const auto full = model::ShortestWin(EveryMove(grid), 2000000);
+    ASSERT_TRUE(full.complete) << text;
+    EXPECT_EQ(cut.won, full.won) << text;
+    EXPECT_EQ(cut.line.size(), full.line.size()) << text;
+    EXPECT_LE(cut.states, full.states) << text;
+    won += full.won;
+  }
+  EXPECT_GT(won, 25);
+}
+
 }  // namespace
