@@ -102,7 +102,7 @@ std::string ReportMarkdown(const std::vector<ReportRow>& rows, const std::string
   std::string s =
       "# The shipped levels, measured\n\n"
       "Written by `arrowcubes levels --report`; a test checks that these figures are the ones the tools measure "
-      "now. *Par* is the fewest taps that win (found by `arrowcubes solve`); *groups* the arrow groups at the start; *pieces* what can be tapped at the "
+      "now. *Par* is the fewest taps that win (found by `arrowcubes solve`); *groups* the arrow groups at the start (light mode: as pieces); *pieces* what can be tapped at the "
       "start (arrow mode: groups, moving-wall blocks, bombs; light mode: cubes that take a tap); *random wins* the "
       "share of " + std::to_string(kReportPlayouts) +
       " random tap orders that win (each tap a random piece whose tap changes the board, until won or nothing "
