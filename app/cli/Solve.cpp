@@ -90,10 +90,9 @@ std::vector<Tap> ParseLine(const std::string& line) {
 
 namespace {
 
-template <class Board>
-SolveResult Search(const Board& start, int maxTaps, int maxStates, bool everyWinAsLong) {
+template <class Found>
+SolveResult Result(const Found& found, int maxTaps) {
   SolveResult r;
-  auto found = everyWinAsLong ? model::AnyWin(start, maxStates) : model::ShortestWin(start, maxStates);
   r.statesSeen = static_cast<int>(found.states);
   r.complete = found.complete;
   if (found.won && static_cast<int>(found.line.size()) <= maxTaps) {
@@ -112,20 +111,12 @@ SolveResult SolveLevel(const std::string& levelText, int maxTaps, int maxStates,
     model::LightBoard b(model::ParseLightLevel(levelText, source));
     // The game reports a win only on the tap that removes the last cube.
     if (b.won()) throw eng::Error(source + ": no cube on the board; the level can never be won");
-    return Search(b, maxTaps, maxStates, true);
+    // Every win takes one tap per cube: the first win found is a shortest one.
+    return Result(model::AnyWin(b, maxStates), maxTaps);
   }
   const model::ArrowGrid grid = model::ParseArrowLevel(levelText, source);
   if (model::ArrowBoard(grid).won()) throw eng::Error(source + ": no arrow cube on the board; the level can never be won");
-  const auto found = model::SolveArrow(grid, maxStates);
-  SolveResult r;
-  r.statesSeen = static_cast<int>(found.states);
-  r.complete = found.complete;
-  if (found.won && static_cast<int>(found.line.size()) <= maxTaps) {
-    std::vector<Tap> taps;
-    for (const auto& m : found.line) taps.push_back({m.row, m.col, {}});
-    r.taps = taps;
-  }
-  return r;
+  return Result(model::SolveArrow(grid, maxStates), maxTaps);
 }
 
 int RunSolve(int argc, char** argv) {
