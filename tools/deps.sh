@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libstb-dev fonts-wqy-microhei
   xvfb xauth xdotool
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev gnuplot-nox
 )
 
 missing=()

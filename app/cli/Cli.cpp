@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/Generate.h"
+#include "app/cli/LevelReport.h"
 #include "app/cli/Options.h"
 #include "app/cli/Sim.h"
 #include "app/cli/Solve.h"
@@ -23,6 +25,8 @@ constexpr const char* kUsage = R"(usage: arrowcubes [options]                 th
        arrowcubes --pieces-sheet PATH           a sheet of every piece and effect, as PNG
        arrowcubes sim ...                       a level played without a window (sim --help)
        arrowcubes solve --level-file PATH       taps that win a level, searched headless
+       arrowcubes generate ...                  new levels, proven winnable (generate --help)
+       arrowcubes levels --report               the measured table of the shipped levels
 
 The game opens on the mode's saved level (level 1 at first).
 
@@ -61,6 +65,8 @@ int Bad(const std::string& what) {
 int Main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "sim") == 0) return ::cli::RunSim(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "solve") == 0) return ::cli::RunSolve(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "generate") == 0) return ::cli::RunGenerate(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "levels") == 0) return ::cli::RunLevels(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "--pieces-sheet") == 0) {
     if (argc != 3 || argv[2][0] == 0) return Bad("--pieces-sheet needs a path and nothing else");
 #if ARROWCUBES_WITH_WINDOW

@@ -1,5 +1,6 @@
-// `arrowcubes solve`: searches for taps that win a level, by playing the real
-// game headless; for level designers and the proof that shipped levels can be won.
+// `arrowcubes solve`: the shortest line of taps that wins a level, searched on
+// a fast model of the rules and then proven through the real game headless;
+// for level designers and the proof that shipped levels can be won.
 #pragma once
 
 #include <optional>
@@ -12,14 +13,32 @@ namespace cli {
 
 struct SolveResult {
   std::optional<std::vector<Tap>> taps;  // none: no win found within the limits
-  int statesSeen = 0;
+  int statesSeen = 0;                    // boards the search continued
+  bool complete = false;                 // the search saw every board: no taps means no win exists
 };
 
-// Breadth first over the boards reached at rest, each tap replayed from the start.
-SolveResult SolveLevel(const std::string& levelText, int maxTaps, int maxStates);
+// Breadth first over the model's boards at rest (mode 1 arrow, 2 light). Throws
+// eng::Error when the level text is malformed; `source` names it.
+SolveResult SolveLevel(const std::string& levelText, int maxTaps, int maxStates, int mode = 1,
+                       const std::string& source = "level");
+
+// The real game, headless, after a line of taps played each when the board rests.
+struct GameOutcome {
+  bool built = false;  // the level built and play opened
+  bool won = false;
+  bool lost = false;
+  bool rested = true;  // every tap found the board at rest
+  bool wonBeforeLastTap = false;  // the taps but the last one already won
+  std::string codes;   // the board's cell codes at rest, one letter each ('a' + code)
+  std::vector<std::vector<int>> groups;  // arrow mode: each group's members (row * 100 + col) in order
+};
+GameOutcome PlayGame(const std::string& levelText, const std::vector<Tap>& taps, int mode = 1);
 
 // Plays the taps (each when the board rests) and tells whether the level was won.
-bool PlayWins(const std::string& levelText, const std::vector<Tap>& taps);
+bool PlayWins(const std::string& levelText, const std::vector<Tap>& taps, int mode = 1);
+
+std::string LineText(const std::vector<Tap>& taps);
+std::vector<Tap> ParseLine(const std::string& line);
 
 int RunSolve(int argc, char** argv);
 

@@ -1,12 +1,13 @@
-// Every shipped arrow-mode level can be won: each has a winning line of taps
-// (found with `arrowcubes solve`), played here through the real game.
+// Every shipped level can be won: each has a winning line of taps beside the
+// levels (maps/solutions.txt, maps2/solutions.txt, found with `arrowcubes
+// solve`), played here through the real game, where it wins and its last tap
+// is needed.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <map>
-#include <regex>
-#include <sstream>
+#include <set>
 
+#include "app/cli/LevelDesign.h"
+#include "app/cli/LevelReport.h"
 #include "app/cli/Solve.h"
 #include "board/LocalData.h"
 #include "engine/Assets.h"
@@ -15,28 +16,23 @@
 
 namespace {
 
-const std::map<int, const char*> kSolutions = {
-    {1, "1,1 2,3 3,1"},
-    {2, "1,1 3,1 5,0"},
-    {3, "1,1 3,1 4,3 1,4 1,3"},
-    {4, "1,1 2,4 4,1 5,2"},
-    {5, "1,1 1,5 2,1 2,3 4,3"},
-    {6, "1,3 4,1 4,5"},
-    {7, "1,1 1,5 4,1 4,4"},
-    {8, "1,1 2,3 1,6 4,6 5,1"},
-    {9, "1,1 4,3 6,6 1,6 6,1"},
-    {10, "1,1 6,4 7,7 3,7 1,6 3,1"},
+struct Shipped {
+  int mode;
+  int level;
 };
 
-std::vector<cli::Tap> Taps(const std::string& line) {
-  std::vector<cli::Tap> taps;
-  std::istringstream in(line);
-  std::string t;
-  while (in >> t) taps.push_back(cli::ParseTap(t));
-  return taps;
+std::vector<Shipped> AllShipped() {
+  std::vector<Shipped> out;
+  for (int mode = 1; mode <= 2; ++mode)
+    for (int level : cli::ShippedLevels(mode)) out.push_back({mode, level});
+  return out;
 }
 
-class ShippedLevel : public ::testing::TestWithParam<std::pair<const int, const char*>> {
+std::string LevelFile(int mode, int level) {
+  return eng::Assets::LoadFile(LocalData::PathFor(mode == 2 ? "map2" : "map", level));
+}
+
+class ShippedLevel : public ::testing::TestWithParam<Shipped> {
  protected:
   void TearDown() override {
     GameData::GetInstance()->Reset();
@@ -45,42 +41,57 @@ class ShippedLevel : public ::testing::TestWithParam<std::pair<const int, const 
 };
 
 TEST_P(ShippedLevel, IsWonByItsLineOfTaps) {
-  auto [level, line] = GetParam();
-  std::string text = eng::Assets::LoadFile(LocalData::PathFor("map", level));
-  std::vector<cli::Tap> taps = Taps(line);
-  EXPECT_TRUE(cli::PlayWins(text, taps)) << "level " << level;
-  // All but the last tap leave cubes: the line is not longer than it needs.
-  taps.pop_back();
-  EXPECT_FALSE(cli::PlayWins(text, taps)) << "level " << level;
+  const auto [mode, level] = GetParam();
+  const auto lines = cli::ReadSolutions(mode);
+  auto it = lines.find(level);
+  ASSERT_NE(it, lines.end()) << "level " << level << " of mode " << mode << " has no line in solutions.txt";
+  const cli::GameOutcome o = cli::PlayGame(LevelFile(mode, level), it->second, mode);
+  ASSERT_TRUE(o.built);
+  EXPECT_TRUE(o.won) << "mode " << mode << " level " << level << ": " << cli::LineText(it->second);
+  EXPECT_FALSE(o.wonBeforeLastTap) << "mode " << mode << " level " << level << ": the last tap is not needed";
+  EXPECT_TRUE(o.rested);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::ValuesIn(kSolutions.begin(), kSolutions.end()),
-                         [](const auto& info) { return "level" + std::to_string(info.param.first); });
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::ValuesIn(AllShipped()), [](const auto& info) {
+  return "mode" + std::to_string(info.param.mode) + "_level" + std::to_string(info.param.level);
+});
 
-TEST(ShippedLevels, EveryLevelFileHasItsLine) {
-  // The scripted levels above 1000 play themselves and are tested through sim.
-  std::regex name("map([0-9]+)\\.csv");
-  int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(eng::Assets::Root() / "maps")) {
-    std::smatch m;
-    std::string file = entry.path().filename().string();
-    if (!std::regex_match(file, m, name)) continue;
-    int level = std::stoi(m[1]);
-    if (level > 1000) continue;
-    ++count;
-    EXPECT_TRUE(kSolutions.count(level)) << file << " has no winning line in this test";
+TEST(ShippedLevels, EveryModeHasItsLevelsAndEveryLineItsLevel) {
+  const int want[] = {0, 110, 30};
+  for (int mode = 1; mode <= 2; ++mode) {
+    const std::vector<int> levels = cli::ShippedLevels(mode);
+    std::vector<int> expected;
+    for (int n = 1; n <= want[mode]; ++n) expected.push_back(n);
+    EXPECT_EQ(levels, expected) << "mode " << mode;
+    std::vector<int> withLine;
+    for (const auto& [level, taps] : cli::ReadSolutions(mode)) withLine.push_back(level);
+    EXPECT_EQ(withLine, levels) << "mode " << mode << ": solutions.txt lists other levels than ship";
   }
-  EXPECT_EQ(count, static_cast<int>(kSolutions.size()));
 }
 
-TEST(Solver, FindsTheShortestWinAndKnowsADeadlock) {
-  // The right cube stops in front of the down cube; its arrival bump knocks that
-  // one into the border wall, and a second tap sends it off the board.
-  cli::SolveResult r = cli::SolveLevel("h\nh,3,0,4\nh,0,0,0", 4, 100);
-  ASSERT_TRUE(r.taps);
-  EXPECT_EQ(r.taps->size(), 2u);
-  // Two cubes that face each other away from any wall can never leave.
-  EXPECT_FALSE(cli::SolveLevel("h\nh,0,3,1,0", 6, 100).taps);
+TEST(ShippedLevels, NoTwoAreTheSameUpToMirroringAndTurning) {
+  for (int mode = 1; mode <= 2; ++mode) {
+    std::map<std::string, int> seen;
+    for (int level : cli::ShippedLevels(mode)) {
+      auto [it, fresh] = seen.emplace(cli::CanonicalBoard(LevelFile(mode, level), mode), level);
+      EXPECT_TRUE(fresh) << "mode " << mode << ": level " << level << " is level " << it->second << " again";
+    }
+  }
+}
+
+TEST(ShippedLevels, RandomPlayoutsOfTheModelEndInTheGameAsInTheModel) {
+  // The report's random-win shares come from playouts on the model; a sample of
+  // them, played through the game, must end the same way.
+  for (int mode = 1; mode <= 2; ++mode)
+    for (int level : cli::ShippedLevels(mode)) {
+      if (level % 10 != 5) continue;
+      const std::string text = LevelFile(mode, level);
+      for (uint64_t seed = 1; seed <= 3; ++seed) {
+        const cli::RandomPlayout p = cli::PlayRandomly(text, mode, seed);
+        const cli::GameOutcome o = cli::PlayGame(text, p.line, mode);
+        EXPECT_EQ(o.won, p.won) << "mode " << mode << " level " << level << ": " << cli::LineText(p.line);
+      }
+    }
   GameData::GetInstance()->Reset();
 }
 

@@ -1,0 +1,44 @@
+// `arrowcubes generate`: random candidate levels for a mode, a board size and
+// the mechanics asked for; keeps those that the solver wins, the game proves,
+// whose measured difficulty lies in the range asked for, and that differ from
+// each other up to mirroring. Seeded: the same options give the same levels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/cli/LevelDesign.h"
+
+namespace cli {
+
+struct GenerateOptions {
+  int mode = 1;
+  ArrowRecipe arrow;
+  LightRecipe light;
+  int minPar = 1, maxPar = 1000;
+  int minExtra = -1000;  // par less the groups at the start (light mode: the cubes)
+  int minRandomPct = 0, maxRandomPct = 100;
+  int playouts = 200;
+  long maxStates = 200000;
+  uint64_t seed = 1;
+  int count = 1;
+  int tries = 2000;
+  // What the shortest line must make happen: "knock" (a cube knocked into a
+  // wall), "crush" (a cube run over by a moving wall), "chain" (a bomb set off
+  // by another).
+  std::vector<std::string> uses;
+  int firstLevel = 1;  // the number in the header line of the first level written
+};
+
+struct GeneratedLevel {
+  std::string text;
+  LevelMeasure measure;
+};
+
+// Levels whose canonical board (CanonicalBoard) is in `avoid` are passed over.
+std::vector<GeneratedLevel> GenerateLevels(const GenerateOptions& o, const std::vector<std::string>& avoid = {});
+
+int RunGenerate(int argc, char** argv);
+
+}  // namespace cli

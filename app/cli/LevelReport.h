@@ -1,0 +1,40 @@
+// `arrowcubes levels --report`: the measured table of every shipped level,
+// written to docs/levels.md, with the figures of the difficulty curve for its
+// plot. The figures come from the tools as they measure now.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/cli/LevelDesign.h"
+
+namespace cli {
+
+// Random playouts per level in the report, seeded by mode and level.
+constexpr int kReportPlayouts = 200;
+
+// "maps/solutions.txt" and "maps2/solutions.txt": one line per level,
+// "N: ROW,COL ROW,COL ...", '#' starts a comment line. Throws eng::Error
+// naming the file and line of a malformed entry.
+std::map<int, std::vector<Tap>> ReadSolutions(int mode);
+std::string SolutionsText(const std::map<int, std::vector<Tap>>& lines, const std::string& comment);
+
+// Shipped level numbers of a mode (levels above 1000 play themselves: left out).
+std::vector<int> ShippedLevels(int mode);
+
+struct ReportRow {
+  int mode = 1;
+  int level = 0;
+  std::string size;
+  std::string mechanics;
+  LevelMeasure measure;
+};
+std::vector<ReportRow> MeasureShippedLevels();
+// The Markdown page and the plot's data (mode, level, par, random-win percent, states).
+std::string ReportMarkdown(const std::vector<ReportRow>& rows, const std::string& plotFile);
+std::string PlotData(const std::vector<ReportRow>& rows);
+
+int RunLevels(int argc, char** argv);
+
+}  // namespace cli

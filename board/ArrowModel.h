@@ -1,0 +1,121 @@
+// A fast stand-in for the arrow-mode board, for search: a board at rest, one
+// move (a cube group, a moving-wall block or a bomb), the board at rest again.
+// It follows what the pieces do over the frames (the closing bump and the
+// knocks it passes on, cubes knocked into walls, walls that crush and stop
+// against a bomb, blasts and their chains, groups split only when the pieces
+// ask) without a scene. Lines found with it are proven through the real game.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace model {
+
+// The cell codes of a level file, row first. Throws eng::Error naming the
+// source, line and cell when the text is outside the arrow-mode grammar.
+struct ArrowGrid {
+  int rows = 0;
+  int cols = 0;
+  std::vector<int> codes;
+  int at(int r, int c) const { return codes[static_cast<size_t>(r * cols + c)]; }
+};
+ArrowGrid ParseArrowLevel(std::string_view text, const std::string& source);
+
+struct ArrowMove {
+  int row = 0;  // the cell tapped: a group's first cube, a block's first wall, a bomb
+  int col = 0;
+  bool operator==(const ArrowMove& o) const { return row == o.row && col == o.col; }
+};
+
+class ArrowBoard {
+ public:
+  using MoveType = ArrowMove;
+  ArrowBoard() = default;
+  // Forms the groups as the level build does.
+  explicit ArrowBoard(const ArrowGrid& grid);
+
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+  int code(int r, int c) const { return code_[Idx(r, c)]; }
+  int cubes() const;
+  bool won() const { return cubes() == 0; }
+  bool lost() const { return false; }  // arrow mode has no loss: a stuck board just has no win
+  // Live groups (with at least one cube), each as its members' cells in order.
+  std::vector<std::vector<int>> Groups() const;
+
+  // Every move that can change something: one per group, per block of moving
+  // walls, per bomb, in reading order of the cell tapped.
+  std::vector<ArrowMove> Moves() const;
+  // The moves a search needs to try here: when a group can leave the board at
+  // once by a way that never changes, and nothing else can ever reach its cells
+  // or come beside them (no cube or moving wall heading there, no bomb beside),
+  // that group alone, since its tap commutes with every other move and has to
+  // come some time; else Moves().
+  std::vector<ArrowMove> SearchMoves() const;
+  // Plays a tap on a cell through to rest. A cell that holds no piece to tap
+  // changes nothing.
+  void Tap(int row, int col);
+  void Play(const ArrowMove& m) { Tap(m.row, m.col); }
+
+  // The whole state that decides what later taps do: codes, groups with the
+  // order of their members, the deaths they still have to split for.
+  std::string Key() const;
+  // The codes, one letter per cell ('a' + code), rows in reading order.
+  std::string Codes() const;
+
+  // What the taps played on this board so far made happen; not part of Key().
+  struct Happened {
+    int knocks = 0;       // groups knocked by another group's bump
+    int knockKills = 0;   // cubes knocked into a wall or the border
+    int crushes = 0;      // cubes run over by moving walls
+    int blasts = 0;       // bombs gone off
+    int chained = 0;      // of them, set off by another bomb's blast
+  };
+  const Happened& happened() const { return happened_; }
+
+ private:
+  struct Group {
+    std::vector<int16_t> cells;  // member cells in child order
+    int reshnum = 0;             // deaths at walls since the group was formed
+  };
+
+  int Idx(int r, int c) const { return r * cols_ + c; }
+  bool In(int r, int c) const { return r >= 0 && c >= 0 && r < rows_ && c < cols_; }
+  std::vector<int> Region(int cell) const;
+  bool Isolated(int g) const;
+  bool Reachable(int r, int c, int g) const;
+  void KillCube(int cell);
+  void RemoveMember(int g, int cell);
+  void Split(int g);
+  void SlideGroup(int g);
+  void MoveWalls(int cell);
+
+  struct Event;
+  void RunEvents(std::vector<Event>& queue);
+
+  int rows_ = 0, cols_ = 0;
+  std::vector<int8_t> code_;
+  std::vector<int16_t> owner_;  // the group of an arrow cube's cell, -1 elsewhere
+  std::vector<Group> groups_;
+  std::vector<int16_t> crushed_;  // the wall group's list of crushed groups; never emptied
+  Happened happened_;
+};
+
+}  // namespace model
+
+#include "board/LevelSearch.h"
+
+namespace model {
+
+// The board cut into rooms that can never reach each other: parts of the board
+// walled apart by fixed walls that no bomb stands beside (a blast would open
+// them), corners included. Each room keeps its own pieces and every fixed wall.
+std::vector<ArrowGrid> ArrowRooms(const ArrowGrid& grid);
+
+// The shortest win of a whole board: each room searched on its own (their
+// moves commute), the lines one after the other; states are added up.
+SearchResult<ArrowMove> SolveArrow(const ArrowGrid& grid, long maxStates);
+
+}  // namespace model

@@ -1,0 +1,72 @@
+#include "lightmode/LightModel.h"
+
+#include "board/LocalData.h"
+#include "engine/Error.h"
+
+namespace model {
+
+LightGrid ParseLightLevel(std::string_view text, const std::string& source) {
+  const std::vector<std::string> lines = LocalData::SplitLines(text);
+  if (lines.size() < 2)
+    throw eng::Error(source + ": only " + std::to_string(lines.size()) +
+                     " line; a level needs a header line and at least one row");
+  LightGrid g;
+  g.rows = static_cast<int>(lines.size()) - 1;
+  g.cols = static_cast<int>(LocalData::SplitCells(lines[1]).size()) - 1;
+  if (g.cols < 1) throw eng::Error(source + " line 2: no cells after the row label");
+  g.codes.assign(static_cast<size_t>(g.rows * g.cols), 0);
+  for (size_t r = 1; r < lines.size(); ++r) {
+    const std::vector<std::string> cells = LocalData::SplitCells(lines[r]);
+    for (size_t i = 1; i < cells.size(); ++i) {
+      const std::string where = source + " line " + std::to_string(r + 1) + " cell " + std::to_string(i + 1);
+      if (static_cast<int>(i) > g.cols)
+        throw eng::Error(where + ": the line has more cells than the " + std::to_string(g.cols + 1) + " of line 2");
+      const std::string first = cells[i].substr(0, cells[i].find(':'));
+      if (first.size() != 1 || first[0] < '0' || first[0] > '5')
+        throw eng::Error(where + ": \"" + cells[i] + "\" is not a camp 0 to 5");
+      g.codes[(r - 1) * static_cast<size_t>(g.cols) + (i - 1)] = first[0] - '0';
+    }
+  }
+  return g;
+}
+
+LightBoard::LightBoard(const LightGrid& grid) : rows_(grid.rows), cols_(grid.cols) {
+  for (int c : grid.codes) {
+    code_.push_back(static_cast<signed char>(c));
+    if (c >= 1) ++left_;
+  }
+}
+
+std::vector<LightMove> LightBoard::Moves() const {
+  std::vector<LightMove> out;
+  if (lost_) return out;
+  for (int k = 0; k < rows_ * cols_; ++k)
+    if (code_[static_cast<size_t>(k)] >= 2) out.push_back({k / cols_, k % cols_});
+  return out;
+}
+
+void LightBoard::Tap(int row, int col) {
+  if (row < 0 || col < 0 || row >= rows_ || col >= cols_) return;
+  signed char& cell = code_[static_cast<size_t>(row * cols_ + col)];
+  if (cell < 2) return;  // dark cubes and empty cells take no tap
+  cell = 0;
+  --left_;
+  const int next[4][2] = {{row - 1, col}, {row + 1, col}, {row, col - 1}, {row, col + 1}};
+  for (const auto& n : next) {
+    if (n[0] < 0 || n[1] < 0 || n[0] >= rows_ || n[1] >= cols_) continue;
+    signed char& c = code_[static_cast<size_t>(n[0] * cols_ + n[1])];
+    if (c == 1 || c == 2) c = static_cast<signed char>(3 - c);
+  }
+  if (left_ < 1) return;
+  for (signed char c : code_)
+    if (c == 2 || c == 3) return;
+  lost_ = true;
+}
+
+std::string LightBoard::Codes() const {
+  std::string s;
+  for (signed char c : code_) s += static_cast<char>('a' + c);
+  return s;
+}
+
+}  // namespace model

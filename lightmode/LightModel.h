@@ -1,0 +1,54 @@
+// A fast stand-in for the light-mode rules, for search: tap a cube of camp 2
+// or more, it goes and its four side neighbours of camp 1 or 2 change to the
+// other of the two; won when no cube is left, lost when cubes are left but
+// none of camp 2 or 3. Lines found with it are proven through the real game.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace model {
+
+struct LightGrid {
+  int rows = 0;
+  int cols = 0;
+  std::vector<int> codes;  // camp codes, row first
+};
+// Throws eng::Error naming the source, line and cell when the text is outside
+// the light-mode grammar (a camp 0 to 5, optionally followed by ':' and text).
+LightGrid ParseLightLevel(std::string_view text, const std::string& source);
+
+struct LightMove {
+  int row = 0;
+  int col = 0;
+  bool operator==(const LightMove& o) const { return row == o.row && col == o.col; }
+};
+
+class LightBoard {
+ public:
+  using MoveType = LightMove;
+  LightBoard() = default;
+  explicit LightBoard(const LightGrid& grid);
+
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+  int code(int r, int c) const { return code_[static_cast<size_t>(r * cols_ + c)]; }
+  bool won() const { return left_ == 0; }
+  bool lost() const { return lost_; }
+  // Every cube that takes a tap (camp 2 to 5), in reading order.
+  std::vector<LightMove> Moves() const;
+  std::vector<LightMove> SearchMoves() const { return Moves(); }
+  void Play(const LightMove& m) { Tap(m.row, m.col); }
+  void Tap(int row, int col);
+  std::string Key() const { return Codes(); }
+  std::string Codes() const;
+
+ private:
+  int rows_ = 0, cols_ = 0;
+  std::vector<signed char> code_;
+  int left_ = 0;
+  bool lost_ = false;
+};
+
+}  // namespace model
