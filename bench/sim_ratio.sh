@@ -20,8 +20,12 @@ median_ns() {
   printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
 }
 
+# Level 1's winning line, as the levels keep it ("1: r,c r,c ...").
+line=()
+for t in $(awk -F': ' '$1 == "1" { print $2 }' "$(dirname "$0")/../assets/maps/solutions.txt"); do line+=(--tap "$t"); done
+
 help_ns=$(median_ns "$exe" sim --help)
-play_ns=$(median_ns "$exe" sim --level 1 --tap 1,1 --tap 2,3 --tap 3,1 --store "$store/store.txt")
+play_ns=$(median_ns "$exe" sim --level 1 "${line[@]}" --store "$store/store.txt")
 awk -v h="$help_ns" -v p="$play_ns" -v n="$runs" 'BEGIN {
   printf "sim --help: %.2f ms, sim of level 1 won: %.2f ms (medians of %d), ratio %.2f\n", h / 1e6, p / 1e6, n, p / h
 }'

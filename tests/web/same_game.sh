@@ -37,6 +37,10 @@ for level in "$assets"/maps/map*.csv; do
   same --level-file "$level" "${taps[@]}"
   played=$((played + 1))
 done
-same --level-file "$assets/maps/map1.csv" --tap 1,1 --tap 2,3 --tap 3,1
+# Level 1's winning line, as the levels keep it ("1: r,c r,c ...").
+line=()
+for t in $(awk -F': ' '$1 == "1" { print $2 }' "$assets/maps/solutions.txt"); do line+=(--tap "$t"); done
+[ ${#line[@]} -gt 0 ] || { echo "no line for level 1 in $assets/maps/solutions.txt"; exit 1; }
+same --level-file "$assets/maps/map1.csv" "${line[@]}"
 grep -q '"won":true' "$work/web.json" || { echo "level 1's winning line did not win: $(cat "$work/web.json")"; exit 1; }
 echo "$((played + 1)) plays of the shipped levels came out the same on both builds"
