@@ -137,7 +137,8 @@ async function main() {
     for (const c of cubes) {
       const corner = chroma(shot.at(c.cornerX * dpr, c.cornerY * dpr));
       const nearest = colours.reduce((best, k, i) => (distance(corner, k) < distance(corner, colours[best]) ? i : best), 0);
-      check(cubes[nearest] === c, 'the cube at ' + c.row + ',' + c.col + ' shows its own colour');
+      // Cubes of one way share a colour: the nearest must be of the cube's own way.
+      check(cubes[nearest].code === c.code, 'the cube at ' + c.row + ',' + c.col + ' shows its own colour');
       const mid = shot.at(c.x * dpr, c.y * dpr);
       check(mid.every((v) => v > 170), 'the cube at ' + c.row + ',' + c.col + ' shows its white arrow (' + mid + ')');
     }
