@@ -11,6 +11,8 @@
 #include "flow/PlayerData.h"
 #include "lightmode/MapGame2.h"
 #include "scene/MapScripts.h"
+#include "services/AudioData.h"
+#include "services/AudioManager.h"
 
 namespace {
 
@@ -78,6 +80,11 @@ void GameManage::initUI() {
   if (levelText)
     if (auto* label = levelText->GetComponent<eng::UIText>())
       label->text = "关卡 " + std::to_string(PlayerData::GetInstance()->GetLevelInfo(mode));
+  if (boardLevelText) {
+    const int onBoard = GameData::GetInstance()->GetNowChooselevel();
+    boardLevelText->SetActive(onBoard != PlayerData::GetInstance()->GetLevelInfo(mode));
+    if (auto* label = boardLevelText->GetComponent<eng::UIText>()) label->text = "正在玩 第" + std::to_string(onBoard) + "关";
+  }
 }
 
 void GameManage::initMap() {
@@ -104,6 +111,7 @@ void GameManage::GameWin() {
 void GameManage::ShowNextLevel() {
   ++nextLevelShown;
   Show(nextNode, true);
+  if (AudioManager* sound = AudioData::GetInstance()->audiosp.get()) sound->PlaySoundByName("victory");
   GameData* state = GameData::GetInstance();
   PlayerData* progress = PlayerData::GetInstance();
   const int mode = state->nowgamemode;

@@ -5,6 +5,7 @@
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/UI.h"
 #include "flow/GameData.h"
 
 namespace pieces {
@@ -12,7 +13,9 @@ namespace pieces {
 bool TapAllowed(eng::Scene& scene) {
   if (!scene.input().GetPointerDown()) return false;
   const GameData* gd = GameData::GetInstance();
-  return !SlidingCal::GetInstance()->isplayaction && !gd->gamesuspend && gd->gamestart;
+  if (SlidingCal::GetInstance()->isplayaction || gd->gamesuspend || !gd->gamestart) return false;
+  // A press on a control of the interface is not a tap on the board behind it.
+  return !eng::IsPointerOverUI(scene, scene.input().pointerPosition());
 }
 
 eng::GameObject* TappedPiece(eng::Scene& scene) {

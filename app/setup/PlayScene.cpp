@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "app/setup/LightModeMaterials.h"
+#include "app/setup/MenuScene.h"
 #include "app/setup/Sounds.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
@@ -274,19 +275,36 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
     builder->levelSource = options.levelSource.empty() ? "level file" : options.levelSource;
   }
 
-  // The interface, laid out for a 1080-pixel-wide portrait screen and scaled to the real one.
+  // The interface, laid out in canvas units; the canvas's CanvasUI fits it to the screen.
   GameObject* canvasObj = s.CreateObject("Canvas");
   canvasObj->layer = eng::layers::kUI;
   canvasObj->AddComponent<eng::Canvas>();
-  float uiScale = static_cast<float>(options.screenWidth) / 1080.0f;
-  if (options.screenWidth > options.screenHeight) uiScale = static_cast<float>(options.screenHeight) / 1920.0f;
 
   GameObject* levelText = Label(s, canvasObj, "LevelText", "关卡 1", 64, {1, 1, 1, 1});
   {
     auto* rt = levelText->GetComponent<eng::RectTransform>();
     rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 1};
-    rt->sizeDelta = {700, 110};
+    rt->sizeDelta = {460, 110};
     levelText->SetLocalPosition({0, -70, 0});
+    // Readable over any board: a dark pill behind the white text.
+    auto* pill = levelText->AddComponent<eng::UIImage>();
+    pill->color = {0.08f, 0.09f, 0.14f, 0.85f};
+    pill->cornerRadius = 55;
+    pill->raycastTarget = false;
+  }
+  GameObject* boardLevel = Label(s, levelText, "BoardLevel", "", 44, {1, 1, 1, 1});
+  {
+    auto* rt = boardLevel->GetComponent<eng::RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 0};
+    rt->pivot = {0.5f, 1};
+    rt->sizeDelta = {0, 80};
+    boardLevel->SetLocalPosition({0, -12, 0});
+    auto* pill = boardLevel->AddComponent<eng::UIImage>();
+    pill->color = {0.08f, 0.09f, 0.14f, 0.85f};
+    pill->cornerRadius = 40;
+    pill->raycastTarget = false;
+    boardLevel->SetActive(false);
   }
 
   GameObject* playBtn = Button(s, canvasObj, "playBtn", "开始", {0, 0, 0}, [game] { game->replayListener(); });
@@ -295,7 +313,7 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   GameObject* nextBox = Panel(s, canvasObj, "NextNode", "过关!");
   GameObject* nextNode = nextBox->parent();
   GameObject* nextbtn = Button(s, nextBox, "nextbtn", "下一关", {0, -150, 0}, [game] { game->replayListener(); });
-  // The chapter chooser is not in the game yet: the return control plays the current level again.
+  // The menus bind the return control to the chooser.
   GameObject* returnbtn = Button(s, nextBox, "returnbtn", "返回", {0, -150, 0}, [game] { game->replayListener(); });
   nextNode->SetActive(false);
 
@@ -313,8 +331,6 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   Button(s, debugBox, "confirm", "OK", {0, -180, 0}, [game] { game->debugchoose(); });
   debugBox->parent()->SetActive(false);
 
-  for (GameObject* child : canvasObj->children()) child->SetLocalScale({uiScale, uiScale, uiScale});
-
   game->map = map;
   game->canvas = canvasObj;
   game->levelText = levelText;
@@ -325,6 +341,8 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   game->gameOver = overBox->parent();
   game->chooselevel = chooselevel;
   game->cam = cam;
+  game->boardLevelText = boardLevel;
+  BuildMenus(s, canvasObj, game);
 
   // The sound player and its sources.
   GameObject* audioObj = s.CreateObject("AudioManager");
