@@ -41,6 +41,8 @@ With --screenshot:
   --seconds T           game time before the picture (default: until play opens)
   --tap ROW,COL[@T]     tap a cell first, when the board rests (or T seconds after
                         play opened); may be given more than once
+  --click PATH[@T]      click the interface element whose path of object names
+                        ends with PATH (e.g. menuBtn); with --tap, in the order given
   --max-seconds S       the longest wait for play to open or the board to rest (30)
 
   --version             the game's version
@@ -110,7 +112,7 @@ int Main(int argc, char** argv) {
     if (level.mode == 2) throw ::cli::UsageError("--mode 2: light mode is not in the game yet");
     // The window runs in real time at its own fixed step.
     if (dtGiven) throw ::cli::UsageError("--dt is for arrowcubes sim");
-    if (screenshot.empty() && !level.taps.empty()) throw ::cli::UsageError("--tap is for --screenshot and sim");
+    if (screenshot.empty() && !level.taps.empty()) throw ::cli::UsageError("--tap and --click are for --screenshot and sim");
     if (screenshot.empty() && seconds >= 0) throw ::cli::UsageError("--seconds is for --screenshot");
   } catch (const ::cli::UsageError& e) {
     return Bad(e.what());
@@ -133,7 +135,7 @@ int Main(int argc, char** argv) {
   g.screenHeight = level.screenHeight;
   g.seconds = seconds;
   g.maxSeconds = level.maxSeconds;
-  for (const ::cli::Tap& t : level.taps) g.taps.push_back({t.row, t.col, t.at ? *t.at : -1.0});
+  for (const ::cli::Tap& t : level.taps) g.taps.push_back({t.row, t.col, t.at ? *t.at : -1.0, t.uiPath});
   return screenshot.empty() ? platform::WindowedGame::Run(g) : platform::WindowedGame::Screenshot(g);
 #else
   (void)windowW, (void)windowH, (void)frames, (void)seed, (void)fullscreen, (void)printCells, (void)printFirst;

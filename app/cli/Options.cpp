@@ -53,6 +53,19 @@ Tap ParseTap(const std::string& text) {
   return t;
 }
 
+Tap ParseClick(const std::string& text) {
+  Tap t;
+  t.uiPath = text;
+  if (size_t at = text.rfind('@'); at != std::string::npos) {
+    t.uiPath = text.substr(0, at);
+    t.at = ParseSeconds("--click", text.substr(at + 1), 0, 1e6f);
+  }
+  if (t.uiPath.empty() || t.uiPath.front() == '/' || t.uiPath.back() == '/' ||
+      t.uiPath.find("//") != std::string::npos)
+    throw UsageError("--click: \"" + text + "\" is not PATH[@T] (object names joined by '/')");
+  return t;
+}
+
 bool ParseLevelOption(const std::vector<std::string>& args, size_t& i, LevelOptions& out) {
   const std::string& a = args[i];
   if (a == "--mode") {
@@ -63,6 +76,8 @@ bool ParseLevelOption(const std::vector<std::string>& args, size_t& i, LevelOpti
     out.levelFile = Value(args, i);
   } else if (a == "--tap") {
     out.taps.push_back(ParseTap(Value(args, i)));
+  } else if (a == "--click") {
+    out.taps.push_back(ParseClick(Value(args, i)));
   } else if (a == "--dt") {
     out.dt = ParseSeconds(a, Value(args, i), 0.0001f, 1.0f);
   } else if (a == "--screen") {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,12 +11,14 @@
 #include "app/cli/Options.h"
 #include "app/setup/PlaySession.h"
 #include "app/setup/TempStore.h"
+#include "app/setup/UiPaths.h"
 #include "board/SlidingCal.h"
 #include "engine/Assets.h"
 #include "engine/Error.h"
 #include "engine/Store.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
+#include "flow/PlayerData.h"
 #include "pieces/CubeGrounp.h"
 
 namespace cli {
@@ -26,11 +29,33 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: arrowcubes sim [--mode 1|2] (--level N | --level-file PATH) [--tap ROW,COL[@T]]...\n"
-    "                      [--dt SECONDS] [--screen WxH] [--max-seconds S] [--store PATH]\n";
+    "                      [--click PATH[@T]]... [--ui]\n"
+    "                      [--dt SECONDS] [--screen WxH] [--max-seconds S] [--store PATH]\n"
+    "  --click PATH[@T]  press and release the pointer on the shown interface element whose\n"
+    "                    path of object names ends with PATH (e.g. menuBtn, chapterlist/2/lockcube);\n"
+    "                    --tap and --click run in the order given\n"
+    "  --ui              list every shown interface element in the output, front to back\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "arrowcubes sim: %s\n", message.c_str());
   return 2;
+}
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
 }
 
 std::string Json(const std::vector<int>& v) {
@@ -51,11 +76,16 @@ bool BuildFailed(eng::Scene& scene, size_t errorsBefore, std::string& message) {
 int RunSim(int argc, char** argv) {
   std::vector<std::string> args(argv + 2, argv + argc);
   LevelOptions opt;
+  bool listUi = false;
   try {
     for (size_t i = 0; i < args.size(); ++i) {
       if (args[i] == "--help" || args[i] == "-h") {
         std::fputs(kUsage, stdout);
         return 0;
+      }
+      if (args[i] == "--ui") {
+        listUi = true;
+        continue;
       }
       if (!ParseLevelOption(args, i, opt)) throw UsageError("unknown option \"" + args[i] + "\"");
     }
@@ -83,7 +113,6 @@ int RunSim(int argc, char** argv) {
   GameData::GetInstance()->Reset();
   GameData::GetInstance()->nowgamemode = opt.mode;
   if (opt.level) GameData::GetInstance()->nowchooselevel = *opt.level;
-  int level = GameData::GetInstance()->GetNowChooselevel();
 
   setup::PlaySession session(sceneOpt, opt.dt);
   eng::Scene& scene = session.scene();
@@ -99,7 +128,13 @@ int RunSim(int argc, char** argv) {
     } else {
       session.RunUntilRest(opt.maxSeconds);
     }
-    session.QueueTapCell(tap.row, tap.col);
+    if (tap.uiPath.empty()) {
+      session.QueueTapCell(tap.row, tap.col);
+    } else {
+      std::optional<setup::UiEntry> e = setup::FindUi(scene, tap.uiPath);
+      if (!e) return Fail("--click " + tap.uiPath + ": no shown interface element on that path");
+      scene.input().QueueTap(setup::PressPoint(scene, *e));
+    }
     session.Step();
   }
   session.RunUntilRest(opt.maxSeconds);
@@ -107,7 +142,8 @@ int RunSim(int argc, char** argv) {
   SlidingCal* board = SlidingCal::GetInstance();
   GameManage* game = session.game();
   std::ostringstream out;
-  out << "{\"mode\":" << opt.mode << ",\"level\":" << level << ",\"rows\":" << board->maxrow
+  GameData* state = GameData::GetInstance();
+  out << "{\"mode\":" << state->nowgamemode << ",\"level\":" << state->GetNowChooselevel() << ",\"rows\":" << board->maxrow
       << ",\"cols\":" << board->maxcol << ",\"maptype\":[";
   for (int r = 0; r < board->maxrow; ++r) out << (r ? "," : "") << Json(board->maptype[r]);
   out << "],\"cubenum\":" << board->cubenum << ",\"groups\":[";
@@ -119,7 +155,21 @@ int RunSim(int argc, char** argv) {
   }
   out << "],\"won\":" << (game && game->winCalls > 0 ? "true" : "false")
       << ",\"lost\":" << (game && game->overCalls > 0 ? "true" : "false") << ",\"seconds\":" << scene.time()
-      << ",\"frames\":" << scene.frameCount() << "}\n";
+      << ",\"frames\":" << scene.frameCount() << ",\"progress\":{\"1\":" << PlayerData::GetInstance()->GetLevelInfo(1)
+      << ",\"2\":" << PlayerData::GetInstance()->GetLevelInfo(2) << "},\"suspended\":"
+      << (state->gamesuspend ? "true" : "false");
+  if (listUi) {
+    out << ",\"ui\":[";
+    bool firstUi = true;
+    for (const setup::UiEntry& e : setup::ListUi(scene)) {
+      out << (firstUi ? "" : ",") << "{\"path\":" << JsonString(e.path)
+          << ",\"text\":" << (e.text ? JsonString(*e.text) : "null")
+          << ",\"interactable\":" << (e.interactable ? "true" : "false") << "}";
+      firstUi = false;
+    }
+    out << "]";
+  }
+  out << "}\n";
   std::cout << out.str();
   std::cout.flush();
   return 0;

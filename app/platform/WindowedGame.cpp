@@ -15,6 +15,7 @@
 #include "app/setup/PlayScene.h"
 #include "app/setup/PlaySession.h"
 #include "app/setup/TempStore.h"
+#include "app/setup/UiPaths.h"
 #include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Error.h"
@@ -198,7 +199,17 @@ int WindowedGame::Screenshot(const GameLaunch& launch) {
     else
       session->RunUntilRest(launch.maxSeconds);
     if (due()) break;
-    session->TapCell(tap.row, tap.col);
+    if (tap.uiPath.empty()) {
+      session->TapCell(tap.row, tap.col);
+      continue;
+    }
+    std::optional<setup::UiEntry> e = setup::FindUi(*scene, tap.uiPath);
+    if (!e) {
+      std::fprintf(stderr, "arrowcubes: --click %s: no shown interface element on that path\n", tap.uiPath.c_str());
+      return 2;
+    }
+    scene->input().QueueTap(setup::PressPoint(*scene, *e));
+    session->Step();
   }
   if (launch.seconds < 0 && !launch.taps.empty()) session->RunUntilRest(launch.maxSeconds);
   while (launch.seconds >= 0 && !due()) session->Step();

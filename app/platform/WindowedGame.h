@@ -28,6 +28,7 @@ struct GameLaunch {
   struct Tap {
     int row = 0, col = 0;
     double at = -1;  // seconds after play opened; below 0: when the board rests
+    std::string uiPath;  // not empty: a click on the interface element at the end of this path
   };
   std::vector<Tap> taps;
   float maxSeconds = 30;  // the longest wait for play to open or the board to rest

@@ -214,6 +214,8 @@ GameObject* LevelTemplate(eng::Scene& s, GameObject* page) {
 // The chooser: one full-screen panel with the chapter page and the level page.
 GameObject* BuildChooser(eng::Scene& s, GameObject* canvas, GameManage* game, CanvasUI* ui) {
   GameObject* panel = Stretch(s, canvas, "ChooseLevel");
+  // Hidden from the start: the list's drag sets its limits when the chooser opens.
+  panel->SetActive(false);
   Fill(panel, kPage, 0, true);
   auto* chooser = panel->AddComponent<ChooseLevel>();
   chooser->gmsp = game;
