@@ -2,10 +2,7 @@
 
 #include <string>
 
-#if __has_include("ads/AdData.h")
 #include "ads/AdData.h"
-#define ARROWCUBES_HAVE_ADS 1
-#endif
 #include "board/LocalData.h"
 #include "engine/Assets.h"
 #include "engine/Error.h"
@@ -147,15 +144,10 @@ void ChooseLevel::ItemChoose(int num) {
 void ChooseLevel::UnLockMaxLev(int num, eng::GameObject* go) {
   nownum = num;
   nowgo = go;
-#if ARROWCUBES_HAVE_ADS
   eng::Ref<ChooseLevel> self(this);
   AdData::GetInstance()->showVideo([self] {
     if (self) self->AdMessage();
   });
-#else
-  eng::Log::Write("ChooseLevel.UnLockMaxLev: no rewarded video in this build; chapter " + std::to_string(num) +
-                  " stays locked");
-#endif
 }
 
 void ChooseLevel::AdMessage() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "ads/AdData.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
@@ -55,8 +56,7 @@ bool ParseInt32(std::string_view s, int& out) {
 }  // namespace
 
 void GameManage::Start() {
-  // The rewarded-video service (AdData.initSDK) would start here; it is not
-  // built yet.
+  AdData::GetInstance()->initSDK();
   initUI();
 }
 

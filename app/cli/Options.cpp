@@ -92,4 +92,13 @@ bool ParseLevelOption(const std::vector<std::string>& args, size_t& i, LevelOpti
   return true;
 }
 
+bool ParseVideoOption(const std::vector<std::string>& args, size_t& i, std::optional<std::string>& video) {
+  if (args[i] != "--video") return false;
+  const std::string& v = Value(args, i);
+  if (v != "reward" && v != "closed" && v != "nofill" && v != "playfail")
+    throw UsageError("--video: \"" + v + "\" is not reward, closed, nofill or playfail");
+  video = v;
+  return true;
+}
+
 }  // namespace cli

@@ -49,4 +49,8 @@ Tap ParseTap(const std::string& text);
 // PATH[@T]: a click on an interface element, in the list of taps.
 Tap ParseClick(const std::string& text);
 
+// `--video reward|closed|nofill|playfail`: what the stand-in network does with
+// the video that `sim` asks for. False when args[i] is another option.
+bool ParseVideoOption(const std::vector<std::string>& args, size_t& i, std::optional<std::string>& video);
+
 }  // namespace cli

@@ -9,12 +9,16 @@
 #include <vector>
 
 #include "app/cli/Options.h"
+#include "ads/AdData.h"
+#include "app/setup/AdPanels.h"
 #include "app/setup/PlaySession.h"
 #include "app/setup/TempStore.h"
 #include "app/setup/UiPaths.h"
 #include "board/SlidingCal.h"
 #include "engine/Assets.h"
 #include "engine/Error.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/StandInAdService.h"
 #include "engine/Store.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
@@ -31,10 +35,12 @@ constexpr const char* kUsage =
     "usage: arrowcubes sim [--mode 1|2] (--level N | --level-file PATH) [--tap ROW,COL[@T]]...\n"
     "                      [--click PATH[@T]]... [--ui]\n"
     "                      [--dt SECONDS] [--screen WxH] [--max-seconds S] [--store PATH]\n"
-    "  --click PATH[@T]  press and release the pointer on the shown interface element whose\n"
-    "                    path of object names ends with PATH (e.g. menuBtn, chapterlist/2/lockcube);\n"
-    "                    --tap and --click run in the order given\n"
-    "  --ui              list every shown interface element in the output, front to back\n";
+    "                      [--video reward|closed|nofill|playfail]\n"
+    "--click PATH[@T] presses and releases the pointer on the shown interface element whose\n"
+    "path of object names ends with PATH (e.g. menuBtn, chapterlist/2/lockcube); --tap and\n"
+    "--click run in the order given. --ui lists every shown interface element, front to back.\n"
+    "--video asks for a rewarded video once play opens; the stand-in network plays it\n"
+    "to its end (reward), has it closed at once (closed), has none (nofill) or fails.\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "arrowcubes sim: %s\n", message.c_str());
@@ -71,12 +77,32 @@ bool BuildFailed(eng::Scene& scene, size_t errorsBefore, std::string& message) {
   return true;
 }
 
+// The board at rest, and no video on screen or its outcome still on its way.
+void RunUntilRestAndNoVideo(setup::PlaySession& session, float maxSeconds) {
+  eng::Scene& scene = session.scene();
+  const double end = scene.time() + maxSeconds;
+  auto* screens = scene.FindObjectOfType<setup::AdScreensPanel>(true);
+  auto videoBusy = [&] {
+    return (screens && screens->playing()) || eng::MainThreadQueue::Instance().pending() > 0;
+  };
+  while (scene.time() < end) {
+    if (!session.AtRest() || videoBusy()) {
+      setup::StepWithAds(session);
+      continue;
+    }
+    // The stand-in answers on its own thread: once it is idle, nothing more is on its way.
+    setup::StepWithAds(session);
+    if (session.AtRest() && !videoBusy()) return;
+  }
+}
+
 }  // namespace
 
 int RunSim(int argc, char** argv) {
   std::vector<std::string> args(argv + 2, argv + argc);
   LevelOptions opt;
   bool listUi = false;
+  std::optional<std::string> video;
   try {
     for (size_t i = 0; i < args.size(); ++i) {
       if (args[i] == "--help" || args[i] == "-h") {
@@ -87,6 +113,7 @@ int RunSim(int argc, char** argv) {
         listUi = true;
         continue;
       }
+      if (ParseVideoOption(args, i, video)) continue;
       if (!ParseLevelOption(args, i, opt)) throw UsageError("unknown option \"" + args[i] + "\"");
     }
     if (opt.level && opt.levelFile) throw UsageError("give --level or --level-file, not both");
@@ -114,6 +141,17 @@ int RunSim(int argc, char** argv) {
   GameData::GetInstance()->nowgamemode = opt.mode;
   if (opt.level) GameData::GetInstance()->nowchooselevel = *opt.level;
 
+  if (video) {
+    // The stand-in answers at once and the run waits for it before every frame:
+    // the same options give the same frames.
+    AdData* ads = AdData::GetInstance();
+    ads->Reset();
+    eng::StandInAdOptions adOpt = ads->settings().StandInOptions();
+    eng::ParseAdOutcome(*video, adOpt.outcome);
+    adOpt.loadSeconds = 0;
+    ads->SetService(eng::StandInAdService::Create(adOpt));
+  }
+
   setup::PlaySession session(sceneOpt, opt.dt);
   eng::Scene& scene = session.scene();
   std::string error;
@@ -121,12 +159,18 @@ int RunSim(int argc, char** argv) {
   if (BuildFailed(scene, 0, error)) return Fail(error);
   if (!session.RunUntilPlayOpens(opt.maxSeconds)) return Fail("play did not open within --max-seconds");
   double opened = scene.time();
+  std::optional<setup::VideoRun> videoRun;
+  if (video) {
+    videoRun = setup::RunVideoRequest(session, opt.maxSeconds);
+    if (!videoRun->finished) return Fail("the video did not play out within --max-seconds");
+    opened = scene.time();
+  }
 
   for (const Tap& tap : opt.taps) {
     if (tap.at) {
-      while (scene.time() - opened + 1e-6 < *tap.at) session.Step();
+      while (scene.time() - opened + 1e-6 < *tap.at) setup::StepWithAds(session);
     } else {
-      session.RunUntilRest(opt.maxSeconds);
+      RunUntilRestAndNoVideo(session, opt.maxSeconds);
     }
     if (tap.uiPath.empty()) {
       session.QueueTapCell(tap.row, tap.col);
@@ -135,9 +179,9 @@ int RunSim(int argc, char** argv) {
       if (!e) return Fail("--click " + tap.uiPath + ": no shown interface element on that path");
       scene.input().QueueTap(setup::PressPoint(scene, *e));
     }
-    session.Step();
+    setup::StepWithAds(session);
   }
-  session.RunUntilRest(opt.maxSeconds);
+  RunUntilRestAndNoVideo(session, opt.maxSeconds);
 
   SlidingCal* board = SlidingCal::GetInstance();
   GameManage* game = session.game();
@@ -169,6 +213,9 @@ int RunSim(int argc, char** argv) {
     }
     out << "]";
   }
+  if (videoRun)
+    out << ",\"video\":{\"outcome\":\"" << *video << "\",\"rewards\":" << videoRun->rewards
+        << ",\"seconds\":" << videoRun->secondsOnScreen << "}";
   out << "}\n";
   std::cout << out.str();
   std::cout.flush();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/setup/AdPanels.h"
 #include "app/setup/LightModeMaterials.h"
 #include "app/setup/MenuScene.h"
 #include "app/setup/Sounds.h"
@@ -343,6 +344,8 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   game->cam = cam;
   game->boardLevelText = boardLevel;
   BuildMenus(s, canvasObj, game);
+  // In front of the chooser, whose video lock plays a video. The canvas's fit scales them.
+  BuildAdPanels(s, canvasObj, debugBox, 1.0f);
 
   // The sound player and its sources.
   GameObject* audioObj = s.CreateObject("AudioManager");

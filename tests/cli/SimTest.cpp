@@ -63,7 +63,9 @@ TEST_F(Sim, PlaysALevelFileToItsWinAndPrintsTheOutcome) {
   fs::path level = Put("free.csv", "h\nh,0,0,0\nh,0,1,0\nh,0,0,0");
   Outcome r = Sim_("--level-file '" + level.string() + "' --tap 1,1");
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.out.find("\"mode\":1,\"level\":1,\"rows\":3,\"cols\":3"), std::string::npos) << r.out;
+  // The game state at the end: the win has moved the current level on.
+  EXPECT_NE(r.out.find("\"mode\":1,\"level\":2,\"rows\":3,\"cols\":3"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"progress\":{\"1\":2,\"2\":1},\"suspended\":false"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"maptype\":[[0,0,0],[0,0,0],[0,0,0]],\"cubenum\":0,\"groups\":[]"), std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("\"won\":true,\"lost\":false"), std::string::npos) << r.out;

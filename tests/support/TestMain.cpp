@@ -16,6 +16,9 @@ int main(int argc, char** argv) {
   fs::create_directories(dir);
   ::setenv("ARROWCUBES_STORE", (dir / "store.txt").c_str(), 1);
   eng::Store::Instance().Open(dir / "store.txt");
+  // Nor a player's settings: the user config folder is an empty one of our own.
+  fs::create_directories(dir / "config");
+  ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
   eng::Log::SetEcho(std::getenv("ARROWCUBES_LOG_ECHO") != nullptr);
   ::testing::InitGoogleTest(&argc, argv);
   int rc = RUN_ALL_TESTS();
