@@ -36,8 +36,8 @@ constexpr Color kCard{0.22f, 0.38f, 0.74f, 1};
 constexpr Color kGold{0.98f, 0.80f, 0.26f, 1};
 constexpr Color kLockShade{0.06f, 0.07f, 0.10f, 0.72f};
 constexpr Color kVideoRed{0.86f, 0.16f, 0.20f, 1};
-constexpr Color kSwitchOn{0.20f, 0.70f, 0.38f, 1};
-constexpr Color kSwitchOff{0.42f, 0.44f, 0.50f, 1};
+constexpr Color kSwitchOn{0.10f, 0.50f, 0.25f, 1};
+constexpr Color kSwitchOff{0.38f, 0.40f, 0.46f, 1};
 
 eng::RectTransform* Place(GameObject* o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec3 pos, Vec2 size) {
   auto* rt = o->GetComponent<eng::RectTransform>();
@@ -140,12 +140,12 @@ GameObject* VideoBadge(eng::Scene& s, GameObject* parent, Vec3 pos, Vec2 size) {
 // A switch: a pill with its knob on the right (on) or left (off).
 GameObject* Switch(eng::Scene& s, GameObject* parent, const char* name, Vec3 pos, bool on,
                    std::function<void(GameObject*)> onClick) {
-  GameObject* o = Centered(s, parent, name, pos, {220, 120});
-  Fill(o, on ? kSwitchOn : kSwitchOff, 60, true);
-  GameObject* knob = Centered(s, o, "knob", {on ? 50.0f : -50.0f, 0, 0}, {96, 96});
-  Fill(knob, kInk, 48, false);
-  GameObject* text = Label(s, o, "Text", on ? "开" : "关", 40, kInk);
-  text->SetLocalPosition({on ? -42.0f : 42.0f, 0, 0});
+  GameObject* o = Centered(s, parent, name, pos, {250, 144});
+  Fill(o, on ? kSwitchOn : kSwitchOff, 72, true);
+  GameObject* knob = Centered(s, o, "knob", {on ? 53.0f : -53.0f, 0, 0}, {116, 116});
+  Fill(knob, kInk, 58, false);
+  GameObject* text = Label(s, o, "Text", on ? "开" : "关", 44, kInk);
+  text->SetLocalPosition({on ? -52.0f : 52.0f, 0, 0});
   eng::ObjRef self(o);
   o->AddComponent<eng::UIButton>()->onClick = [self, onClick] {
     if (self) onClick(self.get());

@@ -193,7 +193,7 @@ GameObject* Label(eng::Scene& s, GameObject* parent, const char* name, const std
 GameObject* Button(eng::Scene& s, GameObject* parent, const char* name, const std::string& text, Vec3 pos,
                    std::function<void()> onClick) {
   GameObject* o = s.CreateObject(name, parent);
-  Place(o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, {340, 120});
+  Place(o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, {340, 150});
   auto* img = o->AddComponent<eng::UIImage>();
   img->color = {0.98f, 0.80f, 0.26f, 1};
   img->cornerRadius = 24;
