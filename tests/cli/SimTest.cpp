@@ -135,7 +135,45 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"bad_frame_time", nullptr, "--level 1 --dt fast", "--dt"},
                       BadCase{"bad_screen", nullptr, "--level 1 --screen 100", "--screen"},
                       BadCase{"unknown_option", nullptr, "--level 1 --speed 3", "--speed"},
+                      BadCase{"click_on_nothing", nullptr, "--level 1 --click chapterlist/2", "chapterlist/2"},
+                      BadCase{"click_hidden_panel", nullptr, "--level 1 --click menuBtn --click levellist/1",
+                              "levellist/1"},
+                      BadCase{"click_empty_name", nullptr, "--level 1 --click a//b", "a//b"},
+                      BadCase{"click_bad_time", nullptr, "--level 1 --click menuBtn@soon", "--click"},
                       BadCase{"light_mode", nullptr, "--mode 2 --level 1", "light mode"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The menus driven from the command line: presses on interface elements by
+// path, in order with the taps, and what the interface shows at the end.
+TEST_F(Sim, ClicksThroughTheMenusAndListsTheInterface) {
+  fs::path store = Put("store.txt", "# arrowcubes store 1\nlevelInfo 9\nlevelInfo1 9\n");
+  Outcome r = Sim_("--store '" + store.string() +
+                   "' --level 1 --click menuBtn --click mode1 --click chapterlist/1 --click levellist/3 "
+                   "--click menuBtn --ui");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("{\"mode\":1,\"level\":3,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"progress\":{\"1\":9,\"2\":1},\"suspended\":true,\"ui\":["), std::string::npos) << r.out;
+  // The mode panel is in front: its controls come before the play screen's.
+  size_t mode1 = r.out.find("{\"path\":\"Canvas/GameMode/Box/mode1\",\"text\":null,\"interactable\":true}");
+  size_t label = r.out.find("{\"path\":\"Canvas/LevelText\",\"text\":\"关卡 9\",\"interactable\":false}");
+  size_t menu = r.out.find("\"path\":\"Canvas/BottomBar/menuBtn\"");
+  ASSERT_NE(mode1, std::string::npos) << r.out;
+  ASSERT_NE(label, std::string::npos) << r.out;
+  ASSERT_NE(menu, std::string::npos) << r.out;
+  EXPECT_LT(mode1, menu);
+  EXPECT_NE(r.out.find("\"text\":\"正在玩 第3关\""), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("ChooseLevel"), std::string::npos) << "the chooser closed when the level was chosen";
+}
+
+TEST_F(Sim, AClickOnAGreyedLevelChangesNothing) {
+  Outcome r = Sim_("--level 1 --click menuBtn --click mode1 --click chapterlist/1 --click levellist/5@3 --ui");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("{\"mode\":1,\"level\":1,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("{\"path\":\"Canvas/ChooseLevel/levelinterface/levellist/5\",\"text\":null,"
+                       "\"interactable\":false}"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\"suspended\":true"), std::string::npos) << r.out;
+}
