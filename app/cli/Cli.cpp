@@ -32,6 +32,8 @@ The game opens on the arrow mode's saved level (level 1 at first).
   --seed N              seed of the game's random numbers (default 1)
   --print-cell-pixels   tell on standard output where the board's cells and the
                         result panel's buttons are, in window points from the top left
+  --print-ui-pixels     tell on standard output where every control that takes a press
+                        is, by its path of object names, whenever that changes
   --frames N            quit after N turns of the frame loop (drawn, or idle)
   --print-first-frame   tell on standard output when the first frame was shown
                         (seconds of the system's steady clock)
@@ -66,7 +68,7 @@ int Main(int argc, char** argv) {
   std::string screenshot;
   int windowW = 540, windowH = 960, frames = 0;
   long long seed = 1;
-  bool fullscreen = false, printCells = false, printFirst = false, dtGiven = false;
+  bool fullscreen = false, printCells = false, printUi = false, printFirst = false, dtGiven = false;
   float seconds = -1;
   try {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -89,6 +91,8 @@ int Main(int argc, char** argv) {
         fullscreen = true;
       } else if (a == "--print-cell-pixels") {
         printCells = true;
+      } else if (a == "--print-ui-pixels") {
+        printUi = true;
       } else if (a == "--print-first-frame") {
         printFirst = true;
       } else if (a == "--window") {
@@ -129,6 +133,7 @@ int Main(int argc, char** argv) {
   g.seed = static_cast<uint64_t>(seed);
   g.maxFrames = frames;
   g.printCellPixels = printCells;
+  g.printUiPixels = printUi;
   g.printFirstFrame = printFirst;
   g.screenshot = screenshot;
   g.screenWidth = level.screenWidth;
@@ -139,6 +144,7 @@ int Main(int argc, char** argv) {
   return screenshot.empty() ? platform::WindowedGame::Run(g) : platform::WindowedGame::Screenshot(g);
 #else
   (void)windowW, (void)windowH, (void)frames, (void)seed, (void)fullscreen, (void)printCells, (void)printFirst;
+  (void)printUi;
   std::fprintf(stderr,
                "arrowcubes: the window is not built (this is a headless build); "
                "arrowcubes sim plays a level without it\n");

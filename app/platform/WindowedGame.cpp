@@ -12,6 +12,7 @@
 #include "app/platform/gl/GlRenderer.h"
 #include "app/platform/sdl/SdlAudioOutput.h"
 #include "app/platform/sdl/SdlWindow.h"
+#include "app/setup/MenuScene.h"
 #include "app/setup/PlayScene.h"
 #include "app/setup/PlaySession.h"
 #include "app/setup/TempStore.h"
@@ -88,6 +89,24 @@ void PrintPlayOpen(const SdlWindow& window, int level, int rows, int cols,
   std::fflush(stdout);
 }
 
+// The controls that take a press now, each where a press lands, in window
+// points from the top left; told again whenever one of them appears, goes or moves.
+void PrintUi(const SdlWindow& window, const eng::Scene& scene, std::string& told) {
+  float sx = static_cast<float>(window.width()) / static_cast<float>(std::max(1, window.pointWidth()));
+  float sy = static_cast<float>(window.height()) / static_cast<float>(std::max(1, window.pointHeight()));
+  std::string now;
+  for (const setup::UiEntry& e : setup::ListUi(scene)) {
+    if (!e.interactable) continue;
+    eng::Vec2 p = setup::PressPoint(scene, e);
+    now += "ui " + e.path + ": " + std::to_string(static_cast<int>(p.x / sx)) + " " +
+           std::to_string(static_cast<int>((static_cast<float>(window.height()) - p.y) / sy)) + "\n";
+  }
+  if (now == told) return;
+  told = now;
+  std::printf("ui shown\n%s", now.c_str());
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int WindowedGame::Run(const GameLaunch& launch) {
@@ -136,7 +155,13 @@ int WindowedGame::Run(const GameLaunch& launch) {
       std::fflush(stdout);
     };
   }
-  front.afterStep = [&] { watcher.Check(); };
+  front.afterResize = [&] { setup::RefitScreen(*scene); };
+  front.onBack = [&] { setup::GoBack(*scene); };
+  std::string shownUi;
+  front.afterStep = [&] {
+    watcher.Check();
+    if (launch.printUiPixels) PrintUi(*window, *scene, shownUi);
+  };
   bool toldFirst = false;
   for (int turns = 1; front.RunFrame(); ++turns) {
     if (launch.printFirstFrame && !toldFirst && front.framesDrawn() >= 1) {

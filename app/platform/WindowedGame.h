@@ -19,6 +19,7 @@ struct GameLaunch {
   uint64_t seed = 1;
   int maxFrames = 0;                  // quit after this many turns of the frame loop; 0: when the window closes
   bool printCellPixels = false;       // tell, on standard output, where cells and result buttons are
+  bool printUiPixels = false;         // tell, on standard output, where the shown controls are, by path
   bool printFirstFrame = false;       // tell when the first frame was shown (the steady clock, seconds)
 
   // A screenshot instead of a window.

@@ -15,6 +15,7 @@
 #include "flow/GameManage.h"
 #include "flow/GameMode.h"
 #include "flow/LevelItem.h"
+#include "scene/MapScripts.h"
 #include "services/Drag.h"
 
 namespace setup {
@@ -390,6 +391,16 @@ void BuildMenus(eng::Scene& s, GameObject* canvas, GameManage* game) {
   ui->AddBackAction(settings, [dispatch, closeBtn] {
     if (closeBtn) dispatch(closeBtn.get());
   });
+}
+
+void RefitScreen(eng::Scene& s) {
+  if (CanvasUI* ui = s.FindObjectOfType<CanvasUI>(true)) ui->ChangeScale();
+  if (MapScripts* builder = s.FindObjectOfType<MapScripts>(true)) builder->Reframe();
+}
+
+bool GoBack(eng::Scene& s) {
+  CanvasUI* ui = s.FindObjectOfType<CanvasUI>(true);
+  return ui && ui->CloseFrontPanel();
 }
 
 }  // namespace setup

@@ -15,4 +15,9 @@ namespace setup {
 // loss and debug panels) and binds the result panel's controls to them.
 void BuildMenus(eng::Scene& s, eng::GameObject* canvas, GameManage* game);
 
+// After the screen changed size: the interface fitted and the board framed again.
+void RefitScreen(eng::Scene& s);
+// Escape or the phone's back: closes the front-most menu panel; false when none is open.
+bool GoBack(eng::Scene& s);
+
 }  // namespace setup

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
+#include "flow/CanvasUI.h"
 #include "flow/ChapterItem.h"
 #include "flow/ChooseLevel.h"
 #include "flow/GameData.h"
@@ -305,6 +306,30 @@ TEST_F(Chooser, NextGoesToTheChooserWhenTheNextLevelIsNotShipped) {
   EXPECT_TRUE(chooser().gameObject()->activeSelf());
   EXPECT_TRUE(scene().errors().empty()) << scene().errors().front();
   EXPECT_GT(SlidingCal::GetInstance()->cubenum, 0) << "level 10 is still on the board";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Chooser, TheChapterListIsDraggedByThePointer) {
+  GameData::GetInstance()->nowchooselevel = 1;
+  Start(kSmall, 360, 640);
+  OpenChapters(1);
+  Run(0.2f);
+  eng::Vec2 p = setup::PressPoint(scene(), *Ui("chapterlist/1"));
+  const float before = p.y;
+  scene().input().QueuePress(p);
+  session().Step();
+  for (int dy = 15; dy <= 120; dy += 15) {
+    scene().input().QueueMove({p.x, p.y + static_cast<float>(dy)});
+    session().Step();
+  }
+  scene().input().QueueRelease({p.x, p.y + 120});
+  session().Step();
+  // Twice the pointer's 120 pixels, in canvas units, which are 0.32 pixels on this screen.
+  EXPECT_NEAR(setup::PressPoint(scene(), *Ui("chapterlist/1")).y - before, 2 * 120 * 0.32f, 0.5f);
+  EXPECT_TRUE(chooser().chapterinterface->activeSelf()) << "a drag opens no chapter";
 }
 
 }  // namespace
