@@ -35,7 +35,7 @@ constexpr Color kPage{0.10f, 0.11f, 0.17f, 1};
 constexpr Color kBar{0.16f, 0.18f, 0.27f, 1};
 constexpr Color kCard{0.22f, 0.38f, 0.74f, 1};
 constexpr Color kGold{0.98f, 0.80f, 0.26f, 1};
-constexpr Color kLockShade{0.06f, 0.07f, 0.10f, 0.72f};
+constexpr Color kLockShade{0.06f, 0.07f, 0.10f, 0.62f};
 constexpr Color kVideoRed{0.86f, 0.16f, 0.20f, 1};
 constexpr Color kSwitchOn{0.10f, 0.50f, 0.25f, 1};
 constexpr Color kSwitchOff{0.38f, 0.40f, 0.46f, 1};
@@ -125,7 +125,7 @@ void PlayTriangle(eng::Scene& s, GameObject* parent, float w, float h, Color c) 
   for (int i = 0; i < kStrips; ++i) {
     float sh = h * (1.0f - (static_cast<float>(i) + 0.5f) / kStrips);
     GameObject* strip =
-        Centered(s, parent, "play", {-w * 0.5f + sw * (static_cast<float>(i) + 0.5f) + w * 0.08f, 0, 0}, {sw + 0.5f, sh});
+        Centered(s, parent, "play", {-w * 0.5f + sw * (static_cast<float>(i) + 0.5f) + w * 0.08f, 0, 0}, {sw * 1.8f, sh});
     Fill(strip, c, 0, false);
   }
 }
