@@ -91,7 +91,7 @@ void AdData::initSDK() {
 }
 
 void AdData::GetLocationListener::OnLocation(int location) {
-  eng::Log::Write("Developer onResultCallback: location " + std::to_string(location));
+  eng::Log::Write("Developer location: " + std::to_string(location));
   eng::AdService& sdk = AdData::GetInstance()->service();
   if (location == eng::ad::kLocationInEU && sdk.GetConsentLevel() == eng::ad::kConsentUnknown)
     sdk.ShowConsentDialog();

@@ -104,7 +104,10 @@ void AdSettings::Read(std::string_view text, const std::string& source, AdSettin
         into.problems.push_back(where + ": play_again is not yes or no; it stays " +
                                 (into.playAgain ? "yes" : "no"));
     } else {
-      into.problems.push_back(where + ": unknown setting \"" + name + "\"; the line is skipped");
+      // Not quoted: a value typed where the name belongs would reach the log.
+      into.problems.push_back(where +
+                              ": unknown setting (known: app_id, app_key, placement_id, scenario_id, video, "
+                              "location, play_again); the line is skipped");
     }
   }
 }

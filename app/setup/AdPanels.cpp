@@ -213,33 +213,34 @@ void BuildAdPanels(eng::Scene& s, GameObject* canvas, GameObject* debugBox, floa
   auto* screens = screensObj->AddComponent<AdScreensPanel>();
   eng::Ref<AdScreensPanel> ref(screens);
 
+  // The backdrop covers the whole screen; what is on it is scaled as the rest of the interface.
   GameObject* video = s.CreateObject("AdVideo", canvas);
   Place(video, {0, 0}, {1, 1}, {}, {0, 0});
   video->AddComponent<eng::UIImage>()->color = {0.02f, 0.02f, 0.04f, 0.97f};
   // The picture itself: a tap on it is the viewer's click on the advert.
   GameObject* picture = s.CreateObject("Video", video);
-  Place(picture, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60, 0}, {900, 1100});
+  Place(picture, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {900, 1500});
   picture->AddComponent<eng::UIImage>()->color = {0.22f, 0.36f, 0.62f, 1};
   picture->AddComponent<eng::UIButton>()->onClick = [ref] {
     if (ref) ref->ClickVideo();
   };
   Label(s, picture, "Title", "广告", 96);
-  GameObject* count = s.CreateObject("Countdown", video);
-  Place(count, {1, 1}, {1, 1}, {-330, -110, 0}, {160, 110});
+  GameObject* count = s.CreateObject("Countdown", picture);
+  Place(count, {0, 1}, {0, 1}, {100, -80, 0}, {140, 110});
   auto* countText = count->AddComponent<eng::UIText>();
   countText->text = "5";
   countText->fontSize = 72;
   countText->color = {1, 1, 1, 1};
   countText->raycastTarget = false;
-  GameObject* close = Button(s, video, "close", "关闭", {0, 0, 0}, {180, 100}, [ref] {
+  GameObject* close = Button(s, picture, "close", "关闭", {0, 0, 0}, {180, 100}, [ref] {
     if (ref) ref->CloseVideo();
   });
   {
     auto* rt = close->GetComponent<eng::RectTransform>();
     rt->anchorMin = rt->anchorMax = {1, 1};
-    close->SetLocalPosition({-130, -110, 0});
+    close->SetLocalPosition({-120, -80, 0});
   }
-  video->SetLocalScale(scale);
+  picture->SetLocalScale(scale);
   video->SetActive(false);
 
   // The consent dialog.
@@ -252,7 +253,7 @@ void BuildAdPanels(eng::Scene& s, GameObject* canvas, GameObject* debugBox, floa
     if (ref) ref->AnswerConsent(false);
   });
   GameObject* consent = consentBox->parent();
-  consent->SetLocalScale(scale);
+  consentBox->SetLocalScale(scale);
   consent->SetActive(false);
 
   screens->videoPanel = video;
@@ -287,7 +288,7 @@ void BuildAdPanels(eng::Scene& s, GameObject* canvas, GameObject* debugBox, floa
     float y = 250.0f - 150.0f * static_cast<float>(i / 2);
     Button(s, testBox, controls[i].name, controls[i].text, {x, y, 0}, {340, 110}, controls[i].run);
   }
-  testPanel->SetLocalScale(scale);
+  testBox->SetLocalScale(scale);
   testPanel->SetActive(false);
 
   if (debugBox)

@@ -81,6 +81,25 @@ TEST_F(Sim, ReportsTheBoardAndGroupsAfterItsTaps) {
       << r.out;
 }
 
+TEST_F(Sim, AsksForAVideoThatTheStandInPlaysWithinTheRun) {
+  struct Row {
+    const char* video;
+    const char* report;
+  };
+  const Row rows[] = {{"reward", "\"video\":{\"outcome\":\"reward\",\"rewards\":1,\"seconds\":5"},
+                      {"closed", "\"video\":{\"outcome\":\"closed\",\"rewards\":0,\"seconds\":0}"},
+                      {"nofill", "\"video\":{\"outcome\":\"nofill\",\"rewards\":0,\"seconds\":0}"},
+                      {"playfail", "\"video\":{\"outcome\":\"playfail\",\"rewards\":0,\"seconds\":0}"}};
+  fs::path level = Put("free.csv", "h\nh,0,0,0\nh,0,1,0\nh,0,0,0");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.video);
+    Outcome r = Sim_("--level-file '" + level.string() + "' --video " + row.video + " --tap 1,1");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(row.report), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"won\":true"), std::string::npos) << "play goes on after the video: " << r.out;
+  }
+}
+
 TEST_F(Sim, TheScriptedLevelsWinByTheirTables) {
   for (int level : {1001, 1002, 1003}) {
     fs::path store = Put("store" + std::to_string(level) + ".txt",
@@ -140,7 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
                               "levellist/1"},
                       BadCase{"click_empty_name", nullptr, "--level 1 --click a//b", "a//b"},
                       BadCase{"click_bad_time", nullptr, "--level 1 --click menuBtn@soon", "--click"},
-                      BadCase{"light_mode", nullptr, "--mode 2 --level 1", "light mode"}),
+                      BadCase{"light_mode", nullptr, "--mode 2 --level 1", "light mode"},
+                      BadCase{"bad_video", nullptr, "--level 1 --video sometimes", "--video"},
+                      BadCase{"video_without_value", nullptr, "--level 1 --video", "--video"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -86,14 +86,16 @@ case "$what" in
     sleep 0.5  # the list takes its limits and its start a tenth of a second after it opens
     read -r x y0 <<< "$(point_of chapterlist/1)"
     xdotool mousemove --window "$window" "$x" "$y0" mousedown 1
-    for dy in 15 30 45 60 75 90 105 120; do
+    sleep 0.2
+    for dy in $(seq 15 15 240); do
       xdotool mousemove --window "$window" "$x" $((y0 - dy))
-      sleep 0.05
+      sleep 0.08
     done
     sleep 0.2
     xdotool mouseup 1
-    # Twice the pointer's 120 points in canvas units, 0.32 points each at this size:
-    # the list moved up by about 77 points, and no chapter opened.
+    # Twice the pointer's 240 points in canvas units, 0.32 points each at this
+    # size, is about 154 points; events that a busy machine runs together lose
+    # some steps. The list moved up, and no chapter opened.
     wait_until "[ \$(point_of chapterlist/1 | cut -d' ' -f2) -lt $((y0 - 60)) ]" 5
     shown ReturnChapter && fail "the drag opened a chapter"
     echo "dragged the chapter list from $y0 to $(point_of chapterlist/1 | cut -d' ' -f2)"
