@@ -96,7 +96,7 @@ void PrintUi(const SdlWindow& window, const eng::Scene& scene, std::string& told
   float sy = static_cast<float>(window.height()) / static_cast<float>(std::max(1, window.pointHeight()));
   std::string now;
   for (const setup::UiEntry& e : setup::ListUi(scene)) {
-    if (!e.interactable) continue;
+    if (!e.interactable || !setup::CentreOnScreen(scene, e)) continue;
     eng::Vec2 p = setup::PressPoint(scene, e);
     now += "ui " + e.path + ": " + std::to_string(static_cast<int>(p.x / sx)) + " " +
            std::to_string(static_cast<int>((static_cast<float>(window.height()) - p.y) / sy)) + "\n";

@@ -38,9 +38,16 @@ std::optional<UiEntry> FindUi(const eng::Scene& scene, const std::string& path) 
   for (UiEntry& e : ListUi(scene)) {
     if (e.path.size() < path.size()) continue;
     if (e.path.compare(e.path.size() - path.size(), path.size(), path) != 0) continue;
+    if (!CentreOnScreen(scene, e)) continue;
     if (e.path.size() == path.size() || e.path[e.path.size() - path.size() - 1] == '/') return e;
   }
   return std::nullopt;
+}
+
+bool CentreOnScreen(const eng::Scene& scene, const UiEntry& e) {
+  eng::Vec2 c = e.rect.center();
+  return c.x >= 0 && c.y >= 0 && c.x < static_cast<float>(scene.screenWidth()) &&
+         c.y < static_cast<float>(scene.screenHeight());
 }
 
 eng::Vec2 PressPoint(const eng::Scene& scene, const UiEntry& e) {

@@ -21,8 +21,11 @@ struct UiEntry {
 std::string UiPath(const eng::GameObject& element);
 // Every shown element, front to back.
 std::vector<UiEntry> ListUi(const eng::Scene& scene);
-// The front-most shown element whose path ends with `path` at a '/'; none when there is none.
+// The front-most shown element whose path ends with `path` at a '/' and whose
+// centre is on the screen (a list scrolled away is not there to press); none
+// when there is none.
 std::optional<UiEntry> FindUi(const eng::Scene& scene, const std::string& path);
+bool CentreOnScreen(const eng::Scene& scene, const UiEntry& e);
 // The screen point a press on it lands on: its centre, kept on the screen.
 eng::Vec2 PressPoint(const eng::Scene& scene, const UiEntry& e);
 

@@ -157,6 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"click_on_nothing", nullptr, "--level 1 --click chapterlist/2", "chapterlist/2"},
                       BadCase{"click_hidden_panel", nullptr, "--level 1 --click menuBtn --click levellist/1",
                               "levellist/1"},
+                      BadCase{"click_off_the_screen", nullptr, "--level 1 --click menuBtn --click mode1 --click chapterlist/11",
+                              "chapterlist/11"},
                       BadCase{"click_empty_name", nullptr, "--level 1 --click a//b", "a//b"},
                       BadCase{"click_bad_time", nullptr, "--level 1 --click menuBtn@soon", "--click"},
                       BadCase{"light_mode", nullptr, "--mode 2 --level 1", "light mode"},

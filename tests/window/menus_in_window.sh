@@ -82,9 +82,10 @@ case "$what" in
     echo "chose level 2 through the menus and play opened on it"
     ;;
   drag)
-    wait_until "shown chapterlist/11" 10
+    wait_until "shown chapterlist/6" 10
+    shown chapterlist/7 && fail "chapter 7 is on the screen before the drag"
     sleep 0.5  # the list takes its limits and its start a tenth of a second after it opens
-    read -r x y0 <<< "$(point_of chapterlist/1)"
+    read -r x y0 <<< "$(point_of chapterlist/3)"
     xdotool mousemove --window "$window" "$x" "$y0" mousedown 1
     sleep 0.2
     for dy in $(seq 15 15 240); do
@@ -96,9 +97,10 @@ case "$what" in
     # Twice the pointer's 240 points in canvas units, 0.32 points each at this
     # size, is about 154 points; events that a busy machine runs together lose
     # some steps. The list moved up, and no chapter opened.
-    wait_until "[ \$(point_of chapterlist/1 | cut -d' ' -f2) -lt $((y0 - 60)) ]" 5
+    wait_until "[ \$(point_of chapterlist/3 | cut -d' ' -f2) -lt $((y0 - 60)) ]" 5
+    shown chapterlist/7 || fail "chapter 7 did not come up onto the screen"
     shown ReturnChapter && fail "the drag opened a chapter"
-    echo "dragged the chapter list from $y0 to $(point_of chapterlist/1 | cut -d' ' -f2)"
+    echo "dragged the chapter list from $y0 to $(point_of chapterlist/3 | cut -d' ' -f2)"
     ;;
   video)
     click chapterlist/2/lockcube
