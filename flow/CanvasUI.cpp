@@ -127,6 +127,11 @@ bool CanvasUI::CloseFrontPanel() {
         close();
         return true;
       }
+    // A panel of someone else's over the whole screen (a video playing): back
+    // must not close what lies hidden behind it.
+    auto* rt = (*it)->GetComponent<eng::RectTransform>();
+    auto* img = (*it)->GetComponent<eng::UIImage>();
+    if (rt && img && img->raycastTarget && Near(rt->anchorMin, {0, 0}) && Near(rt->anchorMax, {1, 1})) return false;
   }
   return false;
 }

@@ -32,7 +32,8 @@ class CanvasUI : public eng::ComponentT<CanvasUI> {
   float fitScale() const { return fitScale_; }
 
   // Escape and the phone's back: the front-most open panel among those given
-  // a closing action is closed. False when none is open.
+  // a closing action is closed. False when none is open, or when another
+  // full-screen panel is in front of it.
   bool CloseFrontPanel();
   void AddBackAction(eng::GameObject* panel, std::function<void()> close);
 

@@ -291,6 +291,20 @@ TEST_F(Canvas, BackClosesTheFrontMostPanel) {
   EXPECT_FALSE(GameData::GetInstance()->gamesuspend);
 }
 
+TEST_F(Canvas, BackLeavesWhatIsBehindAVideoAlone) {
+  Start(kLevel);
+  Click("menuBtn");
+  Click("mode1");
+  eng::GameObject* video = Find("AdVideo");
+  ASSERT_NE(video, nullptr);
+  video->SetActive(true);
+  EXPECT_FALSE(canvasUI().CloseFrontPanel());
+  EXPECT_TRUE(Find("ChooseLevel")->activeSelf());
+  video->SetActive(false);
+  EXPECT_TRUE(canvasUI().CloseFrontPanel());
+  EXPECT_FALSE(Find("ChooseLevel")->activeSelf());
+}
+
 TEST_F(Canvas, OpeningAndClosingPanels) {
   Start(kLevel);
   eng::GameObject* mode = Find("GameMode");
