@@ -1,15 +1,19 @@
 #include "flow/GameManage.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <string_view>
 
 #include "ads/AdData.h"
+#include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
 #include "flow/GameData.h"
 #include "flow/PlayerData.h"
+#include "lightmode/LightRule.h"
 #include "lightmode/MapGame2.h"
 #include "scene/MapScripts.h"
 #include "services/AudioData.h"
@@ -63,10 +67,12 @@ void GameManage::Start() {
 void GameManage::initUI() {
   const int mode = GameData::GetInstance()->nowgamemode;
   eng::GameObject* board = gameObject()->FindChild("Map");
+  ++levelsBuilt;
   if (mode == 2) {
-    if (MapGame2* builder = board ? board->GetComponent<MapGame2>() : nullptr)
+    if (MapGame2* builder = board ? board->GetComponent<MapGame2>() : nullptr) {
       builder->initGrounds();
-    else
+      FrameLightBoard();
+    } else
       eng::Log::Write("initUI: no MapGame2 on the child \"Map\"; nothing is built");
   } else if (mode == 1) {
     if (MapScripts* builder = board ? board->GetComponent<MapScripts>() : nullptr)
@@ -85,6 +91,34 @@ void GameManage::initUI() {
     boardLevelText->SetActive(onBoard != PlayerData::GetInstance()->GetLevelInfo(mode));
     if (auto* label = boardLevelText->GetComponent<eng::UIText>()) label->text = "正在玩 第" + std::to_string(onBoard) + "关";
   }
+}
+
+// The light-mode builder leaves the camera alone; the arrow-mode one may have
+// framed a board of another size. Straight down on the middle of the board,
+// high enough that every cube's top face is on screen with some room around
+// it, and clear of the level label along the top edge.
+void GameManage::FrameLightBoard() {
+  eng::GameObject* camObj = cam ? cam.get() : nullptr;
+  eng::Camera* camera = camObj ? camObj->GetComponent<eng::Camera>() : nullptr;
+  eng::Scene* sc = scene();
+  if (!camera || !sc || sc->screenWidth() <= 0 || sc->screenHeight() <= 0) return;
+  const LightRule* rules = LightRule::GetInstance();
+  constexpr float kMargin = 0.75f;    // cells of room on every side
+  constexpr float kLabelBand = 0.1f;  // of the screen's height, kept for the label
+  constexpr float kBarBand = 0.11f;   // and along the bottom for the play screen's controls
+  constexpr float kLeast = 6;         // a small board is not blown up to fill the screen
+  const float rows = std::max(static_cast<float>(rules->maxrow), kLeast);
+  const float cols = std::max(static_cast<float>(rules->maxcol), kLeast);
+  const float aspect = static_cast<float>(sc->screenWidth()) / static_cast<float>(sc->screenHeight());
+  // Half the view's height at the top faces, the tightest that holds the board.
+  const float half =
+      std::max((rows + 2 * kMargin) * 0.5f / (1 - kLabelBand - kBarBand), (cols * 0.5f + kMargin) / aspect);
+  const float tanHalf = std::tan(camera->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+  const float centreX = (static_cast<float>(rules->maxcol) - 1) * 0.5f;
+  const float centreZ = -(static_cast<float>(rules->maxrow) - 1) * 0.5f;
+  // The board sits in the middle of what the label and the controls leave.
+  camObj->SetRotation(eng::Quat::Euler(90, 0, 0));
+  camObj->SetPosition({centreX, 0.5f + half / tanHalf, centreZ + (kLabelBand - kBarBand) * half});
 }
 
 void GameManage::initMap() {

@@ -20,6 +20,9 @@ class GameManage : public eng::ComponentT<GameManage> {
   int winCalls = 0;
   int overCalls = 0;
   int nextLevelShown = 0;
+  // Builds asked of a builder so far: a light-mode level opens for play within
+  // its build, so a watcher tells one opening from the next by this.
+  int levelsBuilt = 0;
 
   void Start() override;
   void initUI();
@@ -32,6 +35,8 @@ class GameManage : public eng::ComponentT<GameManage> {
   void GameOver();
   void debugchoose();
   static eng::Vec3 getDeathPos(eng::GameObject* s, eng::GameObject* g);
+  // Frames the light-mode board after its build.
+  void FrameLightBoard();
 
   const InvokeTable& Invocables() const override;
 };

@@ -22,9 +22,10 @@ constexpr const char* kUsage = R"(usage: arrowcubes [options]                 th
        arrowcubes sim ...                       a level played without a window (sim --help)
        arrowcubes solve --level-file PATH       taps that win a level, searched headless
 
-The game opens on the arrow mode's saved level (level 1 at first).
+The game opens on the mode's saved level (level 1 at first).
 
-  --level N             play level N of the arrow mode
+  --mode 1|2            the arrow mode (1, the default) or light mode (2)
+  --level N             play level N of the mode
   --level-file PATH     play the level in this file in place of a shipped one
   --store PATH          keep the saved progress in this file
   --window WxH          window size in screen points (default 540x960)
@@ -113,7 +114,6 @@ int Main(int argc, char** argv) {
       }
     }
     if (level.level && level.levelFile) throw ::cli::UsageError("give --level or --level-file, not both");
-    if (level.mode == 2) throw ::cli::UsageError("--mode 2: light mode is not in the game yet");
     // The window runs in real time at its own fixed step.
     if (dtGiven) throw ::cli::UsageError("--dt is for arrowcubes sim");
     if (screenshot.empty() && !level.taps.empty()) throw ::cli::UsageError("--tap and --click are for --screenshot and sim");
@@ -124,6 +124,7 @@ int Main(int argc, char** argv) {
 
 #if ARROWCUBES_WITH_WINDOW
   platform::GameLaunch g;
+  g.mode = level.mode;
   g.level = level.level.value_or(0);
   g.levelFile = level.levelFile;
   if (level.store) g.store = *level.store;

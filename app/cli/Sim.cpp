@@ -17,12 +17,14 @@
 #include "board/SlidingCal.h"
 #include "engine/Assets.h"
 #include "engine/Error.h"
+#include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/StandInAdService.h"
 #include "engine/Store.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
 #include "flow/PlayerData.h"
+#include "lightmode/LightRule.h"
 #include "pieces/CubeGrounp.h"
 
 namespace cli {
@@ -121,7 +123,6 @@ int RunSim(int argc, char** argv) {
   } catch (const UsageError& e) {
     return Fail(std::string(e.what()) + " (arrowcubes sim --help)");
   }
-  if (opt.mode == 2) return Fail("--mode 2: light mode is not in the game yet");
 
   setup::PlaySceneOptions sceneOpt;
   sceneOpt.screenWidth = opt.screenWidth;
@@ -155,8 +156,14 @@ int RunSim(int argc, char** argv) {
   setup::PlaySession session(sceneOpt, opt.dt);
   eng::Scene& scene = session.scene();
   std::string error;
+  // The frame loop logs a refused level too; the run tells it once, below.
+  const size_t logged = eng::Log::Lines().size();
+  eng::Log::SetEcho(false);
   session.Step();
+  eng::Log::SetEcho(true);
   if (BuildFailed(scene, 0, error)) return Fail(error);
+  for (size_t i = logged; i < eng::Log::Lines().size(); ++i)
+    std::fprintf(stderr, "%s\n", eng::Log::Lines()[i].c_str());
   if (!session.RunUntilPlayOpens(opt.maxSeconds)) return Fail("play did not open within --max-seconds");
   double opened = scene.time();
   std::optional<setup::VideoRun> videoRun;
@@ -187,17 +194,28 @@ int RunSim(int argc, char** argv) {
   GameManage* game = session.game();
   std::ostringstream out;
   GameData* state = GameData::GetInstance();
-  out << "{\"mode\":" << state->nowgamemode << ",\"level\":" << state->GetNowChooselevel() << ",\"rows\":" << board->maxrow
-      << ",\"cols\":" << board->maxcol << ",\"maptype\":[";
-  for (int r = 0; r < board->maxrow; ++r) out << (r ? "," : "") << Json(board->maptype[r]);
-  out << "],\"cubenum\":" << board->cubenum << ",\"groups\":[";
-  bool first = true;
-  for (CubeGrounp* g : scene.FindObjectsOfType<CubeGrounp>(true)) {
-    if (g->gameObject()->isDestroyed() || g->gameObject()->childCount() == 0) continue;
-    out << (first ? "" : ",") << Json(board->GetCubeGroupList(g->gameObject()));
-    first = false;
+  // The game state at the end: the menus may have changed the mode and the level.
+  out << "{\"mode\":" << state->nowgamemode << ",\"level\":" << state->GetNowChooselevel();
+  if (state->nowgamemode == 2) {
+    // Light mode has no groups: its grid holds camp codes.
+    const LightRule* rules = LightRule::GetInstance();
+    out << ",\"rows\":" << rules->maxrow << ",\"cols\":" << rules->maxcol << ",\"maptype\":[";
+    for (int r = 0; r < rules->maxrow; ++r) out << (r ? "," : "") << Json(rules->maptype[r]);
+    out << "],\"cubenum\":" << rules->cubenum << ",\"groups\":[";
+  } else {
+    out << ",\"rows\":" << board->maxrow << ",\"cols\":" << board->maxcol << ",\"maptype\":[";
+    for (int r = 0; r < board->maxrow; ++r) out << (r ? "," : "") << Json(board->maptype[r]);
+    out << "],\"cubenum\":" << board->cubenum << ",\"groups\":[";
+    bool first = true;
+    for (CubeGrounp* g : scene.FindObjectsOfType<CubeGrounp>(true)) {
+      if (g->gameObject()->isDestroyed() || g->gameObject()->childCount() == 0) continue;
+      out << (first ? "" : ",") << Json(board->GetCubeGroupList(g->gameObject()));
+      first = false;
+    }
   }
-  out << "],\"won\":" << (game && game->winCalls > 0 ? "true" : "false")
+  // The light-mode rules show the result panel at once, without GameWin.
+  const int wins = !game ? 0 : state->nowgamemode == 2 ? game->nextLevelShown : game->winCalls;
+  out << "],\"won\":" << (wins > 0 ? "true" : "false")
       << ",\"lost\":" << (game && game->overCalls > 0 ? "true" : "false") << ",\"seconds\":" << scene.time()
       << ",\"frames\":" << scene.frameCount() << ",\"progress\":{\"1\":" << PlayerData::GetInstance()->GetLevelInfo(1)
       << ",\"2\":" << PlayerData::GetInstance()->GetLevelInfo(2) << "},\"suspended\":"

@@ -7,6 +7,7 @@
 #include "engine/UI.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
+#include "lightmode/LightRule.h"
 
 namespace arrowcubes::platform {
 
@@ -21,18 +22,23 @@ eng::Vec2 PlayWatcher::CellScreenPoint(const eng::Scene& scene, int row, int col
 void PlayWatcher::Check() {
   // Play is open while the game takes taps and the board is built; the
   // opening drop closes it.
-  bool open = GameData::GetInstance()->gamestart && SlidingCal::GetInstance()->maxrow > 0;
-  if (open && !playOpen_) {
+  // A light-mode level opens within its build, so a new build is a new opening.
+  GameManage* gm = scene_.FindObjectOfType<GameManage>();
+  const bool light = GameData::GetInstance()->nowgamemode == 2;
+  const int rows = light ? LightRule::GetInstance()->maxrow : SlidingCal::GetInstance()->maxrow;
+  const int cols = light ? LightRule::GetInstance()->maxcol : SlidingCal::GetInstance()->maxcol;
+  const int builds = gm ? gm->levelsBuilt : 0;
+  bool open = GameData::GetInstance()->gamestart && rows > 0;
+  if (open && (!playOpen_ || builds != builds_)) {
     ++opened_;
-    SlidingCal* board = SlidingCal::GetInstance();
     std::vector<CellPoint> cells;
-    for (int r = 0; r < board->maxrow; ++r)
-      for (int c = 0; c < board->maxcol; ++c) cells.push_back({r, c, CellScreenPoint(scene_, r, c)});
-    if (onPlayOpen) onPlayOpen(GameData::GetInstance()->GetNowChooselevel(), board->maxrow, board->maxcol, cells);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) cells.push_back({r, c, CellScreenPoint(scene_, r, c)});
+    if (onPlayOpen) onPlayOpen(GameData::GetInstance()->GetNowChooselevel(), rows, cols, cells);
   }
   playOpen_ = open;
+  builds_ = builds;
 
-  GameManage* gm = scene_.FindObjectOfType<GameManage>();
   eng::GameObject* panel = gm ? gm->nextNode.get() : nullptr;
   bool shown = panel && panel->activeInHierarchy();
   if (shown && !resultShown_) {

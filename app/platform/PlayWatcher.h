@@ -48,6 +48,7 @@ class PlayWatcher {
   bool playOpen_ = false;
   bool resultShown_ = false;
   int opened_ = 0;
+  int builds_ = 0;
 };
 
 }  // namespace arrowcubes::platform

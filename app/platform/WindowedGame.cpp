@@ -56,6 +56,7 @@ void LoadFont(Font& font) {
 // The game state of a fresh launch on the level asked for, and the scene's options.
 setup::PlaySceneOptions SceneOptions(const GameLaunch& launch, int width, int height) {
   GameData::GetInstance()->Reset();
+  GameData::GetInstance()->SetGameMode(launch.mode);
   if (launch.level > 0) GameData::GetInstance()->SetNowChooselevel(launch.level);
   setup::PlaySceneOptions o;
   o.seed = launch.seed;

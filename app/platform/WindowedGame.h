@@ -11,6 +11,7 @@
 namespace arrowcubes::platform {
 
 struct GameLaunch {
+  int mode = 1;                       // 1: arrow mode, 2: light mode
   int level = 0;                      // 0: the mode's saved progress
   std::optional<std::string> levelFile;  // a level file played in place of the shipped one
   std::filesystem::path store;        // empty: the player's own store

@@ -310,7 +310,12 @@ VideoRun RunVideoRequest(PlaySession& session, float maxSeconds) {
   auto* screens = scene.FindObjectOfType<AdScreensPanel>(true);
   auto rewards = std::make_shared<int>(0);
   auto svc = std::dynamic_pointer_cast<eng::StandInAdService>(AdData::GetInstance()->serviceHandle());
-  if (svc) svc->WaitIdle();  // what the scene's start asked for (the load) is done
+  // As a player would, wait a moment for the scene's registration (0.1 s after
+  // the start) and its load; a network that never fills is asked all the same.
+  const double readyBy = scene.time() + 1.0;
+  while (svc && !svc->AutoReady(AdData::mPlacementId_rewardvideo_all) && scene.time() < readyBy)
+    StepWithAds(session);
+  if (svc) svc->WaitIdle();
   AdData::GetInstance()->showVideo([rewards] { ++*rewards; });
   const double end = scene.time() + maxSeconds;
   for (;;) {

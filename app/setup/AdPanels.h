@@ -78,9 +78,9 @@ struct VideoRun {
   float secondsOnScreen = 0;  // game time the video panel was up
   bool finished = false;    // the request played out within the time given
 };
-// Asks AdData for a video whose action counts the rewards and plays frames
-// until it has played out: nothing on screen, the service idle, nothing left
-// for the main thread.
+// Waits up to a second of game time for a video to be ready, asks AdData for
+// one whose action counts the rewards, and plays frames until it has played
+// out: nothing on screen, the service idle, nothing left for the main thread.
 VideoRun RunVideoRequest(PlaySession& session, float maxSeconds);
 
 // Builds all of it under `canvas`; `debugBox` gets the control that opens the

@@ -5,6 +5,7 @@
 
 #include "app/setup/AdPanels.h"
 #include "app/setup/LightModeMaterials.h"
+#include "app/setup/LightModeScene.h"
 #include "app/setup/MenuScene.h"
 #include "app/setup/Sounds.h"
 #include "engine/Audio.h"
@@ -275,6 +276,7 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
     builder->levelText = options.levelText;
     builder->levelSource = options.levelSource.empty() ? "level file" : options.levelSource;
   }
+  SetUpLightMode(map, grounds, {lights[0], lights[1], lights[2], lights[3]}, options);
 
   // The interface, laid out in canvas units; the canvas's CanvasUI fits it to the screen.
   GameObject* canvasObj = s.CreateObject("Canvas");

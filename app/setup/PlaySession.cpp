@@ -5,6 +5,7 @@
 #include "engine/Scene.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
+#include "lightmode/CubeChange.h"
 #include "pieces/Bomb.h"
 #include "pieces/CubeGrounp.h"
 #include "pieces/WallGroupMove.h"
@@ -35,7 +36,9 @@ bool PlaySession::RunUntilPlayOpens(float maxSeconds) {
 }
 
 bool PlaySession::AtRest() {
-  if (SlidingCal::GetInstance()->isplayaction) return false;
+  // The arrow-mode board may still hold the state of an arrow level left mid-move.
+  const bool light = GameData::GetInstance()->nowgamemode == 2;
+  if (!light && SlidingCal::GetInstance()->isplayaction) return false;
   if (scene_->tweens().HasRunning()) return false;
   for (auto* g : scene_->FindObjectsOfType<CubeGrounp>(true))
     if (g->ismove || g->istrigger) return false;
@@ -43,9 +46,12 @@ bool PlaySession::AtRest() {
     if (w->ismove || w->IsInvoking("DelMoveWall")) return false;
   for (auto* b : scene_->FindObjectsOfType<Bomb>(true))
     if (b->IsInvoking("Blast")) return false;
+  // A removed light-mode cube is still falling.
+  for (auto* c : scene_->FindObjectsOfType<CubeChange>(true))
+    if (c->isRemoving() && !c->gameObject()->isDestroyed()) return false;
   // Nor is a result panel still to come, or scripted play with taps still to come.
   if (game_ && game_->IsInvoking("ShowNextLevel")) return false;
-  if (MapScripts* m = FindMapScripts(*scene_))
+  if (MapScripts* m = light ? nullptr : FindMapScripts(*scene_))
     if (m->isai && m->aswriteaction && m->nowactionnum < static_cast<int>(m->aswriteaction->size())) return false;
   return true;
 }

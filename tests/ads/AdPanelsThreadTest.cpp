@@ -12,6 +12,7 @@
 #include "ads/AdTest.h"
 #include "app/setup/AdPanels.h"
 #include "app/setup/PlaySession.h"
+#include "board/SlidingCal.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/StandInAdService.h"
@@ -76,12 +77,18 @@ class AdPanels : public ::testing::Test {
 
 TEST_F(AdPanels, AVideoCountsDownInGameTimeAndItsRewardRunsTheActionOnce) {
   Start();
+  ASSERT_TRUE(session->RunUntilPlayOpens());
   int rewards = 0;
   GameData::GetInstance()->gamesuspend = false;
   AdData::GetInstance()->showVideo([&] { ++rewards; });
   for (int i = 0; i < 3 && !VideoUp(); ++i) Frame();
   ASSERT_TRUE(VideoUp());
   EXPECT_TRUE(GameData::GetInstance()->gamesuspend) << "the video covers the board";
+  const auto board = SlidingCal::GetInstance()->maptype;
+  session->QueueTapCell(1, 1);
+  Frame();
+  EXPECT_FALSE(SlidingCal::GetInstance()->isplayaction) << "a tap on the board under the video is refused";
+  EXPECT_EQ(SlidingCal::GetInstance()->maptype, board);
   double shownAt = session->scene().time();
   std::vector<std::string> shown{Countdown()};
   while (VideoUp() && session->scene().time() - shownAt < 10) {
@@ -145,8 +152,16 @@ TEST_F(AdPanels, InTheEUTheConsentDialogAsksOnceAndTheAnswerIsKept) {
   EXPECT_FALSE(Find("AdConsent")->activeSelf());
 }
 
-TEST_F(AdPanels, OutsideTheEUThereIsNoDialog) {
+TEST_F(AdPanels, EachSceneStartStartsTheServiceOnceAndOutsideTheEUThereIsNoDialog) {
   Start();
+  auto count = [](const std::string& line) {
+    int n = 0;
+    for (const auto& l : eng::Log::Lines()) n += l == line;
+    return n;
+  };
+  EXPECT_EQ(count("Developer init sdk"), 1);
+  EXPECT_EQ(count("Developer init sdk success"), 1);
+  EXPECT_EQ(count("Developer init video....placementId:0123456789abcd"), 1);
   EXPECT_FALSE(Find("AdConsent")->activeSelf());
   EXPECT_TRUE(eng::Log::Contains("Developer location: 2"));
 }

@@ -98,6 +98,10 @@ TEST_F(Sim, AsksForAVideoThatTheStandInPlaysWithinTheRun) {
     EXPECT_NE(r.out.find(row.report), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"won\":true"), std::string::npos) << "play goes on after the video: " << r.out;
   }
+  // Light mode opens play at once, before the registration: the video is waited for.
+  Outcome light = Sim_("--mode 2 --level 1 --video reward");
+  ASSERT_EQ(light.code, 0) << light.err;
+  EXPECT_NE(light.out.find("\"video\":{\"outcome\":\"reward\",\"rewards\":1,"), std::string::npos) << light.out;
 }
 
 TEST_F(Sim, TheScriptedLevelsWinByTheirTables) {
@@ -111,6 +115,59 @@ TEST_F(Sim, TheScriptedLevelsWinByTheirTables) {
     // The win was saved in the store named on the command line.
     EXPECT_NE(Slurp(store).find("levelInfo " + std::to_string(level + 1)), std::string::npos) << Slurp(store);
   }
+}
+
+TEST_F(Sim, PlaysALightModeLevelThroughTheRealInputPath) {
+  // The middle cube lights both dark ends; the second tap turns the third end dark.
+  fs::path level = Put("light.csv", "h\nh,1,2,1\nh,0,3,0");
+  Outcome r = Sim_("--mode 2 --level-file '" + level.string() + "' --tap 0,1 --tap 0,0");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("{\"mode\":2,\"level\":1,\"rows\":2,\"cols\":3,\"maptype\":[[0,0,2],[0,3,0]],"
+                       "\"cubenum\":2,\"groups\":[],\"won\":false,\"lost\":false,\"seconds\":"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one JSON object, nothing else";
+
+  r = Sim_("--mode 2 --level-file '" + level.string() + "' --tap 0,1 --tap 0,0 --tap 0,2 --tap 1,1");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(
+      r.out.find("\"maptype\":[[0,0,0],[0,0,0]],\"cubenum\":0,\"groups\":[],\"won\":true,\"lost\":false"),
+      std::string::npos)
+      << r.out;
+}
+
+TEST_F(Sim, ALightModeTapThatLeavesNoMoveLoses) {
+  // Two lit cubes side by side: the first one's removal turns the other dark.
+  fs::path level = Put("lose.csv", "h\nh,2,2,4");
+  Outcome r = Sim_("--mode 2 --level-file '" + level.string() + "' --tap 0,0");
+  ASSERT_EQ(r.code, 0) << r.err;
+  // The pink cube can be tapped but does not count as a move left.
+  EXPECT_NE(r.out.find("\"maptype\":[[0,1,4]],\"cubenum\":2,\"groups\":[],\"won\":false,\"lost\":true"),
+            std::string::npos)
+      << r.out;
+}
+
+TEST_F(Sim, ATimedLightModeTapLandsDuringTheFall) {
+  // The second tap comes while the first cube still falls over its old cell:
+  // it is not counted again.
+  fs::path level = Put("fall.csv", "h\nh,2,0,2");
+  Outcome r = Sim_("--mode 2 --level-file '" + level.string() + "' --tap 0,0@0 --tap 0,0@0.1");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\"maptype\":[[0,0,2]],\"cubenum\":1,\"groups\":[],\"won\":false"), std::string::npos)
+      << r.out;
+}
+
+TEST_F(Sim, PlaysAShippedLightModeLevel) {
+  fs::path store = dir / "store.txt";
+  Outcome r =
+      Sim_("--mode 2 --level 1 --store '" + store.string() + "' --tap 0,0 --tap 0,1 --tap 0,2 --tap 0,3");
+  ASSERT_EQ(r.code, 0) << r.err;
+  // The game state at the end: the win has moved the current level on.
+  EXPECT_NE(r.out.find("\"mode\":2,\"level\":2,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"won\":true"), std::string::npos) << r.out;
+  // The progress of light mode, and only of it.
+  EXPECT_NE(Slurp(store).find("levelInfo2 2"), std::string::npos) << Slurp(store);
+  EXPECT_EQ(Slurp(store).find("levelInfo1 "), std::string::npos) << Slurp(store);
 }
 
 struct BadCase {
@@ -134,6 +191,7 @@ TEST_P(SimRefuses, WithExitTwoAndAOneLineMessage) {
   EXPECT_EQ(r.code, 2) << r.out;
   EXPECT_TRUE(r.out.empty()) << r.out;
   std::string last = LastLine(r.err);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line:\n" << r.err;
   EXPECT_EQ(last.rfind("arrowcubes sim: ", 0), 0u) << last;
   EXPECT_NE(last.find(c.message), std::string::npos) << last;
   if (c.level) {
@@ -148,20 +206,20 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"moving_wall_without_direction", "h\nh,1,0\nh,6,0", "", "line 3 cell 2"},
                       BadCase{"line_longer_than_line_one", "h\nh,1,0\nh,0,0,0", "", "line 3"},
                       BadCase{"one_line_only", "just a header", "", "line"},
-                      BadCase{"missing_file", nullptr, "--level-file /nonexistent/level.csv", "/nonexistent/level.csv"},
+                      BadCase{"missing_file", nullptr, "--level-file /nonexistent/level.csv",
+                              "/nonexistent/level.csv"},
                       BadCase{"missing_level", nullptr, "--tap 1,1", "--level"},
                       BadCase{"bad_tap", nullptr, "--level 1 --tap 1-2", "--tap"},
                       BadCase{"bad_frame_time", nullptr, "--level 1 --dt fast", "--dt"},
                       BadCase{"bad_screen", nullptr, "--level 1 --screen 100", "--screen"},
                       BadCase{"unknown_option", nullptr, "--level 1 --speed 3", "--speed"},
-                      BadCase{"click_on_nothing", nullptr, "--level 1 --click chapterlist/2", "chapterlist/2"},
-                      BadCase{"click_hidden_panel", nullptr, "--level 1 --click menuBtn --click levellist/1",
-                              "levellist/1"},
-                      BadCase{"click_off_the_screen", nullptr, "--level 1 --click menuBtn --click mode1 --click chapterlist/11",
-                              "chapterlist/11"},
                       BadCase{"click_empty_name", nullptr, "--level 1 --click a//b", "a//b"},
                       BadCase{"click_bad_time", nullptr, "--level 1 --click menuBtn@soon", "--click"},
-                      BadCase{"light_mode", nullptr, "--mode 2 --level 1", "light mode"},
+                      BadCase{"mode_out_of_range", nullptr, "--mode 3 --level 1", "--mode"},
+                      BadCase{"light_camp_out_of_range", "h\nh,2,7\n", "--mode 2", "line 2 cell 3"},
+                      BadCase{"light_empty_cell", "h\nh,2,,1", "--mode 2", "line 2 cell 3"},
+                      BadCase{"light_line_longer_than_line_one", "h\nh,1\nh,1,2", "--mode 2", "line 3"},
+                      BadCase{"light_no_data_line", "header only", "--mode 2", "no row after the header"},
                       BadCase{"bad_video", nullptr, "--level 1 --video sometimes", "--video"},
                       BadCase{"video_without_value", nullptr, "--level 1 --video", "--video"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -188,6 +246,27 @@ TEST_F(Sim, ClicksThroughTheMenusAndListsTheInterface) {
   EXPECT_LT(mode1, menu);
   EXPECT_NE(r.out.find("\"text\":\"正在玩 第3关\""), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("ChooseLevel"), std::string::npos) << "the chooser closed when the level was chosen";
+}
+
+// A click on nothing there ends the run after the level was built: the
+// game's own log of the build may come first, the error is the last line.
+TEST_F(Sim, AClickOnNothingShownEndsTheRunNamingThePath) {
+  const struct {
+    const char* args;
+    const char* path;
+  } rows[] = {
+      {"--click chapterlist/2", "chapterlist/2"},
+      {"--click menuBtn --click levellist/1", "levellist/1"},                    // on a hidden page
+      {"--click menuBtn --click mode1 --click chapterlist/11", "chapterlist/11"},  // below the screen
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args);
+    Outcome r = Sim_(std::string("--level 1 ") + row.args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_EQ(LastLine(r.err), std::string("arrowcubes sim: --click ") + row.path +
+                                   ": no shown interface element on that path");
+  }
 }
 
 TEST_F(Sim, AClickOnAGreyedLevelChangesNothing) {

@@ -331,3 +331,33 @@ TEST_F(Canvas, AdcloseRemovesItsObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every cell of the largest boards can be tapped: none lies under a control.
+struct ClearRow {
+  int mode, rows, cols, w, h;
+};
+
+TEST_F(Canvas, NoCellOfABoardLiesUnderAControl) {
+  const ClearRow rows[] = {
+      {1, 21, 3, 1080, 1920}, {1, 21, 21, 1080, 2400}, {1, 21, 5, 720, 1280}, {1, 5, 21, 1920, 1080},
+      {2, 21, 3, 1080, 1920}, {2, 21, 21, 1080, 2400}, {2, 21, 3, 1920, 1080}, {2, 8, 6, 540, 960},
+  };
+  for (const ClearRow& r : rows) {
+    SCOPED_TRACE(std::to_string(r.mode) + ": " + std::to_string(r.rows) + "x" + std::to_string(r.cols) + " on " +
+                 std::to_string(r.w) + "x" + std::to_string(r.h));
+    GameData::GetInstance()->nowgamemode = r.mode;
+    const char* cell = r.mode == 1 ? "1" : "2";
+    Start(testlevels::Level(r.rows, r.cols, {{0, 0, cell}}), r.w, r.h);
+    for (int row = 0; row < r.rows; ++row)
+      for (int col = 0; col < r.cols; ++col) {
+        eng::Vec2 p = session().CellScreenPoint(row, col);
+        eng::GameObject* hit = eng::RaycastUI(scene(), p);
+        EXPECT_EQ(hit, nullptr) << "cell " << row << "," << col << " is under " << setup::UiPath(*hit);
+        if (hit) return;
+      }
+  }
+}
+
+}  // namespace

@@ -26,3 +26,6 @@ foreach(what choose drag video)
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/menus_in_window.sh $<TARGET_FILE:arrowcubes> ${what})
   set_tests_properties(window.MenusInWindow.${what} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
 endforeach()
+# A light-mode level won in the window.
+add_test(NAME window.PlayLightInWindow COMMAND ${CMAKE_CURRENT_LIST_DIR}/play_light_in_window.sh $<TARGET_FILE:arrowcubes>)
+set_tests_properties(window.PlayLightInWindow PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)

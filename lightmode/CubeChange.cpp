@@ -1,0 +1,82 @@
+#include "lightmode/CubeChange.h"
+
+#include <string>
+
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/Render.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/UI.h"
+#include "flow/GameData.h"
+#include "lightmode/LightRule.h"
+#include "services/AudioData.h"
+#include "services/AudioManager.h"
+
+void CubeChange::ChangeCamp(int cbtype) {
+  cubetype = cbtype;
+  gameObject()->tag = "Light" + std::to_string(cbtype);
+  ChangeMat();
+}
+
+void CubeChange::ChangeMat() {
+  const std::string& t = gameObject()->tag;
+  const char* path = t == "Light2"   ? "Material/game2/cube1"
+                     : t == "Light3" ? "Material/game2/cube2"
+                     : t == "Light4" ? "Material/game2/cube3"
+                     : t == "Light5" ? "Material/game2/cube4"
+                                     : "Material/game2/dark";
+  const eng::Material* look = eng::Resources::Instance().LoadMaterial(path);
+  eng::MeshRenderer* renderer = cube ? cube->GetComponent<eng::MeshRenderer>() : nullptr;
+  if (!look || !renderer) {
+    if (!renderer) eng::Log::Write("CubeChange: the cube has no mesh renderer to show " + std::string(path));
+    return;
+  }
+  renderer->material = *look;
+}
+
+void CubeChange::Update(float) {
+  eng::Scene* s = scene();
+  // Most frames release nothing: no ray, nothing read.
+  if (!s || !s->input().GetPointerUp()) return;
+  const GameData* gd = GameData::GetInstance();
+  if (gd->gamesuspend || !gd->gamestart || cubetype < 2) return;
+  // Its cell is already empty: a second tap would lower the count and remove nothing.
+  if (removing_) return;
+  eng::Camera* cam = eng::Camera::Main(*s);
+  if (!cam) return;
+  eng::Ray ray = cam->ScreenPointToRay(s->input().pointerPosition());
+  auto hit = s->physics().Raycast(ray, 1000, eng::layers::Mask(eng::layers::kDefault));
+  if (!hit || hit->object != gameObject()) return;
+  // A panel over the board takes the release: after a loss the cubes left
+  // below the loss panel could otherwise still be played, and the lost level won.
+  if (eng::IsPointerOverUI(*s, s->input().pointerPosition())) return;
+  LightRule::GetInstance()->Rule1Click(cuberow, cubecol);
+}
+
+void CubeChange::Death() {
+  removing_ = true;
+  AudioManager* player = AudioData::GetInstance()->audiosp.get();
+  if (player) player->PlayOtherSoundByName("click");
+  StartRoutine(DeathAction());
+}
+
+eng::Routine CubeChange::DeathAction() {
+  eng::GameObject* self = gameObject();
+  eng::Scene* s = scene();
+  const float a = static_cast<float>(cubecol - cuberow) * 0.5f;
+  const eng::Vec3 e1{a, -10, a}, e2{a, -9, a}, e3{a, -12, a};
+  const eng::Vec3 step = (e1 - self->localPosition()) / 20.0f;
+  const float turn = s->random().Range(-30.0f, 30.0f);
+  s->tweens().RotateLocal(self, eng::Quat::Euler(-15, turn, -15), 1);
+  for (int i = 0; i < 20; ++i) {
+    self->SetLocalPosition(self->localPosition() + step);
+    co_await eng::WaitForSeconds(0.03f);
+  }
+  s->tweens().Move(self, e2, 0.3f);
+  co_await eng::WaitForSeconds(0.3f);
+  s->tweens().Move(self, e3, 0.5f);
+  co_await eng::WaitForSeconds(0.5f);
+  s->Destroy(self);
+}
