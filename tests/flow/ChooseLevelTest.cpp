@@ -15,6 +15,7 @@
 #include "flow/GameManage.h"
 #include "flow/LevelItem.h"
 #include "flow/PlayerData.h"
+#include "lightmode/LightRule.h"
 #include "support/LevelText.h"
 #include "support/MenuFixture.h"
 
@@ -330,6 +331,27 @@ TEST_F(Chooser, TheChapterListIsDraggedByThePointer) {
   // Twice the pointer's 120 pixels, in canvas units, which are 0.32 pixels on this screen.
   EXPECT_NEAR(setup::PressPoint(scene(), *Ui("chapterlist/1")).y - before, 2 * 120 * 0.32f, 0.5f);
   EXPECT_TRUE(chooser().chapterinterface->activeSelf()) << "a drag opens no chapter";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Chooser, ALightLevelChosenIsPlayedInLightMode) {
+  GameData::GetInstance()->nowchooselevel = 1;
+  Start(std::nullopt);
+  Click("menuBtn");
+  Click("mode2");
+  Click("chapterlist/1");
+  EXPECT_TRUE(Ui("levellist/1")->interactable);
+  EXPECT_FALSE(Ui("levellist/2")->interactable);
+  Click("levellist/1");
+  session().Step();
+  EXPECT_TRUE(scene().errors().empty()) << scene().errors().front();
+  EXPECT_EQ(GameData::GetInstance()->nowgamemode, 2);
+  EXPECT_EQ(GameData::GetInstance()->GetNowChooselevel(), 1);
+  EXPECT_GT(LightRule::GetInstance()->cubenum, 0) << "a light board is on";
+  EXPECT_EQ(Find("LevelText")->GetComponent<eng::UIText>()->text, "关卡 1");
 }
 
 }  // namespace
