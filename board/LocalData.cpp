@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/Assets.h"
+#include "engine/compat/FromChars.h"
 #include "engine/Error.h"
 #include "flow/GameData.h"
 
@@ -53,7 +54,7 @@ bool ParseInt(const std::string& s, int32_t& out) {
 }
 
 bool ParseFloat(const std::string& s, float& out) {
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  auto r = eng::compat::FromChars(s.data(), s.data() + s.size(), out);
   return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 }  // namespace

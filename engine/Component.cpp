@@ -19,6 +19,7 @@ void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   bool was = isActiveAndEnabled();
   enabled_ = on;
+  if (Scene* s = scene()) s->ActivityChanged();
   bool now = isActiveAndEnabled();
   if (scene() && was != now) {
     if (now)
@@ -26,10 +27,6 @@ void Component::SetEnabled(bool on) {
     else
       OnDisable();
   }
-}
-
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && !removed_ && gameObject_ && gameObject_->activeInHierarchy();
 }
 
 const Component::InvokeTable& Component::Invocables() const {

@@ -1,7 +1,12 @@
 // Behaviour attached to a scene object. The scene calls Start once before the
 // component's first step, Update every frame while the component is enabled and
-// its object active, and OnTriggerEnter when its object's trigger volume starts
-// to overlap another one.
+// its object active, OnPointerDown in its place among the updates in a frame in
+// which the pointer went down, and OnTriggerEnter when its object's trigger
+// volume starts to overlap another one.
+//
+// A component type that does not override Update (or OnPointerDown) is not
+// called for it at all: ComponentT finds out at compile time, so an idle
+// component costs the frame nothing (see docs/engine.md).
 //
 // Delayed calls go by name: a component type lists the operations that may be
 // called that way in Invocables(), e.g.
@@ -15,8 +20,10 @@
 // routines go with the component when it or its object is destroyed.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,6 +35,8 @@ namespace eng {
 
 class GameObject;
 class Scene;
+template <class T>
+class ComponentList;
 
 class Component : public Tracked {
  public:
@@ -45,7 +54,7 @@ class Component : public Tracked {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool on);
   // Enabled and on an object that is active in the hierarchy.
-  bool isActiveAndEnabled() const;
+  bool isActiveAndEnabled() const { return enabled_ && !removed_ && objectActive_ && gameObject_; }
 
   // A copy of this component for a copy of its object (templates are copied whole).
   virtual std::unique_ptr<Component> Clone() const = 0;
@@ -55,6 +64,10 @@ class Component : public Tracked {
   virtual void Awake() {}
   virtual void Start() {}
   virtual void Update(float /*dt*/) {}
+  // A tap's press, for pieces that act on one: called only in frames in which
+  // the pointer went down, in the update phase, just before this component's
+  // Update would run (whether or not it has one).
+  virtual void OnPointerDown() {}
   virtual void OnTriggerEnter(GameObject* /*other*/) {}
   virtual void OnEnable() {}
   virtual void OnDisable() {}
@@ -77,16 +90,40 @@ class Component : public Tracked {
     (static_cast<T&>(c).*M)();
   }
 
+  // Which of the per-frame calls this component's type has (asked once, as it
+  // joins a scene). A type that says none is never called in the update phase.
+  enum FrameHook : unsigned { kStepsEachFrame = 1, kTakesPointerDown = 2 };
+  virtual unsigned FrameHooks() const { return kStepsEachFrame | kTakesPointerDown; }
+
  private:
   friend class GameObject;
   friend class Scene;
+  template <class T>
+  friend class ComponentList;
+  // Started and active and enabled, in one test without branches (a component
+  // in a scene always has its object).
+  bool steppable() const { return started_ & enabled_ & objectActive_ & !removed_; }
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool started_ = false;
   bool awoken_ = false;
   bool removed_ = false;  // removal pending until the end of the frame
-  size_t sceneIndex_ = 0;  // place in the scene's update list
+  bool objectActive_ = false;  // its object is active in the hierarchy (kept by the object)
+  unsigned hooks_ = 0;     // FrameHooks(), kept while in a scene
+  size_t sceneIndex_ = 0;  // place in the scene's list of components
+  uint64_t order_ = 0;     // registration order in the scene: the order of the updates
+  size_t pendingInvokes_ = 0;  // delayed calls scheduled for it and not yet fired or cancelled
 };
+
+namespace detail {
+// True when T's Update (or OnPointerDown) is the one Component declares, i.e. T
+// does not override it. A private or overloaded override reads as overridden.
+template <class T>
+constexpr bool kInheritsUpdate = requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)(float)>; };
+template <class T>
+constexpr bool kInheritsPointerDown =
+    requires { requires std::is_same_v<decltype(&T::OnPointerDown), void (Component::*)()>; };
+}  // namespace detail
 
 // Gives a component type its Clone() through its copy constructor.
 template <class Derived, class Base = Component>
@@ -94,6 +131,10 @@ class ComponentT : public Base {
  public:
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+  unsigned FrameHooks() const override {
+    return (detail::kInheritsUpdate<Derived> ? 0u : unsigned{Component::kStepsEachFrame}) |
+           (detail::kInheritsPointerDown<Derived> ? 0u : unsigned{Component::kTakesPointerDown});
   }
 };
 

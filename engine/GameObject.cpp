@@ -70,6 +70,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     localPos_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;
   }
   InvalidateWorld();
+  RefreshActive();
   PropagateActive(wasActive);
 }
 
@@ -78,6 +79,7 @@ GameObject* GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
   child->parent_ = this;
   children_.push_back(std::move(child));
   children_.back()->InvalidateWorld();
+  children_.back()->RefreshActive();
   return children_.back().get();
 }
 
@@ -95,16 +97,18 @@ GameObject* GameObject::FindDescendant(std::string_view n) const {
   return nullptr;
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->active_) return false;
-  return true;
+void GameObject::RefreshActive() {
+  if (scene_) scene_->ActivityChanged();
+  activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy_);
+  for (auto& c : components_) c->objectActive_ = activeInHierarchy_;
+  for (auto& c : children_) c->RefreshActive();
 }
 
 void GameObject::SetActive(bool on) {
   if (active_ == on) return;
   bool was = activeInHierarchy();
   active_ = on;
+  RefreshActive();
   PropagateActive(was);
 }
 
@@ -143,15 +147,11 @@ void GameObject::SetLocalScale(const Vec3& s) {
 }
 
 void GameObject::InvalidateWorld() {
-  std::vector<GameObject*> stack{this};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    o->worldDirty_ = true;
-    ++o->transformVersion_;
-    if (o->scene_) o->scene_->OnTransformChanged(o);
-    for (auto& c : o->children_) stack.push_back(c.get());
-  }
+  // Depth first, the last child first: the order in which the physics hears of the moves.
+  worldDirty_ = true;
+  ++transformVersion_;
+  if (scene_) scene_->OnTransformChanged(this);
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) (*it)->InvalidateWorld();
 }
 
 void GameObject::UpdateWorld() const {
@@ -205,6 +205,7 @@ Vec3 GameObject::InverseTransformPoint(const Vec3& world) const {
 Component* GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
+  raw->objectActive_ = activeInHierarchy_;
   components_.push_back(std::move(c));
   if (scene_) scene_->RegisterComponent(raw);
   return raw;
@@ -236,6 +237,7 @@ std::unique_ptr<GameObject> GameObject::CloneTree() const {
       auto cc = c->Clone();
       cc->gameObject_ = dst.get();
       cc->started_ = cc->awoken_ = cc->removed_ = false;
+      cc->pendingInvokes_ = 0;
       copies.push_back(cc.get());
       dst->components_.push_back(std::move(cc));
     }
@@ -248,6 +250,7 @@ std::unique_ptr<GameObject> GameObject::CloneTree() const {
     return dst;
   };
   auto root = copy(copy, *this);
+  root->RefreshActive();
   auto remap = [&](GameObject* o) -> GameObject* {
     auto it = map.find(o);
     return it == map.end() ? o : it->second;

@@ -50,7 +50,8 @@ class GameObject : public Tracked {
 
   // --- activity ---
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  // Kept up to date as objects are switched on and off and move in the tree.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool on);
 
   // --- transform ---
@@ -110,7 +111,10 @@ class GameObject : public Tracked {
 
  private:
   friend class Scene;
+  friend class Physics;
   void InvalidateWorld();
+  // Sets activeInHierarchy_ of this tree from its parent.
+  void RefreshActive();
   void UpdateWorld() const;
   void SetSceneRecursive(Scene* s);
   void MarkDestroyed();
@@ -122,7 +126,9 @@ class GameObject : public Tracked {
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
   bool active_ = true;
+  bool activeInHierarchy_ = true;
   bool destroyed_ = false;
+  std::vector<uint32_t> colliderSlots_;  // the scene's physics entries of this object's boxes
 
   Vec3 localPos_{};
   Quat localRot_{};

@@ -112,7 +112,7 @@ void Physics::Register(BoxCollider* c) {
   e.alive = c;
   e.order = nextOrder_++;
   c->slot_ = slot;
-  byObject_[e.object].push_back(slot);
+  e.object->colliderSlots_.push_back(slot);
   ++live_;
   MarkDirty(slot);
 }
@@ -122,11 +122,7 @@ void Physics::Unregister(BoxCollider* c) {
   uint32_t slot = c->slot_;
   RemoveFromGrid(slot);
   DropPairs(slot);
-  auto it = byObject_.find(entries_[slot].object);
-  if (it != byObject_.end()) {
-    std::erase(it->second, slot);
-    if (it->second.empty()) byObject_.erase(it);
-  }
+  std::erase(entries_[slot].object->colliderSlots_, slot);
   entries_[slot] = Entry{};
   freeSlots_.push_back(slot);
   c->slot_ = UINT32_MAX;
@@ -139,9 +135,8 @@ void Physics::ColliderChanged(BoxCollider* c) {
 }
 
 void Physics::MarkMoved(GameObject* obj) {
-  auto it = byObject_.find(obj);
-  if (it == byObject_.end()) return;
-  for (uint32_t slot : it->second) MarkDirty(slot);
+  // The object's own list of its boxes: most objects have none.
+  for (uint32_t slot : obj->colliderSlots_) MarkDirty(slot);
 }
 
 void Physics::MarkDirty(uint32_t slot) {
@@ -182,7 +177,9 @@ bool Physics::Participates(const Entry& e) const {
 
 void Physics::Sync() {
   if (gridDirty_.empty()) return;
-  std::vector<uint32_t> list;
+  // The two lists trade places, so that neither gives up its room.
+  std::vector<uint32_t>& list = syncScratch_;
+  list.clear();
   list.swap(gridDirty_);
   for (uint32_t slot : list) {
     if (slot >= entries_.size() || !entries_[slot].gridDirty) continue;
@@ -350,9 +347,11 @@ void Physics::CheckContacts(uint32_t slot, std::vector<Contact>& out) {
 void Physics::Step() {
   Sync();
   stats_ = {};
-  std::vector<uint32_t> list;
+  std::vector<uint32_t>& list = stepScratch_;
+  list.clear();
   list.swap(contactDirty_);
-  std::vector<Contact> contacts;
+  std::vector<Contact>& contacts = contactsScratch_;
+  contacts.clear();
   for (uint32_t slot : list) {
     if (slot >= entries_.size() || !entries_[slot].contactDirty) continue;
     entries_[slot].contactDirty = false;
@@ -366,6 +365,7 @@ void Physics::Step() {
     return x.orderA != y.orderA ? x.orderA < y.orderA : x.orderB < y.orderB;
   });
   Deliver(contacts);
+  contacts.clear();  // let go of the references
 }
 
 void Physics::Deliver(const std::vector<Contact>& contacts) {

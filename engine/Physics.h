@@ -98,6 +98,9 @@ class Physics {
   };
   const StepStats& lastStep() const { return stats_; }
   size_t colliderCount() const { return live_; }
+  // Changes whenever a box moves, appears, goes, or is switched on or off (not
+  // when an object's layer changes).
+  uint64_t version() const { return version_; }
   size_t contactPairCount() const;
 
  private:
@@ -160,10 +163,11 @@ class Physics {
   Scene* scene_ = nullptr;
   std::vector<Entry> entries_;
   std::vector<uint32_t> freeSlots_;
-  std::unordered_map<const GameObject*, std::vector<uint32_t>> byObject_;
   std::unordered_map<uint64_t, std::vector<uint32_t>> grid_;
   std::vector<uint32_t> oversize_;
   std::vector<uint32_t> gridDirty_, contactDirty_;
+  std::vector<uint32_t> syncScratch_, stepScratch_;  // kept for their room
+  std::vector<Contact> contactsScratch_;
   uint64_t nextOrder_ = 0;
   uint32_t stamp_ = 0;
   size_t live_ = 0;

@@ -11,9 +11,10 @@
 // in which the wait is over. It dies with the component that started it.
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <utility>
+
+#include "engine/compat/Coroutine.h"
 
 namespace eng {
 
@@ -26,13 +27,13 @@ class Routine {
     float pendingWait = 0;
     std::exception_ptr error;
 
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(compat::coroutine_handle<promise_type>::from_promise(*this)); }
+    compat::suspend_always initial_suspend() noexcept { return {}; }
+    compat::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = compat::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : h_(h) {}

@@ -7,6 +7,8 @@
 
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/Render.h"
+#include "engine/UI.h"
 
 namespace eng {
 
@@ -88,6 +90,7 @@ GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent, c
   } else {
     AddRoot(std::move(copy));
   }
+  raw->RefreshActive();
   raw->InvalidateWorld();
   // Register once the whole tree is in place, so that Awake can look around.
   std::vector<GameObject*> stack{raw};
@@ -102,9 +105,71 @@ GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent, c
   return raw;
 }
 
+// ---------------------------------------------------------------- lists kept
+
+size_t Scene::NewTypeId() {
+  static size_t next = 0;
+  return next++;
+}
+
+const std::vector<KeptComponent>& Scene::KeptById(size_t id, void* (*match)(Component*)) const {
+  if (id >= typeLists_.size()) typeLists_.resize(id + 1);
+  if (!typeLists_[id]) {
+    // Asked for the first time: one walk now, then kept as components come and go.
+    auto list = std::make_unique<TypeList>();
+    list->match = match;
+    for (Component* c : components_)
+      if (c)
+        if (void* t = match(c)) list->items.push_back({c, t});
+    typeLists_[id] = std::move(list);
+    listsOfType_.clear();  // the types seen so far may belong in the new list too
+  }
+  return typeLists_[id]->items;
+}
+
+const std::vector<size_t>& Scene::ListsOf(Component* c) const {
+  auto [it, added] = listsOfType_.try_emplace(std::type_index(typeid(*c)));
+  if (added)
+    for (size_t i = 0; i < typeLists_.size(); ++i)
+      if (typeLists_[i] && typeLists_[i]->match(c)) it->second.push_back(i);
+  return it->second;
+}
+
+void Scene::Unlist(Component* c) {
+  // Called once c is marked removed, before it is freed.
+  if (c->hooks_ & Component::kStepsEachFrame) std::erase(updaters_, c);
+  if (c->hooks_ & Component::kTakesPointerDown) std::erase(pressers_, c);
+  for (size_t id : ListsOf(c))
+    std::erase_if(typeLists_[id]->items, [&](const KeptComponent& k) { return k.component == c; });
+}
+
+void Scene::DropRemovedFromLists(const std::vector<Component*>& removed) {
+  // Only the lists that held one of them are walked.
+  unsigned hooks = 0;
+  std::vector<bool> touched(typeLists_.size());
+  for (Component* c : removed) {
+    hooks |= c->hooks_;
+    for (size_t id : ListsOf(c)) touched[id] = true;
+  }
+  auto gone = [](Component* c) { return c->removed_; };
+  if (hooks & Component::kStepsEachFrame) std::erase_if(updaters_, gone);
+  if (hooks & Component::kTakesPointerDown) std::erase_if(pressers_, gone);
+  for (size_t id = 0; id < touched.size(); ++id)
+    if (touched[id]) std::erase_if(typeLists_[id]->items, [&](const KeptComponent& k) { return gone(k.component); });
+}
+
+ComponentList<MeshRenderer> Scene::meshRenderers() const { return ComponentsOfType<MeshRenderer>(); }
+ComponentList<Canvas> Scene::canvases() const { return ComponentsOfType<Canvas>(); }
+
 void Scene::RegisterComponent(Component* c) {
   c->sceneIndex_ = components_.size();
+  c->order_ = nextOrder_++;
+  c->hooks_ = c->FrameHooks();
+  c->pendingInvokes_ = 0;
   components_.push_back(c);
+  if (c->hooks_ & Component::kStepsEachFrame) updaters_.push_back(c);
+  if (c->hooks_ & Component::kTakesPointerDown) pressers_.push_back(c);
+  for (size_t id : ListsOf(c)) typeLists_[id]->items.push_back({c, typeLists_[id]->match(c)});
   startQueue_.push_back(c);
   if (!c->awoken_) {
     c->awoken_ = true;
@@ -162,13 +227,16 @@ void Scene::OnTransformChanged(GameObject* obj) {
 
 void Scene::ScheduleInvoke(Component* c, std::string_view method, float seconds) {
   invokes_.push_back({c, std::string(method), time_ + std::max(0.0f, seconds), invokeSeq_++});
+  ++c->pendingInvokes_;
 }
 
 void Scene::CancelInvoke(Component* c, std::string_view method) {
-  std::erase_if(invokes_, [&](const PendingInvoke& p) { return p.target == c && p.method == method; });
+  if (c->pendingInvokes_ == 0) return;
+  c->pendingInvokes_ -= std::erase_if(invokes_, [&](const PendingInvoke& p) { return p.target == c && p.method == method; });
 }
 
 bool Scene::IsInvoking(const Component* c, std::string_view method) const {
+  if (c->pendingInvokes_ == 0) return false;  // the usual answer, without a search
   return std::any_of(invokes_.begin(), invokes_.end(), [&](const PendingInvoke& p) {
     return p.target.get() == c && p.method == method;
   });
@@ -256,6 +324,7 @@ void Scene::RunInvokes() {
   std::vector<PendingInvoke> due;
   for (auto it = invokes_.begin(); it != invokes_.end();) {
     if (it->due <= time_ + kTimeEps) {
+      if (Component* c = it->target.get()) --c->pendingInvokes_;
       due.push_back(std::move(*it));
       it = invokes_.erase(it);
     } else {
@@ -296,25 +365,52 @@ void Scene::Step(float dt) {
 void Scene::RunStarts() {
   // Start runs for components that are enabled on active objects; the others
   // stay queued until they are.
-  std::vector<Component*> queue;
+  // The ones that wait (hidden, say) are looked at again only when something
+  // was switched on or off, or new ones came.
+  if (startQueue_.size() == startsWaiting_ && startsCheckedAt_ == activityChanges_) return;
+  const uint64_t checkedAt = activityChanges_;
+  std::vector<Component*>& queue = startScratch_;
+  queue.clear();
   queue.swap(startQueue_);
+  size_t waiting = 0;
   for (Component* c : queue) {
     if (c->removed_ || c->started_) continue;
     if (!c->isActiveAndEnabled()) {
       startQueue_.push_back(c);
+      ++waiting;
       continue;
     }
     c->started_ = true;
     Guard("Start", [&] { c->Start(); });
   }
+  queue.clear();
+  startsWaiting_ = waiting;
+  startsCheckedAt_ = checkedAt;
 }
 
 void Scene::RunUpdates(float dt) {
-  size_t n = components_.size();  // components added during the phase start next frame
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-    Guard("Update", [&] { c->Update(dt); });
+  // Only the components whose type has a step are called; components added
+  // during the phase start next frame.
+  const size_t n = updaters_.size();
+  if (!input_.GetPointerDown()) {
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = updaters_[i];
+      if (!c->steppable()) continue;
+      Guard("Update", [&] { c->Update(dt); });
+    }
+    return;
+  }
+  // A press: the pieces that take one join the updates in creation order.
+  const size_t m = pressers_.size();
+  size_t i = 0, j = 0;
+  while (i < n || j < m) {
+    const bool press = j < m && (i >= n || pressers_[j]->order_ <= updaters_[i]->order_);
+    Component* c = press ? pressers_[j++] : updaters_[i++];
+    if (!c->steppable()) continue;
+    if (press)
+      Guard("OnPointerDown", [&] { c->OnPointerDown(); });
+    else
+      Guard("Update", [&] { c->Update(dt); });
   }
 }
 
@@ -338,6 +434,7 @@ void Scene::ApplyDestruction() {
     if (!o || o->destroyed_) continue;  // goes with its object below
     Guard("OnDestroy", [&] { c->OnDestroy(); });
     components_[c->sceneIndex_] = nullptr;
+    Unlist(c);
     std::erase(startQueue_, c);
     std::erase_if(o->components_, [&](auto& p) { return p.get() == c; });
     componentsDirty_ = true;
@@ -364,11 +461,13 @@ void Scene::ApplyDestruction() {
 void Scene::ReleaseObject(std::unique_ptr<GameObject> obj) {
   // Tell the components, drop their calls and routines, then free the tree.
   std::vector<GameObject*> stack{obj.get()};
+  std::vector<Component*> removed;
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
     tweens_.Kill(o);
     for (auto& c : o->components_) {
+      removed.push_back(c.get());
       if (!c->removed_ && c->isActiveAndEnabled()) Guard("OnDisable", [&] { c->OnDisable(); });
       c->removed_ = true;
       Guard("OnDestroy", [&] { c->OnDestroy(); });
@@ -381,6 +480,7 @@ void Scene::ReleaseObject(std::unique_ptr<GameObject> obj) {
   }
   std::erase_if(invokes_, [](const PendingInvoke& p) { return !p.target || p.target->removed_; });
   std::erase_if(startQueue_, [](Component* c) { return c->removed_; });
+  DropRemovedFromLists(removed);
   obj.reset();
   std::erase_if(routines_, [](const RunningRoutine& r) { return !r.handle; });
 }

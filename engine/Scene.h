@@ -7,7 +7,9 @@
 //   3. start     Start() of every component that has not started yet
 //   4. contacts  trigger volumes that began to overlap are reported (OnTriggerEnter)
 //   5. update    Update(dt) of every enabled component on an active object, in the
-//                order the components were created; then the tweens advance
+//                order the components were created (in a frame in which the pointer
+//                went down, OnPointerDown of the same components, each just before
+//                its own Update); then the tweens advance
 //   6. routines  routines whose wait is over resume, then delayed calls that are due
 //                fire, in the order they fall due
 //   7. destroy   objects and components destroyed during the frame are removed
@@ -19,6 +21,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -28,6 +32,48 @@
 #include "engine/Tween.h"
 
 namespace eng {
+
+class Canvas;
+class MeshRenderer;
+
+// The live components of one type (those removed in this frame left out), in
+// the order they were created; kept by the scene as components come and go.
+// Adding components while walking one may move it: copy it first
+// (Scene::FindObjectsOfType) if the walk creates objects.
+struct KeptComponent {
+  Component* component;
+  void* typed;  // the same component as the list's type
+};
+
+template <class T>
+class ComponentList {
+ public:
+  using Item = KeptComponent;
+  class iterator {
+   public:
+    iterator(const Item* at, const Item* end) : at_(at), end_(end) { Skip(); }
+    T* operator*() const { return static_cast<T*>(at_->typed); }
+    iterator& operator++() {
+      ++at_;
+      Skip();
+      return *this;
+    }
+    bool operator!=(const iterator& o) const { return at_ != o.at_; }
+    bool operator==(const iterator& o) const { return at_ == o.at_; }
+
+   private:
+    void Skip();
+    const Item* at_;
+    const Item* end_;
+  };
+  explicit ComponentList(const std::vector<Item>* items) : items_(items) {}
+  iterator begin() const { return {items_->data(), items_->data() + items_->size()}; }
+  iterator end() const { return {items_->data() + items_->size(), items_->data() + items_->size()}; }
+  bool empty() const { return begin() == end(); }
+
+ private:
+  const std::vector<Item>* items_;
+};
 
 class Scene {
  public:
@@ -58,23 +104,36 @@ class Scene {
   GameObject* Find(std::string_view name) const;  // first object of that name, depth first
   size_t objectCount() const;
 
+  // The first and all components that are a T (its subclasses too), in the
+  // order they were created. The scene keeps a list per type asked for, so
+  // these cost a walk over the components of that type only.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (auto* c : components_)
-      if (c && !c->removed_)
-        if (auto* t = dynamic_cast<T*>(c))
-          if (includeInactive || t->isActiveAndEnabled()) return t;
+    for (const auto& it : Kept<T>())
+      if (!it.component->removed_ && (includeInactive || it.component->isActiveAndEnabled()))
+        return static_cast<T*>(it.typed);
     return nullptr;
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (auto* c : components_)
-      if (c && !c->removed_)
-        if (auto* t = dynamic_cast<T*>(c))
-          if (includeInactive || t->isActiveAndEnabled()) out.push_back(t);
+    for (const auto& it : Kept<T>())
+      if (!it.component->removed_ && (includeInactive || it.component->isActiveAndEnabled()))
+        out.push_back(static_cast<T*>(it.typed));
     return out;
   }
+  // Every live T, on active objects or not, without a copy.
+  template <class T>
+  ComponentList<T> ComponentsOfType() const {
+    return ComponentList<T>(&Kept<T>());
+  }
+  // What the front end draws: every live mesh renderer and canvas (check
+  // isActiveAndEnabled() for the ones shown), kept as objects come and go.
+  ComponentList<MeshRenderer> meshRenderers() const;
+  ComponentList<Canvas> canvases() const;
+  // Components that the update phase calls, for tests and benchmarks.
+  size_t steppedComponentCount() const { return updaters_.size(); }
+  size_t pointerDownComponentCount() const { return pressers_.size(); }
 
   // --- services of the scene ---
   Input& input() { return input_; }
@@ -105,6 +164,8 @@ class Scene {
   void StartRoutine(Component* owner, Routine r);
   void StopRoutines(Component* owner);
   void RegisterComponent(Component* c);
+  // An object or component was switched on or off, or moved in the tree.
+  void ActivityChanged() { ++activityChanges_; }
   void OnTransformChanged(GameObject* obj);
   std::unique_ptr<GameObject> TakeRoot(GameObject* obj);
   void AddRoot(std::unique_ptr<GameObject> obj);
@@ -128,6 +189,27 @@ class Scene {
     double due;
   };
 
+  // One list per component type asked for, by a small id per type.
+  struct TypeList {
+    void* (*match)(Component*);  // the component as a T, or null
+    std::vector<KeptComponent> items;
+  };
+  static size_t NewTypeId();
+  template <class T>
+  static size_t TypeId() {
+    static const size_t id = NewTypeId();
+    return id;
+  }
+  template <class T>
+  const std::vector<KeptComponent>& Kept() const {
+    return KeptById(TypeId<T>(), [](Component* c) -> void* { return dynamic_cast<T*>(c); });
+  }
+  const std::vector<KeptComponent>& KeptById(size_t id, void* (*match)(Component*)) const;
+  // The ids of the lists a component of this dynamic type belongs in.
+  const std::vector<size_t>& ListsOf(Component* c) const;
+  void Unlist(Component* c);
+  void DropRemovedFromLists(const std::vector<Component*>& removed);
+
   void RunStarts();
   void RunUpdates(float dt);
   void RunRoutines();
@@ -144,7 +226,16 @@ class Scene {
 
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> components_;  // creation order; null where removed
+  std::vector<Component*> updaters_;    // those whose type has an Update, creation order
+  std::vector<Component*> pressers_;    // those whose type has an OnPointerDown, creation order
+  uint64_t nextOrder_ = 0;
+  mutable std::vector<std::unique_ptr<TypeList>> typeLists_;
+  mutable std::unordered_map<std::type_index, std::vector<size_t>> listsOfType_;
+  bool listsDirty_ = false;
   std::vector<Component*> startQueue_;
+  std::vector<Component*> startScratch_;  // kept for its room
+  size_t startsWaiting_ = 0;              // the queue held only these after the last start phase
+  uint64_t activityChanges_ = 0, startsCheckedAt_ = UINT64_MAX;
   std::vector<PendingInvoke> invokes_;
   std::vector<RunningRoutine> routines_;
   std::vector<GameObject*> destroyQueue_;
@@ -166,5 +257,10 @@ class Scene {
   int screenW_ = 1080;
   int screenH_ = 1920;
 };
+
+template <class T>
+void ComponentList<T>::iterator::Skip() {
+  while (at_ != end_ && at_->component->removed_) ++at_;
+}
 
 }  // namespace eng

@@ -218,6 +218,7 @@ void Store::Save() {
     ::fsync(dfd);
     ::close(dfd);
   }
+  if (afterWrite_) afterWrite_(path_);
 }
 
 }  // namespace eng

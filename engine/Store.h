@@ -10,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ class Store {
   void DeleteAll();
   // The last load found damage (lines skipped, or an unreadable file).
   bool damaged() const { return damaged_; }
+  // Called after each write that reached the file: the web build copies the
+  // file on to the browser's lasting storage. Empty: nothing.
+  void SetAfterWrite(std::function<void(const std::filesystem::path&)> hook) { afterWrite_ = std::move(hook); }
 
  private:
   void EnsureOpen();
@@ -44,6 +48,7 @@ class Store {
   bool unreadable_ = false;
   std::filesystem::path path_;
   std::map<std::string, int, std::less<>> values_;
+  std::function<void(const std::filesystem::path&)> afterWrite_;
 };
 
 }  // namespace eng

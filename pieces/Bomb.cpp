@@ -10,7 +10,7 @@
 #include "pieces/PieceSupport.h"
 #include "services/AudioManager.h"
 
-void Bomb::Update(float) {
+void Bomb::OnPointerDown() {
   eng::Scene* s = scene();
   if (!s || !pieces::TapAllowed(*s)) return;
   if (pieces::TappedPiece(*s) == gameObject()) Blast();

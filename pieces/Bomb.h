@@ -17,7 +17,8 @@ class Bomb : public eng::ComponentT<Bomb> {
   void DelayBlast(float timer) { Invoke("Blast", timer); }
   void Blast();
 
-  void Update(float dt) override;
+  // The tap: acts when the press is on this piece (its own ray cast says so).
+  void OnPointerDown() override;
   void OnTriggerEnter(eng::GameObject* other) override;
   const InvokeTable& Invocables() const override;
 };

@@ -26,7 +26,7 @@ CubeGrounp* CubeClick::group() const {
   return p ? p->GetComponent<CubeGrounp>() : nullptr;
 }
 
-void CubeClick::Update(float) {
+void CubeClick::OnPointerDown() {
   eng::Scene* s = scene();
   if (!s || !pieces::TapAllowed(*s)) return;
   if (pieces::TappedPiece(*s) != gameObject()) return;

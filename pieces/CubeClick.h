@@ -22,7 +22,8 @@ class CubeClick : public eng::ComponentT<CubeClick> {
   void cubeDeath(int reshtype);
   eng::GameObject* CreateDeathEffect(eng::GameObject* p);
 
-  void Update(float dt) override;
+  // The tap: acts when the press is on this piece (its own ray cast says so).
+  void OnPointerDown() override;
   void OnTriggerEnter(eng::GameObject* other) override;
 
   CubeGrounp* group() const;

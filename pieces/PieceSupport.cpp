@@ -38,11 +38,45 @@ bool TapAllowed(eng::Scene& scene) {
   return !PressOnInterface(scene);
 }
 
+namespace {
+
+// The answer of the last cast and what it rests on. Weak references: a memo of
+// a scene that has gone never matches a new one at the same address.
+struct PressMemo {
+  eng::Ref<eng::Camera> camera;
+  uint64_t frame = 0, physics = 0, cameraMoves = 0;
+  eng::Vec2 pointer;
+  bool valid = false;
+  bool hitSomething = false;
+  eng::ObjRef hit;
+};
+
+PressMemo& Memo() {
+  static PressMemo m;
+  return m;
+}
+
+}  // namespace
+
 eng::GameObject* TappedPiece(eng::Scene& scene) {
   eng::Camera* cam = eng::Camera::Main(scene);
   if (!cam) return nullptr;
-  eng::Ray ray = cam->ScreenPointToRay(scene.input().pointerPosition());
+  const eng::Vec2 pointer = scene.input().pointerPosition();
+  PressMemo& m = Memo();
+  if (m.valid && m.camera.get() == cam && m.frame == scene.frameCount() && m.physics == scene.physics().version() &&
+      m.cameraMoves == cam->gameObject()->transformVersion() && m.pointer.x == pointer.x && m.pointer.y == pointer.y &&
+      (!m.hitSomething || m.hit))
+    return m.hit.get();
+  eng::Ray ray = cam->ScreenPointToRay(pointer);
   auto hit = scene.physics().Raycast(ray, 1000, eng::layers::Mask(eng::layers::kDefault));
+  m.camera = cam;
+  m.frame = scene.frameCount();
+  m.physics = scene.physics().version();  // read after the cast: it brings the boxes up to date first
+  m.cameraMoves = cam->gameObject()->transformVersion();
+  m.pointer = pointer;
+  m.hitSomething = hit.has_value();
+  m.hit = hit ? hit->object : nullptr;
+  m.valid = true;
   return hit ? hit->object : nullptr;
 }
 

@@ -13,7 +13,10 @@ namespace pieces {
 // menu is open and play has started.
 bool TapAllowed(eng::Scene& scene);
 // The piece hit by a ray from the main camera through the pointer, at most 1000
-// units long, on the layer "Default"; null for none.
+// units long, on the layer "Default"; null for none. Every piece that takes a
+// press asks in the same frame: the ray is cast once per press, and again only
+// when a box, the camera or the pointer moved since (the layers of the board's
+// pieces are set as they are built and never change in play).
 eng::GameObject* TappedPiece(eng::Scene& scene);
 // A copy of the effect at `path`, named "deathEffect", under `parent`, at
 // (x, 0.7, z) of `at`, its "siwan" particles playing. Null when the resource is missing.

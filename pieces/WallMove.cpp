@@ -25,7 +25,7 @@ void WallMove::SetMoveTag(int num) {
   if (arrow) arrow->SetActive(true);
 }
 
-void WallMove::Update(float) {
+void WallMove::OnPointerDown() {
   eng::Scene* s = scene();
   if (movetag == 0 || !s || !pieces::TapAllowed(*s)) return;
   if (pieces::TappedPiece(*s) != gameObject()) return;

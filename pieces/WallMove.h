@@ -25,7 +25,8 @@ class WallMove : public eng::ComponentT<WallMove> {
   void MoveEndReplace();
   void wallDeath();
 
-  void Update(float dt) override;
+  // The tap: acts when the press is on this piece (its own ray cast says so).
+  void OnPointerDown() override;
   void OnTriggerEnter(eng::GameObject* other) override;
   void RemapRefs(const std::function<eng::GameObject*(eng::GameObject*)>& map) override;
 };

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the game. Arguments go to the game.
+# Installs what is missing, builds only the game (no tests, no benchmarks),
+# and starts it. Arguments go to the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
-bash tools/build.sh
-exec ./build/arrowcubes "$@"
+dir=build
+generator=()
+command -v ninja >/dev/null && [ ! -f "$dir/Makefile" ] && generator=(-G Ninja)
+cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$dir" -j "$(nproc)" --target arrowcubes
+exec ./"$dir"/arrowcubes "$@"

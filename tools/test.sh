@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the full build (with
 # the window tests under a virtual display), then the headless build again
-# with AddressSanitizer and UndefinedBehaviorSanitizer.
+# with AddressSanitizer and UndefinedBehaviorSanitizer; last the web build, its
+# rules tests under node and the game in headless Chromium (tools/web.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
@@ -14,3 +15,5 @@ ARROWCUBES_BUILD_DIR=build-sanitize bash tools/build.sh \
   -DARROWCUBES_HEADLESS=ON -DARROWCUBES_SANITIZE=ON -DARROWCUBES_BENCH=OFF
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs" --timeout 600)
+
+bash tools/web.sh --test

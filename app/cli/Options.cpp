@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/compat/FromChars.h"
+
 namespace cli {
 
 namespace {
@@ -25,7 +27,7 @@ int ParseInt(const std::string& option, const std::string& text, int min, int ma
 
 float ParseSeconds(const std::string& option, const std::string& text, float min, float max) {
   float v = 0;
-  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  auto r = eng::compat::FromChars(text.data(), text.data() + text.size(), v);
   if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v))
     throw UsageError(option + ": \"" + text + "\" is not a number");
   if (v < min || v > max) throw UsageError(option + ": " + text + " is out of range");

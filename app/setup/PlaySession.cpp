@@ -36,21 +36,27 @@ bool PlaySession::RunUntilPlayOpens(float maxSeconds) {
 }
 
 bool PlaySession::AtRest() {
-  // The arrow-mode board may still hold the state of an arrow level left mid-move.
+  // Asked every frame: the scene's kept lists and counts, no search. The
+  // arrow-mode board may still hold the state of an arrow level left mid-move.
   const bool light = GameData::GetInstance()->nowgamemode == 2;
   if (!light && SlidingCal::GetInstance()->isplayaction) return false;
   if (scene_->tweens().HasRunning()) return false;
-  for (auto* g : scene_->FindObjectsOfType<CubeGrounp>(true))
+  for (auto* g : scene_->ComponentsOfType<CubeGrounp>())
     if (g->ismove || g->istrigger) return false;
-  for (auto* w : scene_->FindObjectsOfType<WallGroupMove>(true))
-    if (w->ismove || w->IsInvoking("DelMoveWall")) return false;
-  for (auto* b : scene_->FindObjectsOfType<Bomb>(true))
-    if (b->IsInvoking("Blast")) return false;
+  for (auto* w : scene_->ComponentsOfType<WallGroupMove>())
+    if (w->ismove) return false;
+  if (scene_->pendingInvokeCount() > 0) {
+    for (auto* w : scene_->ComponentsOfType<WallGroupMove>())
+      if (w->IsInvoking("DelMoveWall")) return false;
+    for (auto* b : scene_->ComponentsOfType<Bomb>())
+      if (b->IsInvoking("Blast")) return false;
+    // Nor is a result panel still to come.
+    if (game_ && game_->IsInvoking("ShowNextLevel")) return false;
+  }
   // A removed light-mode cube is still falling.
-  for (auto* c : scene_->FindObjectsOfType<CubeChange>(true))
+  for (auto* c : scene_->ComponentsOfType<CubeChange>())
     if (c->isRemoving() && !c->gameObject()->isDestroyed()) return false;
-  // Nor is a result panel still to come, or scripted play with taps still to come.
-  if (game_ && game_->IsInvoking("ShowNextLevel")) return false;
+  // Nor scripted play with taps still to come.
   if (MapScripts* m = light ? nullptr : FindMapScripts(*scene_))
     if (m->isai && m->aswriteaction && m->nowactionnum < static_cast<int>(m->aswriteaction->size())) return false;
   return true;

@@ -1,0 +1,122 @@
+#include "app/platform/web/FrameBench.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "app/platform/DrawList.h"
+#include "app/platform/PlayWatcher.h"
+#include "app/platform/SceneDrawList.h"
+#include "app/platform/gl/GlRenderer.h"
+#include "app/setup/PlayScene.h"
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "flow/GameData.h"
+
+namespace arrowcubes::platform {
+
+std::string FrameBenchLevel() {
+  std::string s = "level 21x21\n";
+  for (int r = 0; r < 21; ++r) {
+    s += "r" + std::to_string(r);
+    for (int c = 0; c < 21; ++c) {
+      std::string cell;
+      if ((r == 10 && c % 5 == 2) || (c == 10 && r % 7 == 3)) cell = "5";
+      else if (r == 5 && c == 5) cell = "6:3";
+      else if (r == 15 && c == 15) cell = "6:1";
+      else if ((r * 21 + c) % 37 == 0) cell = "11";
+      else cell = std::to_string(1 + ((r / 3 + c / 4) % 4));
+      s += "," + cell;
+    }
+    s += "\n";
+  }
+  s.pop_back();
+  return s;
+}
+
+namespace {
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+// The end of a frame as a display has it: the multisampled image resolved,
+// and a pixel of it read back, which waits for all the drawing (a WebGL
+// glFinish does not wait).
+class Resolve {
+ public:
+  Resolve() {
+    glGenFramebuffers(1, &fbo_);
+    glGenRenderbuffers(1, &color_);
+    glBindRenderbuffer(GL_RENDERBUFFER, color_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kFrameBenchWidth, kFrameBenchHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  ~Resolve() {
+    glDeleteFramebuffers(1, &fbo_);
+    glDeleteRenderbuffers(1, &color_);
+  }
+  // After the renderer's Draw, with its image still bound.
+  void operator()() {
+    GLint drawn = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawn));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+    glBlitFramebuffer(0, 0, kFrameBenchWidth, kFrameBenchHeight, 0, 0, kFrameBenchWidth, kFrameBenchHeight,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    unsigned char px[4];
+    glReadPixels(kFrameBenchWidth / 2, kFrameBenchHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawn));
+  }
+
+ private:
+  GLuint fbo_ = 0, color_ = 0;
+};
+
+}  // namespace
+
+FrameBenchResult RunFrameBench(GlRenderer& renderer, const std::function<double()>& now) {
+  renderer.UseOffscreenTarget(kFrameBenchWidth, kFrameBenchHeight, kFrameBenchSamples);
+  Resolve finish;
+  GameData::GetInstance()->Reset();
+  setup::PlaySceneOptions o;
+  o.screenWidth = kFrameBenchWidth;
+  o.screenHeight = kFrameBenchHeight;
+  o.levelText = FrameBenchLevel();
+  std::unique_ptr<eng::Scene> scene = setup::BuildPlayScene(o);
+  PlayWatcher watcher(*scene);
+  DrawList list;
+  std::vector<double> drop, play, dropLogic, playLogic;
+  auto frame = [&](std::vector<double>& into, std::vector<double>& logic) {
+    double t0 = now();
+    scene->Step(1.0f / 60);
+    watcher.Check();
+    SceneDrawList::Build(*scene, list);
+    logic.push_back(now() - t0);
+    renderer.Draw(list);
+    finish();
+    into.push_back(now() - t0);
+    eng::AudioLog::Instance().Clear();
+  };
+  scene->Step(1.0f / 60);  // the level is built
+  for (int i = 0; !watcher.playOpen() && i < 600; ++i) frame(drop, dropLogic);
+  for (int i = 0; i < 360; ++i) {
+    if (i % 30 == 0) scene->input().QueueTap(PlayWatcher::CellScreenPoint(*scene, (i / 30) * 2 % 21, 7 + i / 30 % 7));
+    frame(play, playLogic);
+  }
+  FrameBenchResult r;
+  r.dropMs = Median(drop) * 1e3;
+  r.playMs = Median(play) * 1e3;
+  r.playLogicMs = Median(playLogic) * 1e3;
+  r.meshes = list.instanceCount();
+  r.drawCalls = renderer.drawCalls();
+  return r;
+}
+
+}  // namespace arrowcubes::platform

@@ -1,0 +1,102 @@
+#ifdef __EMSCRIPTEN__
+
+#include "app/platform/web/WebAudioOutput.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+
+namespace arrowcubes::platform {
+
+WebAudioOutput::WebAudioOutput() : mixer_(kRate), mix_(kBufferFrames), pcm_(kBufferFrames) {
+  ALCdevice* device = alcOpenDevice(nullptr);
+  ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
+  if (!context) {
+    if (device) alcCloseDevice(device);
+    eng::Log::Write("audio: the browser gives no audio output; the game plays silently");
+    return;
+  }
+  alcMakeContextCurrent(context);
+  device_ = device;
+  context_ = context;
+  alGenSources(1, &source_);
+  free_.resize(kBuffers);
+  alGenBuffers(kBuffers, free_.data());
+}
+
+WebAudioOutput::~WebAudioOutput() {
+  if (source_) {
+    alSourceStop(source_);
+    ALint queued = 0;
+    alGetSourcei(source_, AL_BUFFERS_QUEUED, &queued);
+    std::vector<ALuint> q(static_cast<size_t>(queued));
+    if (queued > 0) alSourceUnqueueBuffers(source_, queued, q.data());
+    free_.insert(free_.end(), q.begin(), q.end());
+    alDeleteSources(1, &source_);
+    alDeleteBuffers(static_cast<ALsizei>(free_.size()), free_.data());
+  }
+  alcMakeContextCurrent(nullptr);
+  if (context_) alcDestroyContext(static_cast<ALCcontext*>(context_));
+  if (device_) alcCloseDevice(static_cast<ALCdevice*>(device_));
+}
+
+bool WebAudioOutput::Running() const {
+  return EM_ASM_INT({
+    return (typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx.state === 'running') ? 1 : 0;
+  }) != 0;
+}
+
+void WebAudioOutput::Submit(std::vector<eng::AudioEvent> events) {
+  if (!source_) return;
+  mixer_.Apply(events);
+  Feed();
+}
+
+void WebAudioOutput::Feed() {
+  ALint done = 0;
+  alGetSourcei(source_, AL_BUFFERS_PROCESSED, &done);
+  while (done-- > 0) {
+    ALuint b = 0;
+    alSourceUnqueueBuffers(source_, 1, &b);
+    free_.push_back(b);
+  }
+  if (!Running()) {
+    // Suspended until the first tap: the voices run on unheard rather than
+    // being played late.
+    mixer_.Mix(mix_.data(), kRate / 60);
+    return;
+  }
+  // Called once a frame (at 60 Hz, 735 samples): keep the queue full.
+  float peak = 0;
+  int queued = 0;
+  while (!free_.empty()) {
+    mixer_.Mix(mix_.data(), kBufferFrames);
+    for (float v : mix_) peak = std::max(peak, std::abs(v));
+    ++queued;
+    for (int i = 0; i < kBufferFrames; ++i)
+      pcm_[static_cast<size_t>(i)] = static_cast<short>(std::clamp(mix_[static_cast<size_t>(i)], -1.0f, 1.0f) * 32767);
+    ALuint b = free_.back();
+    free_.pop_back();
+    alBufferData(b, AL_FORMAT_MONO16, pcm_.data(), kBufferFrames * static_cast<ALsizei>(sizeof(short)), kRate);
+    alSourceQueueBuffers(source_, 1, &b);
+  }
+  // Told to the page: what reached the browser, and how loud at most.
+  if (queued > 0)
+    EM_ASM({
+      if (typeof arrowcubesWeb === 'undefined') return;
+      arrowcubesWeb.audioBuffers = (arrowcubesWeb.audioBuffers || 0) + $0;
+      arrowcubesWeb.audioPeak = Math.max(arrowcubesWeb.audioPeak || 0, $1);
+    }, queued, peak);
+  ALint state = 0;
+  alGetSourcei(source_, AL_SOURCE_STATE, &state);
+  if (state != AL_PLAYING) alSourcePlay(source_);
+}
+
+}  // namespace arrowcubes::platform
+
+#endif  // __EMSCRIPTEN__

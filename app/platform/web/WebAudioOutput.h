@@ -1,0 +1,41 @@
+// Sound in the browser: the Mixer's stream queued in short buffers on one
+// OpenAL source, which the browser plays through Web Audio. The page's audio
+// stays suspended until the player's first tap (see WebWindow::OnGesture);
+// until then the buffers are dropped rather than heard late.
+#pragma once
+
+#include <vector>
+
+#include "app/platform/AudioOutput.h"
+#include "app/platform/Mixer.h"
+
+namespace arrowcubes::platform {
+
+class WebAudioOutput : public AudioOutput {
+ public:
+  static constexpr int kRate = 44100;
+  static constexpr int kBufferFrames = 1024;  // 23 ms
+  static constexpr int kBuffers = 4;
+
+  WebAudioOutput();
+  ~WebAudioOutput() override;
+  WebAudioOutput(const WebAudioOutput&) = delete;
+  WebAudioOutput& operator=(const WebAudioOutput&) = delete;
+
+  void Submit(std::vector<eng::AudioEvent> events) override;
+  bool playing() const override { return source_ != 0; }
+
+ private:
+  void Feed();
+  bool Running() const;
+
+  Mixer mixer_;
+  void* device_ = nullptr;
+  void* context_ = nullptr;
+  unsigned source_ = 0;
+  std::vector<unsigned> free_;
+  std::vector<float> mix_;
+  std::vector<short> pcm_;
+};
+
+}  // namespace arrowcubes::platform

@@ -1,0 +1,229 @@
+// The game in a web page. The page loads this module with the shipped files
+// packed beside it; main mounts the browser's lasting storage, and once its
+// files are read the game starts and the browser calls one frame at a time.
+// What a page script or a test needs told (play open with the cells' points,
+// the result panel, the first frame, the store written) goes to
+// arrowcubesWeb.report as one JSON object each, in CSS pixels from the top left.
+#ifdef __EMSCRIPTEN__
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/platform/Font.h"
+#include "app/platform/FrontEnd.h"
+#include "app/platform/PlayWatcher.h"
+#include "app/platform/gl/GlRenderer.h"
+#include "app/platform/web/FrameBench.h"
+#include "app/platform/web/WebAudioOutput.h"
+#include "app/platform/web/WebWindow.h"
+#include "app/setup/PlayScene.h"
+#include "board/SlidingCal.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Render.h"
+#include "engine/Assets.h"
+#include "engine/Scene.h"
+#include "engine/Store.h"
+#include "flow/GameData.h"
+
+namespace arrowcubes::platform {
+namespace {
+
+constexpr const char* kAssets = "/assets";
+constexpr const char* kStoreFile = "/persist/store.txt";
+constexpr float kStep = 1.0f / 60;
+
+void Report(const std::string& json) {
+  EM_ASM({ arrowcubesWeb.report(UTF8ToString($0)); }, json.c_str());
+}
+
+std::string Quote(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) continue;
+    out += c;
+  }
+  return out + "\"";
+}
+
+void Fail(const std::string& why) {
+  std::fprintf(stderr, "arrowcubes: %s\n", why.c_str());
+  Report("{\"kind\":\"error\",\"message\":" + Quote(why) + "}");
+}
+
+// The page's query, as key=value pairs.
+std::map<std::string, std::string> Query() {
+  char* raw = reinterpret_cast<char*>(EM_ASM_INT({ return allocateUTF8(location.search.substring(1)); }));
+  std::string q = raw;
+  std::free(raw);
+  std::map<std::string, std::string> out;
+  size_t at = 0;
+  while (at <= q.size()) {
+    size_t amp = q.find('&', at);
+    if (amp == std::string::npos) amp = q.size();
+    std::string part = q.substr(at, amp - at);
+    size_t eq = part.find('=');
+    if (!part.empty()) out[part.substr(0, eq)] = eq == std::string::npos ? "" : part.substr(eq + 1);
+    at = amp + 1;
+  }
+  return out;
+}
+
+int IntOption(const std::map<std::string, std::string>& q, const std::string& key, int fallback, int lo, int hi) {
+  auto it = q.find(key);
+  if (it == q.end()) return fallback;
+  char* end = nullptr;
+  long v = std::strtol(it->second.c_str(), &end, 10);
+  if (it->second.empty() || *end || v < lo || v > hi) {
+    Fail("page option " + key + "=" + it->second + " is not a number from " + std::to_string(lo) + " to " +
+         std::to_string(hi) + "; using " + std::to_string(fallback));
+    return fallback;
+  }
+  return static_cast<int>(v);
+}
+
+void LoadFont(Font& font) {
+  std::string why;
+  try {
+    if (font.Load(eng::Assets::ReadTextFile(eng::Assets::Root() / "fonts" / "ui.ttf"), 0, &why)) return;
+  } catch (const std::exception& e) {
+    why = e.what();
+  }
+  Fail("no interface font (" + why + "); texts are not shown");
+}
+
+struct Game {
+  WebWindow window;
+  GlRenderer renderer;
+  Font font;
+  WebAudioOutput audio;
+  std::unique_ptr<eng::Scene> scene;
+  std::unique_ptr<FrontEnd> front;
+  std::unique_ptr<PlayWatcher> watcher;
+  bool toldFirst = false;
+  bool toldIdle = false;
+
+  // The piece on a cell as a test looks for it: its code, its colour, and
+  // where a corner of its top face is drawn (clear of an arrow's decal).
+  std::string PieceOf(int row, int col) const {
+    SlidingCal* board = SlidingCal::GetInstance();
+    int code = board->maptype[row][col];
+    std::string out = "\"code\":" + std::to_string(code);
+    eng::GameObject* piece = board->mapgo[row][col];
+    std::vector<eng::MeshRenderer*> looks;
+    if (piece) piece->GetComponentsInChildren(looks);
+    if (!looks.empty()) {
+      const eng::Color& k = looks[0]->material.color;
+      char buf[96];
+      std::snprintf(buf, sizeof buf, ",\"color\":[%.3f,%.3f,%.3f]", k.r, k.g, k.b);
+      out += buf;
+    }
+    if (eng::Camera* cam = eng::Camera::Main(*scene)) {
+      eng::Vec3 p = cam->WorldToScreenPoint({static_cast<float>(col) - 0.33f, 0.5f, -static_cast<float>(row) + 0.33f});
+      out += "," + Point({p.x, p.y}, "cornerX", "cornerY");
+    }
+    return out;
+  }
+
+  std::string Point(eng::Vec2 p, const char* kx = "x", const char* ky = "y") const {
+    double x = p.x * window.cssWidth() / window.width();
+    double y = (window.height() - p.y) * window.cssHeight() / window.height();
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "\"%s\":%.1f,\"%s\":%.1f", kx, x, ky, y);
+    return buf;
+  }
+};
+
+Game* game = nullptr;
+
+void Frame() {
+  Game& g = *game;
+  g.front->RunFrame();
+  if (!g.toldFirst && g.front->framesDrawn() >= 1) {
+    g.toldFirst = true;
+    Report("{\"kind\":\"first-frame\",\"width\":" + std::to_string(g.window.width()) +
+           ",\"height\":" + std::to_string(g.window.height()) + "}");
+  }
+  if (g.front->idle() != g.toldIdle) {
+    g.toldIdle = g.front->idle();
+    EM_ASM({ arrowcubesWeb.idle = !!$0; }, g.toldIdle ? 1 : 0);
+  }
+}
+
+void StartGame() {
+  auto q = Query();
+  eng::Store::Instance().SetAfterWrite([](const std::filesystem::path&) { EM_ASM({ arrowcubesWeb.syncStore(); }); });
+  eng::Store::Instance().Open(kStoreFile);
+  try {
+    game = new Game();
+  } catch (const std::exception& e) {
+    Fail(e.what());
+    return;
+  }
+  Game& g = *game;
+  LoadFont(g.font);
+  g.renderer.SetFont(g.font.loaded() ? &g.font : nullptr);
+
+  if (q.count("bench")) {
+    FrameBenchResult r = RunFrameBench(g.renderer, [] { return emscripten_get_now() / 1000.0; });
+    Report("{\"kind\":\"bench\",\"dropMs\":" + std::to_string(r.dropMs) + ",\"playMs\":" + std::to_string(r.playMs) +
+           ",\"playLogicMs\":" + std::to_string(r.playLogicMs) +
+           ",\"meshes\":" + std::to_string(r.meshes) + ",\"drawCalls\":" + std::to_string(r.drawCalls) + "}");
+    return;
+  }
+
+  GameData::GetInstance()->Reset();
+  int level = IntOption(q, "level", 0, 0, 100000);
+  if (level > 0) GameData::GetInstance()->SetNowChooselevel(level);
+  setup::PlaySceneOptions o;
+  o.seed = static_cast<uint64_t>(IntOption(q, "seed", 1, 0, 1 << 30));
+  o.screenWidth = g.window.width();
+  o.screenHeight = g.window.height();
+  try {
+    g.scene = setup::BuildPlayScene(o);
+  } catch (const std::exception& e) {
+    Fail(e.what());
+    return;
+  }
+  g.scene->Step(kStep);  // the level is built before the first frame is shown
+  for (const std::string& e : g.scene->errors()) Fail(e);
+  g.front = std::make_unique<FrontEnd>(g.window, g.renderer, g.audio, *g.scene);
+  g.watcher = std::make_unique<PlayWatcher>(*g.scene);
+  g.watcher->onPlayOpen = [&g](int lvl, int rows, int cols, const std::vector<PlayWatcher::CellPoint>& cells) {
+    std::string s = "{\"kind\":\"play-open\",\"level\":" + std::to_string(lvl) + ",\"rows\":" + std::to_string(rows) +
+                    ",\"cols\":" + std::to_string(cols) + ",\"cells\":[";
+    for (size_t i = 0; i < cells.size(); ++i)
+      s += std::string(i ? "," : "") + "{\"row\":" + std::to_string(cells[i].row) + ",\"col\":" +
+           std::to_string(cells[i].col) + "," + g.Point(cells[i].screen) + "," + g.PieceOf(cells[i].row, cells[i].col) + "}";
+    Report(s + "]}");
+  };
+  g.watcher->onResultPanel = [&g](const std::vector<PlayWatcher::ButtonPoint>& buttons) {
+    std::string s = "{\"kind\":\"result\",\"buttons\":[";
+    for (size_t i = 0; i < buttons.size(); ++i)
+      s += std::string(i ? "," : "") + "{\"name\":" + Quote(buttons[i].name) + "," + g.Point(buttons[i].screen) + "}";
+    Report(s + "]}");
+  };
+  g.front->afterStep = [&g] { g.watcher->Check(); };
+  emscripten_set_main_loop(Frame, 0, 0);
+}
+
+}  // namespace
+}  // namespace arrowcubes::platform
+
+// Called by the page once the lasting storage has been read into /persist.
+extern "C" EMSCRIPTEN_KEEPALIVE void arrowcubes_web_start() { arrowcubes::platform::StartGame(); }
+
+int main() {
+  eng::Assets::SetRoot(arrowcubes::platform::kAssets);
+  EM_ASM({ arrowcubesWeb.mountStore('/persist', function() { _arrowcubes_web_start(); }); });
+  return 0;
+}
+
+#endif  // __EMSCRIPTEN__

@@ -1,0 +1,185 @@
+#ifdef __EMSCRIPTEN__
+
+#include "app/platform/web/WebWindow.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Error.h"
+
+namespace arrowcubes::platform {
+
+namespace {
+
+WebWindow* Self(void* user) { return static_cast<WebWindow*>(user); }
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+  WebWindow* w = Self(user);
+  double now = w->Now();
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    float x = static_cast<float>(t.clientX), y = static_cast<float>(t.clientY);
+    std::optional<WindowEvent> out;
+    switch (type) {
+      case EMSCRIPTEN_EVENT_TOUCHSTART:
+        out = w->pointer().TouchStart(t.identifier, x, y);
+        break;
+      case EMSCRIPTEN_EVENT_TOUCHMOVE:
+        out = w->pointer().TouchMove(t.identifier, x, y);
+        break;
+      default:  // end and cancel
+        out = w->pointer().TouchEnd(t.identifier, x, y, now);
+        if (out) w->OnGesture();
+        break;
+    }
+    if (out) w->Push(*out);
+  }
+  // Taken: no scrolling, zooming or made-up mouse events from this touch.
+  return EM_TRUE;
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+  WebWindow* w = Self(user);
+  float x = static_cast<float>(e->clientX), y = static_cast<float>(e->clientY);
+  std::optional<WindowEvent> out;
+  switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+      out = w->pointer().MouseDown(e->button, x, y, w->Now());
+      break;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+      out = w->pointer().MouseMove(x, y);
+      break;
+    case EMSCRIPTEN_EVENT_MOUSEUP:
+      out = w->pointer().MouseUp(e->button, x, y);
+      if (out) w->OnGesture();
+      break;
+    default:
+      break;
+  }
+  if (out) w->Push(*out);
+  return out.has_value();
+}
+
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
+  WindowEvent out;
+  std::string key = e->key;
+  if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
+    if (key == "Backspace")
+      out.kind = WindowEvent::Kind::Backspace;
+    else if (key == "Enter")
+      out.kind = WindowEvent::Kind::Enter;
+    else
+      return EM_FALSE;
+  } else {
+    // A printable key names itself in one character (of up to four UTF-8 bytes).
+    if (key.empty() || key.size() > 4 || e->ctrlKey || e->metaKey) return EM_FALSE;
+    if (key.size() > 1 && (static_cast<unsigned char>(key[0]) & 0x80) == 0) return EM_FALSE;
+    out.kind = WindowEvent::Kind::Text;
+    out.text = key;
+  }
+  Self(user)->Push(out);
+  return EM_TRUE;
+}
+
+EM_BOOL OnResizeEvent(int, const EmscriptenUiEvent*, void* user) {
+  Self(user)->OnResize();
+  return EM_FALSE;
+}
+
+EM_BOOL OnOrientation(int, const EmscriptenOrientationChangeEvent*, void* user) {
+  Self(user)->OnResize();
+  return EM_FALSE;
+}
+
+}  // namespace
+
+WebWindow::WebWindow(std::string canvasSelector) : canvas_(std::move(canvasSelector)) {
+  start_ = emscripten_get_now();
+  EmscriptenWebGLContextAttributes a;
+  emscripten_webgl_init_context_attributes(&a);
+  a.majorVersion = 2;
+  a.minorVersion = 0;
+  a.alpha = EM_FALSE;
+  a.depth = EM_TRUE;
+  a.stencil = EM_FALSE;
+  a.antialias = EM_TRUE;
+  a.premultipliedAlpha = EM_FALSE;
+  a.preserveDrawingBuffer = EM_FALSE;
+  a.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
+  context_ = emscripten_webgl_create_context(canvas_.c_str(), &a);
+  if (context_ <= 0) throw eng::Error("window: this browser gives no WebGL 2 context");
+  emscripten_webgl_make_context_current(context_);
+
+  const char* c = canvas_.c_str();
+  emscripten_set_touchstart_callback(c, this, EM_TRUE, OnTouch);
+  emscripten_set_touchmove_callback(c, this, EM_TRUE, OnTouch);
+  emscripten_set_touchend_callback(c, this, EM_TRUE, OnTouch);
+  emscripten_set_touchcancel_callback(c, this, EM_TRUE, OnTouch);
+  emscripten_set_mousedown_callback(c, this, EM_TRUE, OnMouse);
+  // Moves and releases outside the canvas still belong to a press in it.
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+  emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnResizeEvent);
+  emscripten_set_orientationchange_callback(this, EM_FALSE, OnOrientation);
+  OnResize();
+  events_.clear();  // the first size is the window's, not a change
+}
+
+WebWindow::~WebWindow() {
+  emscripten_html5_remove_all_event_listeners();
+  if (context_ > 0) emscripten_webgl_destroy_context(context_);
+}
+
+void WebWindow::OnResize() {
+  double cw = 0, ch = 0;
+  emscripten_get_element_css_size(canvas_.c_str(), &cw, &ch);
+  double dpr = emscripten_get_device_pixel_ratio();
+  cssW_ = std::max(1.0, cw);
+  cssH_ = std::max(1.0, ch);
+  int w = std::max(1, static_cast<int>(std::lround(cssW_ * dpr)));
+  int h = std::max(1, static_cast<int>(std::lround(cssH_ * dpr)));
+  pointer_.SetScale(static_cast<float>(w / cssW_), static_cast<float>(h / cssH_), h);
+  if (w == drawW_ && h == drawH_) return;
+  emscripten_set_canvas_element_size(canvas_.c_str(), w, h);
+  drawW_ = w;
+  drawH_ = h;
+  WindowEvent e;
+  e.kind = WindowEvent::Kind::Resized;
+  e.width = w;
+  e.height = h;
+  events_.push_back(e);
+}
+
+void WebWindow::Push(const WindowEvent& e) {
+  // Counted for the page, so a test can tell that one tap made one press.
+  if (e.kind == WindowEvent::Kind::PointerDown)
+    EM_ASM({ if (typeof arrowcubesWeb !== 'undefined') arrowcubesWeb.pointerDowns = (arrowcubesWeb.pointerDowns || 0) + 1; });
+  events_.push_back(e);
+}
+
+bool WebWindow::PollEvent(WindowEvent& e) {
+  if (events_.empty()) return false;
+  e = events_.front();
+  events_.pop_front();
+  return true;
+}
+
+double WebWindow::Now() const { return (emscripten_get_now() - start_) / 1000.0; }
+
+void WebWindow::OnGesture() {
+  // Inside the browser's handler of the gesture, where a resume is allowed.
+  EM_ASM({
+    if (typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx.state === 'suspended')
+      AL.currentCtx.audioCtx.resume();
+  });
+}
+
+}  // namespace arrowcubes::platform
+
+#endif  // __EMSCRIPTEN__

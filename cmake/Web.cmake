@@ -1,0 +1,69 @@
+# The game in a web page: WebAssembly and WebGL 2 through emscripten. The
+# page (index.html), its module (arrowcubes_web.js, .wasm) and the packed
+# shipped files (arrowcubes_web.data) go side by side into web/ of the build.
+set(ARROWCUBES_WEB_DIR ${CMAKE_BINARY_DIR}/web)
+set(WEB_SRC ${CMAKE_CURRENT_SOURCE_DIR}/app/platform/web)
+
+# stb is a header-only system package; point at it alone, not at /usr/include,
+# whose C library headers are not the web build's.
+find_path(STB_INCLUDE_DIR stb/stb_truetype.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(WEB_STB ${CMAKE_BINARY_DIR}/web-stb)
+file(MAKE_DIRECTORY ${WEB_STB})
+file(CREATE_LINK ${STB_INCLUDE_DIR}/stb ${WEB_STB}/stb SYMBOLIC)
+
+# The drawing, text, mixing and frame loop shared with the desktop; the
+# window, input and audio of the page.
+set(WEB_SHARED app/platform/FrameClock.cpp app/platform/FrontEnd.cpp app/platform/Font.cpp app/platform/Image.cpp
+    app/platform/MeshData.cpp app/platform/Mixer.cpp app/platform/PlayWatcher.cpp app/platform/SceneDrawList.cpp
+    app/platform/gl/GlRenderer.cpp)
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${WEB_SRC}/*.cpp)
+add_executable(arrowcubes_web ${WEB_SHARED} ${WEB_SOURCES})
+target_link_libraries(arrowcubes_web PRIVATE arrowcubes_core)
+target_include_directories(arrowcubes_web SYSTEM PRIVATE ${WEB_STB})
+set_target_properties(arrowcubes_web PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ARROWCUBES_WEB_DIR})
+
+# The shipped files as the page gets them: the levels, and the font cut to
+# the characters the game shows.
+set(ARROWCUBES_FONT_FILE /usr/share/fonts/truetype/wqy/wqy-microhei.ttc CACHE FILEPATH
+    "The font of the interface texts (face 0)")
+set(WEB_PACK ${CMAKE_BINARY_DIR}/web-pack)
+file(GLOB_RECURSE WEB_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/*)
+file(GLOB_RECURSE WEB_TEXT_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/flow/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/flow/*.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/app/*.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/scene/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/pieces/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/lightmode/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/services/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/engine/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/board/*.cpp)
+find_program(ARROWCUBES_PYFTSUBSET pyftsubset)
+find_program(ARROWCUBES_PYTHON python3 REQUIRED)
+if(NOT ARROWCUBES_PYFTSUBSET)
+  message(FATAL_ERROR "The web build cuts its font with pyftsubset (Debian: fonttools); tools/web.sh installs it")
+endif()
+set(WEB_FONT_TEXT ${CMAKE_BINARY_DIR}/web-font-text.txt)
+set(WEB_STAMP ${CMAKE_BINARY_DIR}/web-pack.stamp)
+add_custom_command(OUTPUT ${WEB_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${WEB_PACK}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/assets ${WEB_PACK}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_PACK}/fonts
+  COMMAND ${ARROWCUBES_PYTHON} ${WEB_SRC}/font_text.py ${WEB_FONT_TEXT}
+          ${CMAKE_CURRENT_SOURCE_DIR}/flow ${CMAKE_CURRENT_SOURCE_DIR}/app ${CMAKE_CURRENT_SOURCE_DIR}/scene
+          ${CMAKE_CURRENT_SOURCE_DIR}/pieces ${CMAKE_CURRENT_SOURCE_DIR}/lightmode ${CMAKE_CURRENT_SOURCE_DIR}/services
+          ${CMAKE_CURRENT_SOURCE_DIR}/engine ${CMAKE_CURRENT_SOURCE_DIR}/board ${CMAKE_CURRENT_SOURCE_DIR}/assets
+  COMMAND ${ARROWCUBES_PYFTSUBSET} ${ARROWCUBES_FONT_FILE} --font-number=0 --text-file=${WEB_FONT_TEXT}
+          --output-file=${WEB_PACK}/fonts/ui.ttf --no-hinting --layout-features= --name-IDs=
+  COMMAND ${CMAKE_COMMAND} -E touch ${WEB_STAMP}
+  DEPENDS ${WEB_ASSET_FILES} ${WEB_TEXT_SOURCES} ${WEB_SRC}/font_text.py ${ARROWCUBES_FONT_FILE}
+  COMMENT "Packing the shipped files for the web page")
+add_custom_target(arrowcubes_web_pack DEPENDS ${WEB_STAMP})
+add_dependencies(arrowcubes_web arrowcubes_web_pack)
+
+target_link_options(arrowcubes_web PRIVATE
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sENVIRONMENT=web
+  -lopenal -lidbfs.js
+  "SHELL:--preload-file ${WEB_PACK}@/assets"
+  "SHELL:--pre-js ${WEB_SRC}/page.js")
+set_property(TARGET arrowcubes_web APPEND PROPERTY LINK_DEPENDS ${WEB_STAMP} ${WEB_SRC}/page.js)
+
+add_custom_command(TARGET arrowcubes_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_SRC}/index.html ${ARROWCUBES_WEB_DIR}/index.html)

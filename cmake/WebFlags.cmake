@@ -1,0 +1,19 @@
+# Flags of the web build (emscripten), for every target: C++ exceptions are
+# off by default there, and the game throws and catches.
+add_compile_options(-fexceptions)
+# Its library has coroutines only as std::experimental, which clang 14 frowns on.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+# Tests and tools run under node, which needs the older fetch-less start to
+# load the module from disk, and the real file system for the shipped files.
+find_program(ARROWCUBES_NODE node REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR "${ARROWCUBES_NODE};--no-experimental-fetch" CACHE STRING "" FORCE)
+# The linker's JavaScript passes need node to find Debian's acorn.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+
+# The rules tests run under node too: GoogleTest built from Debian's sources.
+if(ARROWCUBES_TESTS)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # (it names its targets GTest::gtest and GTest::gmock itself)
+endif()
