@@ -141,6 +141,8 @@ TEST_P(FrameDigest, SameTapsGiveTheSameFramesAsBefore) {
 
 // Recorded again when the rewarded-video panels joined the play scene: with
 // them left out of the walk, every frame still gave the digest of before.
+// And again when the menus did: with the whole interface ("Canvas") left out
+// of the walk, every case gave the same digest with and without them.
 const Case kCases[] = {
     {"SlidesKnocksAndASplit",
      "h\n"
@@ -150,7 +152,7 @@ const Case kCases[] = {
      "h,3,0,0,0,0,0,0\n"
      "h,0,1,1,0,0,3,3",
      {{0, 0, -1}, {2, 0, -1}, {0, 4, -1}, {4, 6, -1}, {4, 1, -1}, {0, 1, -1}, {2, 5, -1}, {4, 5, -1}},
-     0xff35498226f58868, 3, 9, 0, 1},
+     0x0034dbe8ebf286b3, 3, 9, 0, 1},
     {"TapsWhileMovingAndOnEmptyCells",
      "h\n"
      "h,3,0,0,0,1\n"
@@ -158,7 +160,7 @@ const Case kCases[] = {
      "h,1,0,0,0,3\n"
      "h,0,4,0,2,0",
      {{0, 0, 3}, {0, 4, 2}, {2, 2, 0}, {1, 1, 10}, {3, 3, -1}, {2, 0, 1}, {2, 4, -1}, {1, 3, -1}, {3, 1, -1}},
-     0x541f42e9cc556620, 5, 3, 0, 1},
+     0xd610a38498293845, 5, 3, 0, 1},
     {"MovingWallsCrushAndStop",
      "h\n"
      "h,0,2,0,0,0\n"
@@ -167,7 +169,7 @@ const Case kCases[] = {
      "h,0,0,6:2,6:2,0\n"
      "h,0,0,0,0,4",
      {{1, 0, -1}, {2, 4, -1}, {3, 2, -1}, {4, 4, -1}, {0, 1, -1}, {1, 3, -1}},
-     0x0b7e912cf4e54e66, 0, 5, 0, 0},
+     0x9d6d657687944341, 0, 5, 0, 0},
     {"BombsTappedTouchedAndChained",
      "h\n"
      "h,0,11,0,0,6:1\n"
@@ -176,7 +178,7 @@ const Case kCases[] = {
      "h,0,11,0,0,0\n"
      "h,1,0,0,11,5",
      {{0, 4, -1}, {2, 0, -1}, {2, 3, -1}, {4, 3, -1}, {4, 0, -1}, {1, 4, -1}},
-     0x20a546e6abdacf26, 0, 3, 5, 0},
+     0x4a97848e7370e143, 0, 3, 5, 0},
     {"ACrowdedBoard",
      "h\n"
      "h,11,4,3,2,1,4,3,2,1,4,3\n"
@@ -192,7 +194,7 @@ const Case kCases[] = {
      "h,3,2,1,4,6:3,2,11,4,3,2,1",
      {{0, 0, -1}, {0, 1, -1}, {0, 10, -1}, {1, 10, -1}, {3, 7, -1}, {5, 2, -1}, {8, 9, -1}, {10, 4, -1},
       {10, 6, -1}, {6, 10, -1}, {2, 0, -1}, {4, 0, -1}, {9, 0, 4}, {9, 1, -1}},
-     0x12b9b72f44dbadbc, 77, 36, 3, 2},
+     0x70f37d0cf7baf04e, 77, 36, 3, 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Levels, FrameDigest, ::testing::ValuesIn(kCases),
