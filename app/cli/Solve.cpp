@@ -46,7 +46,7 @@ Outcome Play(const std::string& levelText, const std::vector<Tap>& taps) {
       int code = b->maptype[r][c];
       out.board += static_cast<char>('a' + code);
       // What a player can tap: arrow cubes, moving walls, bombs.
-      if ((code >= 1 && code <= 4) || (code >= 6 && code <= 9) || code == 11) out.choices.push_back({r, c, {}});
+      if ((code >= 1 && code <= 4) || (code >= 6 && code <= 9) || code == 11) out.choices.push_back({r, c, {}, {}});
     }
   return out;
 }

@@ -242,7 +242,9 @@ TEST_P(VideoLock, OpensTheChapterOnlyWhenTheRewardIsGranted) {
   const bool granted = GetParam().granted;
   Run(2);
   EXPECT_EQ(PlayerData::GetInstance()->GetLevelInfo(1), 10) << "nothing before the video has played out";
-  if (granted) EXPECT_TRUE(Shown("AdVideo")) << "the video plays in front of the chooser";
+  if (granted) {
+    EXPECT_TRUE(Shown("AdVideo")) << "the video plays in front of the chooser";
+  }
   Run(5);
   EXPECT_EQ(PlayerData::GetInstance()->GetLevelInfo(1), granted ? 11 : 10);
   EXPECT_EQ(Shown("chapterlist/2/lockcube"), !granted);
