@@ -1,5 +1,6 @@
 #include "app/cli/Sim.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -18,7 +19,6 @@
 #include "engine/Assets.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
 #include "engine/StandInAdService.h"
 #include "engine/Store.h"
 #include "flow/GameData.h"
@@ -79,22 +79,23 @@ bool BuildFailed(eng::Scene& scene, size_t errorsBefore, std::string& message) {
   return true;
 }
 
-// The board at rest, and no video on screen or its outcome still on its way.
-void RunUntilRestAndNoVideo(setup::PlaySession& session, float maxSeconds) {
+// The board at rest and no video on screen. After a click (which may have
+// asked for a video) and after a video, two frames more: the stand-in network
+// starts a video, or grants its reward, within them, with or without a thread
+// of its own, so the same options give the same frames everywhere.
+void RunUntilRestAndNoVideo(setup::PlaySession& session, float maxSeconds, bool afterClick) {
   eng::Scene& scene = session.scene();
   const double end = scene.time() + maxSeconds;
   auto* screens = scene.FindObjectOfType<setup::AdScreensPanel>(true);
-  auto videoBusy = [&] {
-    return (screens && screens->playing()) || eng::MainThreadQueue::Instance().pending() > 0;
-  };
+  int settle = afterClick ? 2 : 0;
   while (scene.time() < end) {
-    if (!session.AtRest() || videoBusy()) {
-      setup::StepWithAds(session);
-      continue;
+    if (screens && screens->playing()) {
+      settle = 2;
+    } else if (session.AtRest()) {
+      if (settle == 0) return;
+      --settle;
     }
-    // The stand-in answers on its own thread: once it is idle, nothing more is on its way.
     setup::StepWithAds(session);
-    if (session.AtRest() && !videoBusy()) return;
   }
 }
 
@@ -142,13 +143,14 @@ int RunSim(int argc, char** argv) {
   GameData::GetInstance()->nowgamemode = opt.mode;
   if (opt.level) GameData::GetInstance()->nowchooselevel = *opt.level;
 
-  if (video) {
+  const bool clicks = std::any_of(opt.taps.begin(), opt.taps.end(), [](const Tap& t) { return !t.uiPath.empty(); });
+  if (video || clicks) {
     // The stand-in answers at once and the run waits for it before every frame:
-    // the same options give the same frames.
+    // the same options give the same frames (a click may be on a video lock).
     AdData* ads = AdData::GetInstance();
     ads->Reset();
     eng::StandInAdOptions adOpt = ads->settings().StandInOptions();
-    eng::ParseAdOutcome(*video, adOpt.outcome);
+    if (video) eng::ParseAdOutcome(*video, adOpt.outcome);
     adOpt.loadSeconds = 0;
     ads->SetService(eng::StandInAdService::Create(adOpt));
   }
@@ -173,11 +175,12 @@ int RunSim(int argc, char** argv) {
     opened = scene.time();
   }
 
+  bool clicked = false;
   for (const Tap& tap : opt.taps) {
     if (tap.at) {
       while (scene.time() - opened + 1e-6 < *tap.at) setup::StepWithAds(session);
     } else {
-      RunUntilRestAndNoVideo(session, opt.maxSeconds);
+      RunUntilRestAndNoVideo(session, opt.maxSeconds, clicked);
     }
     if (tap.uiPath.empty()) {
       session.QueueTapCell(tap.row, tap.col);
@@ -186,9 +189,10 @@ int RunSim(int argc, char** argv) {
       if (!e) return Fail("--click " + tap.uiPath + ": no shown interface element on that path");
       scene.input().QueueTap(setup::PressPoint(scene, *e));
     }
+    clicked = !tap.uiPath.empty();
     setup::StepWithAds(session);
   }
-  RunUntilRestAndNoVideo(session, opt.maxSeconds);
+  RunUntilRestAndNoVideo(session, opt.maxSeconds, clicked);
 
   SlidingCal* board = SlidingCal::GetInstance();
   GameManage* game = session.game();

@@ -279,3 +279,20 @@ TEST_F(Sim, AClickOnAGreyedLevelChangesNothing) {
       << r.out;
   EXPECT_NE(r.out.find("\"suspended\":true"), std::string::npos) << r.out;
 }
+
+TEST_F(Sim, AClickOnAVideoLockPlaysTheVideoAndOpensTheChapter) {
+  fs::path store = Put("store.txt", "# arrowcubes store 1\nlevelInfo 10\nlevelInfo1 10\n");
+  const std::string args = "--store '" + store.string() +
+                           "' --level 3 --click menuBtn --click mode1 --click chapterlist/2/lockcube --ui";
+  Outcome r = Sim_(args);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\"progress\":{\"1\":11,"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("chapterlist/2/lockcube\""), std::string::npos) << "the lock is gone: " << r.out;
+  EXPECT_NE(r.out.find("\"path\":\"Canvas/ChooseLevel/chapterinterface/chapterlist/2\""), std::string::npos) << r.out;
+  // The same options, the same frames.
+  fs::path again = Put("again.txt", "# arrowcubes store 1\nlevelInfo 10\nlevelInfo1 10\n");
+  std::string args2 = args;
+  args2.replace(args2.find(store.string()), store.string().size(), again.string());
+  Outcome r2 = Sim_(args2);
+  EXPECT_EQ(r2.out, r.out);
+}
