@@ -1,11 +1,14 @@
 #include "board/LocalData.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/Assets.h"
 #include "engine/compat/FromChars.h"
 #include "engine/Error.h"
+#include "engine/Log.h"
 #include "flow/GameData.h"
 
 LocalData* LocalData::instance = nullptr;
@@ -15,7 +18,9 @@ LocalData* LocalData::_Instance() {
   return instance;
 }
 
-std::string LocalData::LoadFile(std::string_view filePath) { return eng::Assets::LoadFile(filePath); }
+std::string LocalData::LoadFile(std::string_view filePath) {
+  return eng::Assets::LoadFile(filePath, eng::Assets::kMaxLevelFileSize);
+}
 
 std::string LocalData::PathFor(std::string_view type, int level) {
   if (type == "map") return "maps/map" + std::to_string(level) + ".csv";
@@ -53,39 +58,83 @@ bool ParseInt(const std::string& s, int32_t& out) {
   return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// Control bytes and NUL of a file would cut or garble the message.
+std::string Quoted(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c < ' ' || c == 127 || c == '\\') {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
 bool ParseFloat(const std::string& s, float& out) {
   auto r = eng::compat::FromChars(s.data(), s.data() + s.size(), out);
   return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 }  // namespace
 
+int LocalData::LevelThatExists(std::string_view type, int level) {
+  if (eng::Assets::Exists(PathFor(type, level))) return level;
+  // The mode's levels run from 1 without a gap.
+  int last = 0;
+  while (last < kMaxLevels && eng::Assets::Exists(PathFor(type, last + 1))) ++last;
+  if (last == 0) return level;  // nothing to open: the load names the missing file
+  return level < 1 ? 1 : std::min(level, last);
+}
+
 void LocalData::InitInfo(std::string_view type) {
   if (!setMapData) _InfoData.clear();
-  int level = type == "mapData" ? 0 : GameData::GetInstance()->GetNowChooselevel();
+  int level = 0;
+  if (type != "mapData") {
+    GameData* state = GameData::GetInstance();
+    level = state->GetNowChooselevel();
+    // A damaged save (37 for 3, -5) must not leave an empty board on every
+    // launch. The saved value stays as it is until the player wins or unlocks.
+    if (state->nowchooselevel == 0) {
+      const int open = LevelThatExists(type, level);
+      if (open != level) {
+        eng::Log::Write("saved level " + std::to_string(level) + " of mode " + std::to_string(state->nowgamemode) +
+                        " has no file " + PathFor(type, level) + "; level " + std::to_string(open) +
+                        " opens instead and the saved progress stays " + std::to_string(level));
+        state->nowchooselevel = open;
+        level = open;
+      }
+    }
+  }
   std::string path = PathFor(type, level);
   std::vector<std::string> lines = SplitLines(LoadFile(path));
   _infoDatas = std::move(lines);
   lastPath_ = path;
   if (type != "mapData" || setMapData) return;
 
-  // Parse into a fresh table so that an error leaves no half-read rows behind.
+  _InfoData = ParseTable(_infoDatas, path);
+  setMapData = true;
+}
+
+std::map<int32_t, InfoData> LocalData::ParseTable(const std::vector<std::string>& lines, const std::string& path) {
+  // A fresh table, so that an error leaves no half-read rows behind.
   std::map<int32_t, InfoData> table;
-  for (size_t i = 1; i < _infoDatas.size(); ++i) {
-    if (_infoDatas[i].empty()) continue;
-    std::vector<std::string> cells = SplitCells(_infoDatas[i]);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    std::vector<std::string> cells = SplitCells(lines[i]);
     std::string where = path + " line " + std::to_string(i + 1);
     if (cells.size() < 8)
       throw eng::Error(where + ": " + std::to_string(cells.size()) + " cells, 8 needed");
     InfoData d;
-    if (!ParseInt(cells[0], d.Map)) throw eng::Error(where + " cell 1: \"" + cells[0] + "\" is not a whole number");
+    if (!ParseInt(cells[0], d.Map)) throw eng::Error(where + " cell 1: " + Quoted(cells[0]) + " is not a whole number");
     float* fields[] = {&d.MonsterTime, &d.WDistance, &d.MoveSpeed, &d.SkillTime,
                        &d.SnowTime,    &d.FlashTime, &d.MaxMonster};
     for (int k = 0; k < 7; ++k)
       if (!ParseFloat(cells[k + 1], *fields[k]))
-        throw eng::Error(where + " cell " + std::to_string(k + 2) + ": \"" + cells[k + 1] + "\" is not a number");
+        throw eng::Error(where + " cell " + std::to_string(k + 2) + ": " + Quoted(cells[k + 1]) + " is not a number");
     if (table.count(d.Map)) throw eng::Error(where + ": level " + std::to_string(d.Map) + " is already listed");
     table[d.Map] = d;
   }
-  _InfoData = std::move(table);
-  setMapData = true;
+  return table;
 }

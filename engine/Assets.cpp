@@ -1,10 +1,13 @@
 #include "engine/Assets.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "engine/Error.h"
 
@@ -40,22 +43,51 @@ fs::path Assets::Root() {
   return ARROWCUBES_SOURCE_ASSETS;
 }
 
-std::string Assets::ReadTextFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Error("cannot read " + path.string() + ": " + std::strerror(errno));
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) throw Error("cannot read " + path.string() + ": read error");
-  return ss.str();
+std::string Assets::ReadAll(int fd, const std::string& name, size_t limit) {
+  std::string text;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw Error("cannot read " + name + ": " + std::strerror(errno) + " after " +
+                  std::to_string(text.size()) + " bytes");
+    }
+    if (n == 0) return text;
+    if (text.size() + static_cast<size_t>(n) > limit)
+      throw Error("cannot read " + name + ": larger than " + std::to_string(limit) + " bytes");
+    text.append(buf, static_cast<size_t>(n));
+  }
 }
 
-std::string Assets::LoadFile(std::string_view relativePath) {
+std::string Assets::ReadTextFile(const fs::path& path, size_t limit) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw Error("cannot read " + path.string() + ": " + std::strerror(errno));
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) {
+    if (S_ISDIR(st.st_mode)) throw Error("cannot read " + path.string() + ": it is a folder");
+    if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > limit)
+      throw Error("cannot read " + path.string() + ": larger than " + std::to_string(limit) + " bytes");
+  }
+  return ReadAll(fd, path.string(), limit);
+}
+
+bool Assets::Exists(std::string_view relativePath) {
+  std::error_code ec;
+  return fs::is_regular_file(Root() / fs::path(relativePath), ec);
+}
+
+std::string Assets::LoadFile(std::string_view relativePath, size_t limit) {
   fs::path rel(relativePath);
   // Shipped files only: no absolute paths, no way out of the folder.
   if (rel.is_absolute() || rel.empty()) throw Error("bad asset path \"" + std::string(relativePath) + "\"");
   for (const auto& part : rel)
     if (part == "..") throw Error("bad asset path \"" + std::string(relativePath) + "\"");
-  return ReadTextFile(Root() / rel);
+  return ReadTextFile(Root() / rel, limit);
 }
 
 }  // namespace eng

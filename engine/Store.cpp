@@ -1,6 +1,8 @@
 #include "engine/Store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,9 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "engine/Assets.h"
+#include "engine/Error.h"
 #include "engine/Log.h"
 
 namespace eng {
@@ -19,12 +21,17 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr std::string_view kHeader = "# arrowcubes store 1";
+// The first byte also when it is '#' (the line would read as a comment) or
+// above 127 (a byte-order mark an editor put in front would pass as a key).
+bool MustEscape(unsigned char c, bool first) {
+  return c <= ' ' || c == '%' || c == 127 || (first && (c == '#' || c >= 128));
+}
 
-// Keys are written with %XX for bytes that would break the line format.
 std::string EscapeKey(std::string_view k) {
   std::string out;
-  for (unsigned char c : k) {
-    if (c <= ' ' || c == '%' || c == 127) {
+  for (size_t i = 0; i < k.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(k[i]);
+    if (MustEscape(c, i == 0)) {
       char buf[4];
       std::snprintf(buf, sizeof buf, "%%%02X", c);
       out += buf;
@@ -35,21 +42,51 @@ std::string EscapeKey(std::string_view k) {
   return out;
 }
 
-bool UnescapeKey(std::string_view k, std::string& out) {
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;  // lower case is not what the writer writes
+}
+
+// The key as the writer writes it, and nothing else: "%-e", "%41" or a raw
+// space would read as some other key.
+bool UnescapeKey(std::string_view k, std::string& out, std::string& why) {
   out.clear();
+  if (k.empty()) {
+    why = "no key";
+    return false;
+  }
   for (size_t i = 0; i < k.size(); ++i) {
-    if (k[i] != '%') {
-      out += k[i];
+    const unsigned char c = static_cast<unsigned char>(k[i]);
+    if (c != '%') {
+      if (MustEscape(c, i == 0)) {
+        why = c >= 128 && i == 0 ? "a byte above 127 unescaped at the start (a byte-order mark?)"
+                                 : "a control byte in the key";
+        return false;
+      }
+      out += static_cast<char>(c);
       continue;
     }
-    if (i + 2 >= k.size()) return false;
-    int v = 0;
-    auto r = std::from_chars(k.data() + i + 1, k.data() + i + 3, v, 16);
-    if (r.ec != std::errc() || r.ptr != k.data() + i + 3) return false;
-    out += static_cast<char>(v);
+    const int hi = i + 1 < k.size() ? HexDigit(k[i + 1]) : -1;
+    const int lo = i + 2 < k.size() ? HexDigit(k[i + 2]) : -1;
+    if (hi < 0 || lo < 0 || !MustEscape(static_cast<unsigned char>(hi * 16 + lo), i == 0)) {
+      why = "a bad escape in the key";
+      return false;
+    }
+    out += static_cast<char>(hi * 16 + lo);
     i += 2;
   }
-  return !out.empty();
+  return true;
+}
+
+bool ParseValue(std::string_view s, int& value) {
+  if (s.empty()) return false;
+  size_t digits = s[0] == '-' ? 1 : 0;
+  if (digits == s.size() || s[digits] < '0' || s[digits] > '9') return false;
+  // The shortest form only: no "+5", "05" or "-0".
+  if (s[digits] == '0' && (s.size() > digits + 1 || digits == 1)) return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), value);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
 bool WriteAll(int fd, const std::string& data) {
@@ -66,7 +103,133 @@ bool WriteAll(int fd, const std::string& data) {
   }
   return true;
 }
+
+std::string Printable(std::string_view s) {
+  std::string out;
+  for (unsigned char c : s.substr(0, 80)) {
+    if (c < ' ' || c == 127) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// The lock of a read-modify-write; the kernel lets it go if the process dies.
+class FileLock {
+ public:
+  explicit FileLock(const fs::path& file) {
+    fs::path lock = file;
+    lock += ".lock";
+    fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~FileLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 }  // namespace
+
+// ---------------------------------------------------------------- format
+
+Store::Parsed Store::Parse(std::string_view text) {
+  Parsed p;
+  int lineNo = 0;
+  size_t from = 0;
+  while (from < text.size()) {
+    ++lineNo;
+    size_t nl = text.find('\n', from);
+    std::string_view line =
+        text.substr(from, nl == std::string_view::npos ? std::string_view::npos : nl - from);
+    from = nl == std::string_view::npos ? text.size() : nl + 1;
+    auto bad = [&](std::string why) {
+      p.damage.push_back({lineNo, std::move(why) + ": \"" + Printable(line) + "\""});
+    };
+    // A cut-off last line may hold a cut-off number.
+    if (nl == std::string_view::npos) {
+      bad("no line feed at its end");
+      break;
+    }
+    if (!line.empty() && line[0] == '#') continue;
+    if (line.empty()) {
+      bad("an empty line");
+      continue;
+    }
+    size_t sp = line.find(' ');
+    if (sp == std::string_view::npos) {
+      bad("no value");
+      continue;
+    }
+    std::string key, why;
+    if (!UnescapeKey(line.substr(0, sp), key, why)) {
+      bad(why);
+      continue;
+    }
+    int value = 0;
+    if (!ParseValue(line.substr(sp + 1), value)) {
+      bad("not a 32-bit whole number");
+      continue;
+    }
+    if (p.values.count(key)) {
+      bad("the key is given twice");
+      continue;
+    }
+    p.values.emplace(std::move(key), value);
+  }
+  return p;
+}
+
+std::string Store::Format(const Values& values) {
+  std::string out(kHeader);
+  out += '\n';
+  for (const auto& [k, v] : values) {
+    out += EscapeKey(k);
+    out += ' ';
+    out += std::to_string(v);
+    out += '\n';
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- batch
+
+int Store::Batch::GetInt(std::string_view key, int fallback) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? fallback : it->second;
+}
+
+bool Store::Batch::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void Store::Batch::SetInt(std::string_view key, int value) {
+  if (key.empty()) {
+    Log::Write("store: an empty key cannot be saved; value " + std::to_string(value) + " dropped");
+    return;
+  }
+  auto it = values_.find(key);
+  if (it != values_.end())
+    it->second = value;
+  else
+    values_.emplace(std::string(key), value);
+}
+
+void Store::Batch::DeleteKey(std::string_view key) {
+  auto it = values_.find(key);
+  if (it != values_.end()) values_.erase(it);
+}
+
+void Store::Batch::DeleteAll() { values_.clear(); }
+
+// ---------------------------------------------------------------- store
 
 Store& Store::Instance() {
   static Store s;
@@ -89,7 +252,10 @@ fs::path Store::DefaultPath() {
 void Store::Open(const fs::path& path) {
   path_ = path;
   open_ = true;
-  Load();
+  values_.clear();
+  damaged_ = backupPending_ = unreadable_ = known_ = false;
+  lastId_ = FileId{};
+  Refresh(true);
 }
 
 const fs::path& Store::path() {
@@ -101,123 +267,144 @@ void Store::EnsureOpen() {
   if (!open_) Open(DefaultPath());
 }
 
-void Store::Load() {
-  values_.clear();
-  damaged_ = backedUp_ = unreadable_ = false;
-  std::error_code ec;
-  if (!fs::exists(path_, ec)) return;  // a fresh install
-  std::ifstream in(path_, std::ios::binary);
-  if (!in || fs::is_directory(path_, ec)) {
-    std::string why = fs::is_directory(path_, ec) ? "it is a folder" : std::strerror(errno);
-    Log::Write("store " + path_.string() + ": cannot read (" + why + "); progress will not be saved this time");
+void Store::Report(const std::string& what) const { Log::Write("store " + path_.string() + ": " + what); }
+
+Store::FileId Store::Stat() const {
+  FileId id;
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0) return id;
+  id.exists = true;
+  id.dev = static_cast<uint64_t>(st.st_dev);
+  id.ino = static_cast<uint64_t>(st.st_ino);
+  id.size = static_cast<uint64_t>(st.st_size);
+  id.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return id;
+}
+
+void Store::Refresh(bool force) {
+  const FileId id = Stat();
+  if (!force && id == lastId_) return;
+  lastId_ = id;
+  // What cannot be read leaves the values as they were: a fresh store at
+  // Open, the values of this run later on.
+  damaged_ = unreadable_ = backupPending_ = false;
+  if (!id.exists) {
+    if (known_) {
+      Report("the file has vanished after values were saved; the values of this run are kept");
+      damaged_ = true;
+    }
+    return;
+  }
+  std::string text;
+  try {
+    text = Assets::ReadTextFile(path_, kMaxFileSize);
+  } catch (const Error& e) {
+    Report(std::string(e.what()) + "; progress will not be saved this time");
     damaged_ = unreadable_ = true;
     return;
   }
-  std::string line;
-  int lineNo = 0;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    size_t sp = line.rfind(' ');
-    std::string key;
-    int value = 0;
-    bool ok = sp != std::string::npos && sp > 0 && UnescapeKey(std::string_view(line).substr(0, sp), key);
-    if (ok) {
-      const char* b = line.data() + sp + 1;
-      const char* e = line.data() + line.size();
-      auto r = std::from_chars(b, e, value);
-      ok = b != e && r.ec == std::errc() && r.ptr == e;
-    }
-    if (!ok) {
-      Log::Write("store " + path_.string() + " line " + std::to_string(lineNo) + ": cannot read \"" +
-                 line.substr(0, 80) + "\", skipped");
-      damaged_ = true;
-      continue;
-    }
-    values_[key] = value;
+  if (text.empty()) {
+    // Never written by us: a truncation, not a fresh install.
+    Report(known_ ? "the file is empty after values were saved; the values of this run are kept"
+                  : "the file is empty; it is no store of ours");
+    damaged_ = backupPending_ = true;
+    return;
   }
-  if (in.bad()) {
-    Log::Write("store " + path_.string() + ": read error; progress will not be saved this time");
-    damaged_ = unreadable_ = true;
-  }
+  Parsed p = Parse(text);
+  for (const Damage& d : p.damage) Report("line " + std::to_string(d.line) + ": " + d.why + ", skipped");
+  damaged_ = backupPending_ = !p.damage.empty();
+  values_ = std::move(p.values);
+  known_ = true;
 }
 
 int Store::GetInt(std::string_view key, int fallback) {
   EnsureOpen();
-  auto it = values_.find(key);
-  return it == values_.end() ? fallback : it->second;
+  Refresh(false);
+  return Batch(values_).GetInt(key, fallback);
 }
 
 bool Store::HasKey(std::string_view key) {
   EnsureOpen();
-  return values_.find(key) != values_.end();
+  Refresh(false);
+  return Batch(values_).HasKey(key);
 }
 
 void Store::SetInt(std::string_view key, int value) {
-  EnsureOpen();
-  auto it = values_.find(key);
-  if (it != values_.end() && it->second == value) return;
-  values_[std::string(key)] = value;
-  Save();
+  Update([&](Batch& b) { b.SetInt(key, value); });
 }
 
 void Store::DeleteKey(std::string_view key) {
-  EnsureOpen();
-  auto it = values_.find(key);
-  if (it == values_.end()) return;
-  values_.erase(it);
-  Save();
+  Update([&](Batch& b) { b.DeleteKey(key); });
 }
 
 void Store::DeleteAll() {
+  Update([](Batch& b) { b.DeleteAll(); });
+}
+
+void Store::Update(const std::function<void(Batch&)>& change) {
   EnsureOpen();
-  values_.clear();
+  std::error_code ec;
+  if (!path_.parent_path().empty()) fs::create_directories(path_.parent_path(), ec);
+  FileLock lock(path_);
+  // Every write renames a new file into place, so a changed file has a new id.
+  Refresh(false);
+  const Values before = values_;
+  Batch batch(values_);
+  change(batch);
+  if (values_ == before && !backupPending_) return;
   Save();
 }
 
 void Store::Save() {
-  if (unreadable_) return;  // never overwrite a file we could not read
+  if (unreadable_) return;  // kept in memory for this run only
+  const fs::path dir = path_.parent_path().empty() ? fs::path(".") : path_.parent_path();
+  const std::string name = path_.filename().string();
   std::error_code ec;
-  if (!path_.parent_path().empty()) fs::create_directories(path_.parent_path(), ec);
-  if (damaged_ && !backedUp_) {
+  // Writes happen under the lock, so a temporary file seen now was left by a
+  // process that died while writing it.
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    const std::string other = e.path().filename().string();
+    if (other.compare(0, name.size() + 4, name + ".tmp") == 0) fs::remove(e.path(), ec);
+  }
+
+  if (backupPending_) {
     fs::path bad = path_;
     bad += ".corrupt";
-    fs::copy_file(path_, bad, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-      Log::Write("store " + path_.string() + ": cannot keep the damaged file (" + ec.message() +
-                 "); progress will not be saved this time");
-      return;
+    if (Stat().exists) {
+      fs::copy_file(path_, bad, fs::copy_options::overwrite_existing, ec);
+      if (ec) {
+        Report("cannot keep the damaged file (" + ec.message() + "); progress will not be saved this time");
+        return;
+      }
+      Report("damaged file kept as " + bad.string());
     }
-    Log::Write("store " + path_.string() + ": damaged file kept as " + bad.string());
-    backedUp_ = true;
+    backupPending_ = false;
   }
 
-  std::ostringstream out;
-  out << kHeader << '\n';
-  for (auto& [k, v] : values_) out << EscapeKey(k) << ' ' << v << '\n';
-  std::string data = out.str();
-
-  fs::path tmp = path_;
-  tmp += ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const std::string data = Format(values_);
+  std::string tmp = (dir / (name + ".tmp.XXXXXX")).string();
+  int fd = ::mkstemp(tmp.data());
   if (fd < 0) {
-    Log::Write("store " + path_.string() + ": cannot write (" + std::strerror(errno) + ")");
+    Report(std::string("cannot write (") + std::strerror(errno) + ")");
     return;
   }
-  bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
+  const int writeErrno = errno;
   ok = (::close(fd) == 0) && ok;
   if (!ok || std::rename(tmp.c_str(), path_.c_str()) != 0) {
-    Log::Write("store " + path_.string() + ": cannot write (" + std::strerror(errno) + ")");
+    Report(std::string("cannot write (") + std::strerror(ok ? errno : writeErrno) + ")");
     ::unlink(tmp.c_str());
     return;
   }
   // The rename itself must reach the disk too.
-  int dfd = ::open(path_.parent_path().empty() ? "." : path_.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
+  damaged_ = false;
+  known_ = true;
+  lastId_ = Stat();
   if (afterWrite_) afterWrite_(path_);
 }
 

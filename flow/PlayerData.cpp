@@ -17,7 +17,10 @@ int PlayerData::GetLevelInfo(int modenum) const {
 }
 
 void PlayerData::SetLevelInfo(int value, int modenum) {
-  auto& store = eng::Store::Instance();
-  store.SetInt(KeyFor(modenum), value);
-  if (modenum == 1) store.SetInt("levelInfo", value);
+  // Both keys in one replacement of the file: a kill between two writes left
+  // them a level apart.
+  eng::Store::Instance().Update([&](eng::Store::Batch& b) {
+    b.SetInt(KeyFor(modenum), value);
+    if (modenum == 1) b.SetInt("levelInfo", value);
+  });
 }

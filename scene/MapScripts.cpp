@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "board/LocalData.h"
@@ -34,7 +35,20 @@ std::vector<std::string_view> Parts(std::string_view cell) {
   }
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// Control bytes and NUL from a file would cut or garble the message.
+std::string Quoted(std::string_view s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c < ' ' || c == 127 || c == '"' || c == '\\') {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
 
 // Lines and cells are counted from 1 as a text editor shows them: the header is
 // line 1 and the row label is cell 1.
@@ -129,6 +143,13 @@ void MapScripts::initGrounds() {
           break;
         }
         case 11: tmpl = Need(bomb, "bomb"); break;
+        // The rules read these as moving walls: written bare they would be a
+        // wall with no piece, which no tap moves and which kills every cube.
+        case 7:
+        case 8:
+        case 9:
+          throw eng::Error(Where(source, r, i) + ": " + Quoted(cells[i]) + " is no cell; a moving wall is 6:" +
+                           std::to_string(first - 5));
         default: break;
       }
 

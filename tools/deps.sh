@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game, its tests and benchmarks need, when
-# any is missing. Quick when nothing is missing.
+# Installs the Debian packages the game, its tests, fuzz targets (clang and its
+# libFuzzer) and benchmarks need, when any is missing. Quick when nothing is missing.
 set -euo pipefail
 
 packages=(
@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libstb-dev fonts-wqy-microhei
   xvfb xauth xdotool
+  clang libclang-rt-14-dev
 )
 
 missing=()

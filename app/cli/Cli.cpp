@@ -118,6 +118,7 @@ int Main(int argc, char** argv) {
     if (dtGiven) throw ::cli::UsageError("--dt is for arrowcubes sim");
     if (screenshot.empty() && !level.taps.empty()) throw ::cli::UsageError("--tap and --click are for --screenshot and sim");
     if (screenshot.empty() && seconds >= 0) throw ::cli::UsageError("--seconds is for --screenshot");
+    ::cli::CheckTapTimes(level);
   } catch (const ::cli::UsageError& e) {
     return Bad(e.what());
   }

@@ -2,12 +2,19 @@
 
 #include <charconv>
 #include <cmath>
+#include <sstream>
 
 #include "engine/compat/FromChars.h"
 
 namespace cli {
 
 namespace {
+std::string Number(float v) {
+  std::ostringstream ss;
+  ss << v;
+  return ss.str();
+}
+
 const std::string& Value(const std::vector<std::string>& args, size_t& i) {
   if (i + 1 >= args.size()) throw UsageError(args[i] + " needs a value");
   return args[++i];
@@ -17,9 +24,10 @@ const std::string& Value(const std::vector<std::string>& args, size_t& i) {
 int ParseInt(const std::string& option, const std::string& text, int min, int max) {
   int v = 0;
   auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size())
+  const bool whole = !text.empty() && r.ptr == text.data() + text.size();
+  if (!whole || (r.ec != std::errc() && r.ec != std::errc::result_out_of_range))
     throw UsageError(option + ": \"" + text + "\" is not a whole number");
-  if (v < min || v > max)
+  if (r.ec == std::errc::result_out_of_range || v < min || v > max)
     throw UsageError(option + ": " + text + " is out of range (" + std::to_string(min) + " to " +
                      std::to_string(max) + ")");
   return v;
@@ -28,9 +36,11 @@ int ParseInt(const std::string& option, const std::string& text, int min, int ma
 float ParseSeconds(const std::string& option, const std::string& text, float min, float max) {
   float v = 0;
   auto r = eng::compat::FromChars(text.data(), text.data() + text.size(), v);
-  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v))
+  const bool whole = !text.empty() && r.ptr == text.data() + text.size();
+  if (!whole || (r.ec != std::errc() && r.ec != std::errc::result_out_of_range) || std::isnan(v))
     throw UsageError(option + ": \"" + text + "\" is not a number");
-  if (v < min || v > max) throw UsageError(option + ": " + text + " is out of range");
+  if (r.ec == std::errc::result_out_of_range || !std::isfinite(v) || v < min || v > max)
+    throw UsageError(option + ": " + text + " is out of range (" + Number(min) + " to " + Number(max) + ")");
   return v;
 }
 
@@ -68,6 +78,15 @@ Tap ParseClick(const std::string& text) {
   return t;
 }
 
+void CheckTapTimes(const LevelOptions& opt) {
+  for (const Tap& t : opt.taps)
+    if (t.at && *t.at > opt.maxSeconds)
+      throw UsageError((t.uiPath.empty() ? "--tap " + std::to_string(t.row) + "," + std::to_string(t.col)
+                                         : "--click " + t.uiPath) +
+                       "@" + Number(*t.at) +
+                       ": the time is beyond --max-seconds " + Number(opt.maxSeconds));
+}
+
 bool ParseLevelOption(const std::vector<std::string>& args, size_t& i, LevelOptions& out) {
   const std::string& a = args[i];
   if (a == "--mode") {
@@ -81,13 +100,14 @@ bool ParseLevelOption(const std::vector<std::string>& args, size_t& i, LevelOpti
   } else if (a == "--click") {
     out.taps.push_back(ParseClick(Value(args, i)));
   } else if (a == "--dt") {
-    out.dt = ParseSeconds(a, Value(args, i), 0.0001f, 1.0f);
+    out.dt = ParseSeconds(a, Value(args, i), 0.0001f, kMaxExactDt);
   } else if (a == "--screen") {
     ParseSize(a, Value(args, i), out.screenWidth, out.screenHeight);
   } else if (a == "--max-seconds") {
     out.maxSeconds = ParseSeconds(a, Value(args, i), 0, 1e5f);
   } else if (a == "--store") {
     out.store = Value(args, i);
+    if (out.store->empty()) throw UsageError("--store needs a path");
   } else {
     return false;
   }

@@ -24,6 +24,11 @@ struct Tap {
   std::string uiPath;
 };
 
+// The longest frame time at which contacts are exact: a piece moves 10 cells a
+// second and its trigger box is 0.96 wide, so at one cell a frame it overlaps
+// every box it crosses in some frame. Longer frames let cubes skip walls.
+constexpr float kMaxExactDt = 0.1f;
+
 struct LevelOptions {
   int mode = 1;
   std::optional<int> level;
@@ -48,6 +53,8 @@ void ParseSize(const std::string& option, const std::string& text, int& w, int& 
 Tap ParseTap(const std::string& text);
 // PATH[@T]: a click on an interface element, in the list of taps.
 Tap ParseClick(const std::string& text);
+// A tap time beyond --max-seconds would run for as long as it says.
+void CheckTapTimes(const LevelOptions& opt);
 
 // `--video reward|closed|nofill|playfail`: what the stand-in network does with
 // the video that `sim` asks for. False when args[i] is another option.

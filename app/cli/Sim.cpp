@@ -15,6 +15,7 @@
 #include "app/setup/PlaySession.h"
 #include "app/setup/TempStore.h"
 #include "app/setup/UiPaths.h"
+#include "board/LocalData.h"
 #include "board/SlidingCal.h"
 #include "engine/Assets.h"
 #include "engine/Error.h"
@@ -38,14 +39,39 @@ constexpr const char* kUsage =
     "                      [--click PATH[@T]]... [--ui]\n"
     "                      [--dt SECONDS] [--screen WxH] [--max-seconds S] [--store PATH]\n"
     "                      [--video reward|closed|nofill|playfail]\n"
-    "--click PATH[@T] presses and releases the pointer on the shown interface element whose\n"
-    "path of object names ends with PATH (e.g. menuBtn, chapterlist/2/lockcube); --tap and\n"
-    "--click run in the order given. --ui lists every shown interface element, front to back.\n"
-    "--video asks for a rewarded video once play opens; the stand-in network plays it\n"
-    "to its end (reward), has it closed at once (closed), has none (nofill) or fails.\n";
+    "\n"
+    "  --dt SECONDS       game time of a frame, up to 0.1 (default 1/60): a piece moves a\n"
+    "                     cell a frame at most, so it meets every wall it crosses\n"
+    "  --tap ROW,COL[@T]  tap a cell when the board rests, or T seconds after play opened\n"
+    "                     (T up to --max-seconds)\n"
+    "  --max-seconds S    the longest wait for play to open or the board to rest (30)\n"
+    "  --click PATH[@T]   press and release the pointer on the shown interface element\n"
+    "                     whose path of object names ends with PATH (e.g. menuBtn,\n"
+    "                     chapterlist/2/lockcube); --tap and --click run in the order given\n"
+    "  --ui               list every shown interface element in the output, front to back\n"
+    "  --video OUTCOME    once play opens, ask for a rewarded video; the stand-in network\n"
+    "                     plays it to its end (reward), has it closed at once (closed),\n"
+    "                     has none (nofill) or fails to play it (playfail)\n";
+
+// Bytes of a file or an argument that would garble the one line.
+std::string Printable(std::string_view s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < ' ' || c == 127) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+void Say(const std::string& line) { std::fprintf(stderr, "%s\n", Printable(line).c_str()); }
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "arrowcubes sim: %s\n", message.c_str());
+  Say("arrowcubes sim: " + message);
   return 2;
 }
 
@@ -64,6 +90,14 @@ std::string JsonString(const std::string& text) {
     }
   }
   return out + "\"";
+}
+
+// The level format counts the empty string behind a final line feed as a row.
+std::string EmptyLastRowWarning(const std::string& text, const std::string& source) {
+  std::vector<std::string> lines = LocalData::SplitLines(text);
+  if (lines.size() <= 2 || !lines.back().empty()) return {};
+  return "arrowcubes sim: warning: " + source + " line " + std::to_string(lines.size()) +
+         " is empty and counts as a board row (a line feed at the end of the file)";
 }
 
 std::string Json(const std::vector<int>& v) {
@@ -121,6 +155,7 @@ int RunSim(int argc, char** argv) {
     }
     if (opt.level && opt.levelFile) throw UsageError("give --level or --level-file, not both");
     if (!opt.level && !opt.levelFile) throw UsageError("give --level N or --level-file PATH");
+    CheckTapTimes(opt);
   } catch (const UsageError& e) {
     return Fail(std::string(e.what()) + " (arrowcubes sim --help)");
   }
@@ -128,14 +163,23 @@ int RunSim(int argc, char** argv) {
   setup::PlaySceneOptions sceneOpt;
   sceneOpt.screenWidth = opt.screenWidth;
   sceneOpt.screenHeight = opt.screenHeight;
-  if (opt.levelFile) {
-    try {
-      sceneOpt.levelText = eng::Assets::ReadTextFile(*opt.levelFile);
-    } catch (const eng::Error& e) {
-      return Fail(e.what());
+  // Told with the log's lines at the end, so that a failure stays one line.
+  std::string warning;
+  try {
+    if (opt.levelFile) {
+      sceneOpt.levelText = eng::Assets::ReadTextFile(*opt.levelFile, eng::Assets::kMaxLevelFileSize);
+      sceneOpt.levelSource = *opt.levelFile;
+      warning = EmptyLastRowWarning(*sceneOpt.levelText, *opt.levelFile);
+    } else {
+      const std::string path = LocalData::PathFor(opt.mode == 2 ? "map2" : "map", *opt.level);
+      warning = EmptyLastRowWarning(LocalData::LoadFile(path), path);
     }
-    sceneOpt.levelSource = *opt.levelFile;
+  } catch (const eng::Error& e) {
+    return Fail(e.what());
   }
+  // The log's lines wait for the end: a failure is one line, nothing more.
+  eng::Log::SetEcho(false);
+  const size_t logBefore = eng::Log::Lines().size();
 
   setup::TempStore temp("arrowcubes-sim");
   eng::Store::Instance().Open(opt.store ? fs::path(*opt.store) : temp.file());
@@ -158,14 +202,8 @@ int RunSim(int argc, char** argv) {
   setup::PlaySession session(sceneOpt, opt.dt);
   eng::Scene& scene = session.scene();
   std::string error;
-  // The frame loop logs a refused level too; the run tells it once, below.
-  const size_t logged = eng::Log::Lines().size();
-  eng::Log::SetEcho(false);
   session.Step();
-  eng::Log::SetEcho(true);
   if (BuildFailed(scene, 0, error)) return Fail(error);
-  for (size_t i = logged; i < eng::Log::Lines().size(); ++i)
-    std::fprintf(stderr, "%s\n", eng::Log::Lines()[i].c_str());
   if (!session.RunUntilPlayOpens(opt.maxSeconds)) return Fail("play did not open within --max-seconds");
   double opened = scene.time();
   std::optional<setup::VideoRun> videoRun;
@@ -239,6 +277,9 @@ int RunSim(int argc, char** argv) {
     out << ",\"video\":{\"outcome\":\"" << *video << "\",\"rewards\":" << videoRun->rewards
         << ",\"seconds\":" << videoRun->secondsOnScreen << "}";
   out << "}\n";
+  if (!warning.empty()) Say(warning);
+  const std::vector<std::string>& logged = eng::Log::Lines();
+  for (size_t i = std::min(logBefore, logged.size()); i < logged.size(); ++i) Say(logged[i]);
   std::cout << out.str();
   std::cout.flush();
   return 0;

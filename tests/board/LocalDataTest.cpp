@@ -86,6 +86,20 @@ TEST_F(AssetsFixture, AMissingFileNamesItsPathAndKeepsTheLastLines) {
   EXPECT_EQ(data._infoDatas, (std::vector<std::string>{"h", "h,1"}));
 }
 
+TEST_F(AssetsFixture, ALevelFileFarTooLargeIsRefusedBeforeItIsRead) {
+  Put("maps/map1.csv", "h\nh,1");
+  data.InitInfo("map");
+  Put("maps/map3.csv", "h\nh,1" + std::string(eng::Assets::kMaxLevelFileSize, '0'));
+  GameData::GetInstance()->nowchooselevel = 3;
+  try {
+    data.InitInfo("map");
+    FAIL() << "no error";
+  } catch (const eng::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("maps/map3.csv: larger than"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(data._infoDatas, (std::vector<std::string>{"h", "h,1"}));
+}
+
 TEST_F(AssetsFixture, ShippedFilesCannotBeReachedOutsideTheFolder) {
   for (const char* bad : {"../etc/passwd", "/etc/passwd", "maps/../../x", ""})
     EXPECT_THROW(eng::Assets::LoadFile(bad), eng::Error) << bad;

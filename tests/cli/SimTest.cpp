@@ -190,8 +190,8 @@ TEST_P(SimRefuses, WithExitTwoAndAOneLineMessage) {
   Outcome r = Sim_(args);
   EXPECT_EQ(r.code, 2) << r.out;
   EXPECT_TRUE(r.out.empty()) << r.out;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line, nothing from the log:\n" << r.err;
   std::string last = LastLine(r.err);
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line:\n" << r.err;
   EXPECT_EQ(last.rfind("arrowcubes sim: ", 0), 0u) << last;
   EXPECT_NE(last.find(c.message), std::string::npos) << last;
   if (c.level) {
@@ -220,8 +220,79 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"light_empty_cell", "h\nh,2,,1", "--mode 2", "line 2 cell 3"},
                       BadCase{"light_line_longer_than_line_one", "h\nh,1\nh,1,2", "--mode 2", "line 3"},
                       BadCase{"light_no_data_line", "header only", "--mode 2", "no row after the header"},
+                      BadCase{"bare_moving_wall_code", "h\nh,0,8", "", "line 2 cell 3"},
+                      BadCase{"folder_as_level_file", nullptr, "--level-file /tmp", "/tmp: it is a folder"},
+                      BadCase{"endless_level_file", nullptr, "--level-file /dev/zero", "larger than"},
+                      BadCase{"empty_level_file", "", "", "only 1 line"},
+                      BadCase{"level_beyond_32_bits", nullptr, "--level 999999999999", "out of range"},
+                      BadCase{"level_without_a_file", nullptr, "--level 999", "maps/map999.csv"},
+                      BadCase{"max_seconds_beyond_a_float", nullptr, "--level 1 --max-seconds 1e300", "out of range"},
+                      BadCase{"empty_store_path", nullptr, "--level 1 --store ''", "--store needs a path"},
+                      BadCase{"tap_beyond_max_seconds", nullptr, "--level 1 --tap 1,1@1e6", "beyond --max-seconds 30"},
+                      BadCase{"tap_beyond_a_given_max_seconds", nullptr, "--tap 1,1@6 --level 1 --max-seconds 5",
+                              "beyond --max-seconds 5"},
+                      // Longer frames let a cube skip a wall: a won level read as lost.
+                      BadCase{"frame_time_past_exact_contacts", nullptr, "--level 1 --dt 0.2", "--dt"},
+                      BadCase{"frame_time_of_a_second", nullptr, "--level 1 --dt 1", "--dt"},
                       BadCase{"bad_video", nullptr, "--level 1 --video sometimes", "--video"},
                       BadCase{"video_without_value", nullptr, "--level 1 --video", "--video"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+
+TEST_F(Sim, ControlBytesAndNulOfAFileShowEscapedOnOneLine) {
+  fs::path level = Put("ctl.csv", std::string("h\nh,1,\x01\x00z\x1b[2J", 13));
+  Outcome r = Sim_("--level-file '" + level.string() + "'");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_NE(r.err.find("line 2 cell 3: \"\\x01\\x00z\\x1B[2J\""), std::string::npos) << r.err;
+  for (size_t i = 0; i + 1 < r.err.size(); ++i)
+    EXPECT_GE(static_cast<unsigned char>(r.err[i]), 0x20) << "raw byte at " << i << ": " << r.err;
+}
+
+TEST_F(Sim, WarnsOfAnEmptyLastRowAndPlaysIt) {
+  fs::path level = Put("lf.csv", "h\nh,0,1\n");
+  Outcome r = Sim_("--level-file '" + level.string() + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\"rows\":2,\"cols\":2"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("warning: " + level.string() + " line 3 is empty and counts as a board row"),
+            std::string::npos)
+      << r.err;
+  Outcome shipped = Sim_("--level 1001 --max-seconds 1");
+  EXPECT_EQ(shipped.err.find("warning"), std::string::npos) << shipped.err;
+}
+
+// Up to the longest frame time it accepts, contacts are exact: a cube meets
+// every wall it crosses, a moving wall every cube it runs over, a bump its bomb.
+struct FrameTimeCase {
+  const char* name;
+  const char* level;
+  const char* taps;
+};
+class SimFrameTimes : public Sim, public ::testing::WithParamInterface<FrameTimeCase> {};
+
+TEST_P(SimFrameTimes, GiveTheSameOutcomeAsTheWindowsStep) {
+  const FrameTimeCase& c = GetParam();
+  fs::path level = Put("dt.csv", c.level);
+  auto outcome = [&](const char* dt) {
+    Outcome r = Sim_("--level-file '" + level.string() + "' " + c.taps + " --dt " + dt);
+    EXPECT_EQ(r.code, 0) << dt << ": " << r.err;
+    return r.out.substr(0, r.out.find(",\"seconds\""));
+  };
+  const std::string want = outcome("0.016666668");
+  EXPECT_NE(want.find("\"won\""), std::string::npos) << want;
+  for (const char* dt : {"0.05", "0.1"}) EXPECT_EQ(outcome(dt), want) << "--dt " << dt;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sim, SimFrameTimes,
+    ::testing::Values(FrameTimeCase{"a_cube_into_one_wall", "h\nh,3,0,5,0\nh,0,0,0,2", "--tap 0,0 --tap 1,3"},
+                      FrameTimeCase{"a_cube_into_the_border", "h\nh,0,1,0\nh,4,0,0", "--tap 0,1 --tap 1,0"},
+                      FrameTimeCase{"a_group_stopped_by_another", "h\nh,3,3,0,1\nh,0,0,0,0", "--tap 0,0"},
+                      FrameTimeCase{"a_moving_wall_over_cubes", "h\nh,6:3,2,4,0\nh,0,0,0,0", "--tap 0,0"},
+                      // At 0.3 seconds a frame the wall jumps from column 0 to 3 and the cube lives.
+                      FrameTimeCase{"a_moving_wall_over_a_cube_on_its_way",
+                                    "h\nh,6:3,0,2,0,0,0,0,0\nh,0,0,0,0,0,0,0,0", "--tap 0,0"},
+                      FrameTimeCase{"a_bump_on_a_bomb", "h\nh,3,0,11,1\nh,0,0,2,0", "--tap 0,0 --tap 0,3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -442,14 +442,51 @@ INSTANTIATE_TEST_SUITE_P(
         DebugCase{"7a", 0, 1, std::nullopt, 0, nullptr}, DebugCase{"1.5", 0, 1, std::nullopt, 0, nullptr},
         DebugCase{"2147483648", 0, 1, std::nullopt, 0, nullptr}));
 
-TEST_F(Controller, ALevelWithoutAFileIsReportedAndLosesNothing) {
-  SetProgress(42);
+// A damaged save (a digit changed, 13 while 12 ship, a sign) once left an
+// empty board on every launch.
+struct SavedOutsideCase {
+  const char* name;
+  int saved;
+  int opened;
+};
+class SavedLevelOutside : public Controller, public ::testing::WithParamInterface<SavedOutsideCase> {};
+
+TEST_P(SavedLevelOutside, OpensALevelThatExistsSaysWhyAndKeepsTheSavedValue) {
+  const SavedOutsideCase& c = GetParam();
+  SetProgress(c.saved);
   SetProgress(3, 2);
+  BeginAndPlay();
+  EXPECT_EQ(board().maxcol, c.opened);
+  EXPECT_TRUE(eng::Log::Contains("saved level " + std::to_string(c.saved) + " of mode 1 has no file maps/map" +
+                                 std::to_string(c.saved) + ".csv; level " + std::to_string(c.opened) + " opens"));
+  EXPECT_EQ(label(), "关卡 " + std::to_string(c.saved));
+  // Winning the level that opened stores nothing lower than the saved value.
+  session_->TapCell(0, 0);
+  ASSERT_TRUE(session_->RunUntilRest());
+  session_->Step(90);
+  EXPECT_EQ(game().winCalls, 1);
+  EXPECT_EQ(Progress(1), c.saved < 1 ? 2 : c.saved);
+  EXPECT_EQ(eng::Store::Instance().GetInt("levelInfo1"), Progress(1)) << "both keys in one write";
+  EXPECT_EQ(Progress(2), 3);
+  EXPECT_TRUE(scene().errors().empty()) << scene().errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, SavedLevelOutside,
+                         ::testing::Values(SavedOutsideCase{"a_digit_too_many", 42, 12},
+                                           SavedOutsideCase{"one_past_the_last", 13, 12},
+                                           SavedOutsideCase{"negative", -5, 1},
+                                           SavedOutsideCase{"largest", 2147483647, 12}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Controller, AChosenLevelWithoutAFileIsReportedAndLosesNothing) {
+  SetProgress(4);
+  SetProgress(3, 2);
+  GameData::GetInstance()->nowchooselevel = 42;
   Begin();
   session_->Step(100);
   ASSERT_EQ(scene().errors().size(), 1u);
   EXPECT_NE(scene().errors()[0].find("maps/map42.csv"), std::string::npos) << scene().errors()[0];
-  EXPECT_EQ(Progress(1), 42);
+  EXPECT_EQ(Progress(1), 4);
   EXPECT_EQ(Progress(2), 3);
   // The game goes on: another level builds.
   GameData::GetInstance()->nowchooselevel = 5;

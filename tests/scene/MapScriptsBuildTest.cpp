@@ -193,8 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GrammarCase{"6:3:9", 8, "movewall", 0, "rightarrow"},
                       GrammarCase{"6:4", 9, "movewall", 0, "downarrow"},
                       GrammarCase{"11", 11, "bomb", 0, nullptr},
-                      // Other whole numbers are codes without a piece.
-                      GrammarCase{"7", 7, nullptr, 0, nullptr}, GrammarCase{"10", 10, nullptr, 0, nullptr},
+                      // Other whole numbers that no rule reads are codes without a piece.
+                      GrammarCase{"10", 10, nullptr, 0, nullptr},
                       GrammarCase{"12", 12, nullptr, 0, nullptr}));
 
 TEST_F(LevelBuild, ABuildThatStopsAtABadCellKeepsWhatItMadeHiddenAndTheGameGoesOn) {
@@ -384,6 +384,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLevel{"h\nh,6:5", {"inline level line 2 cell 2", "not 1 to 4"}},
                       BadLevel{"h\nh,6:0", {"inline level line 2 cell 2", "not 1 to 4"}},
                       BadLevel{"h\nh,1,0\nh,0,0,4", {"inline level line 3 cell 4", "more than"}},
+                      // Bare moving-wall codes: a wall without a piece, a level no tap can win.
+                      BadLevel{"h\nh,0,7", {"inline level line 2 cell 3", "\"7\"", "6:2"}},
+                      BadLevel{"h\nh,1,0\nh,8:1,0", {"inline level line 3 cell 2", "\"8:1\"", "6:3"}},
+                      BadLevel{"h\nh,0,0,9", {"inline level line 2 cell 4", "\"9\"", "6:4"}},
+                      // Control bytes and NUL show escaped, never raw.
+                      BadLevel{std::string("h\nh,1,\x01z\x00\x1b", 10), {"line 2 cell 3", "\"\\x01z\\x00\\x1B\""}},
                       // A slide that meets nothing goes 20 cells: no further than the border of 21.
                       BadLevel{Level(1, 22, {{0, 0, "1"}}), {"inline level line 2", "22 columns", "at most 21"}},
                       BadLevel{Level(22, 1, {{0, 0, "1"}}), {"inline level", "22 rows", "at most 21"}},

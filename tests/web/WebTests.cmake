@@ -4,12 +4,13 @@ target_link_options(arrowcubes_tests PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sEN
 target_link_options(arrowcubes PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)
 
 # What cannot run there, and why:
-#  - Sim.*, Sim/SimRefuses.*: they start the game's program as a process
+#  - Sim.* and the Sim/... tables: they start the game's program as a process
 #    (std::system), which a WebAssembly module cannot do;
-#  - the two StoreTest cases of a second process: fork is not there;
+#  - the StoreTest cases of other processes (a restart, kills, the lock of
+#    another copy): fork is not there;
 #  - MainThreadQueue's posts from other threads: no threads in this build.
 set(ARROWCUBES_WEB_TEST_FILTER TEST_FILTER
-    "-Sim.*:Sim/SimRefuses.*:StoreTest.ValuesSurviveARestartOfTheProcess:StoreTest.AProcessKilledWhileWritingLeavesAWholeFile:MainThreadQueue.WorkPostedFromOtherThreadsRunsInTheNextFrameInOrder")
+    "-Sim.*:Sim/*:StoreTest.ValuesSurviveARestartOfTheProcess:StoreTest.AProcessKilledWhileWritingLeavesAWholeFile:StoreTest.AWriteWaitsForTheLockOfAnotherCopy:StoreTest.CopiesKilledAtRandomMomentsNeverLoseOrUndoProgress:MainThreadQueue.WorkPostedFromOtherThreadsRunsInTheNextFrameInOrder:MainThreadQueuePost.*")
 
 # The game's outcomes on this build against the desktop build's (tools/web.sh
 # builds the desktop first; skipped without it).
