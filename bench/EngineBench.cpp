@@ -43,7 +43,13 @@ class Quiet : public eng::ComponentT<Quiet> {
   int cell = 0;
 };
 
-template <class C>
+// Another type like Idle: alternated with it, every run is one component long.
+class OtherIdle : public eng::ComponentT<OtherIdle> {
+ public:
+  void Update(float) override { benchmark::DoNotOptimize(this); }
+};
+
+template <class C, class D = C>
 void Frames(benchmark::State& state) {
   eng::Scene scene;
   auto* grounds = scene.CreateObject("Grounds");
@@ -51,7 +57,10 @@ void Frames(benchmark::State& state) {
   for (int i = 0; i < n; ++i) {
     auto* o = scene.CreateObject("piece", grounds);
     o->SetLocalPosition({static_cast<float>(i % 45), 0, -static_cast<float>(i / 45)});
-    o->AddComponent<C>();
+    if (i % 2)
+      o->AddComponent<D>();
+    else
+      o->AddComponent<C>();
   }
   scene.Step(1.0f / 60);  // starts
   const long long before = gAllocations.load();
@@ -59,11 +68,16 @@ void Frames(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
   state.counters["allocs/frame"] =
       benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
+  state.counters["step_runs"] = static_cast<double>(scene.stepRunCount());
 }
 
 // A frame in which every component is stepped and does nothing: the cost of a step call.
 void BM_EmptyFrame(benchmark::State& state) { Frames<Idle>(state); }
 BENCHMARK(BM_EmptyFrame)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// The same with two types taking turns: one call per component, as if there were no runs.
+void BM_EmptyFrameTwoTypesInTurn(benchmark::State& state) { Frames<Idle, OtherIdle>(state); }
+BENCHMARK(BM_EmptyFrameTwoTypesInTurn)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 // A frame whose components have no step at all.
 void BM_IdleFrame(benchmark::State& state) { Frames<Quiet>(state); }

@@ -16,9 +16,9 @@ const std::string& Component::tag() const {
 }
 
 void Component::SetEnabled(bool on) {
-  if (enabled_ == on) return;
+  if (flags_.enabled == on) return;
   bool was = isActiveAndEnabled();
-  enabled_ = on;
+  flags_.enabled = on;
   if (Scene* s = scene()) s->ActivityChanged();
   bool now = isActiveAndEnabled();
   if (scene() && was != now) {

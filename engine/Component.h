@@ -1,12 +1,14 @@
 // Behaviour attached to a scene object. The scene calls Start once before the
 // component's first step, Update every frame while the component is enabled and
-// its object active, OnPointerDown in its place among the updates in a frame in
-// which the pointer went down, and OnTriggerEnter when its object's trigger
-// volume starts to overlap another one.
+// its object active, OnPointerDown / OnPointerUp in its place among the updates
+// in a frame in which the pointer went down / was released, and OnTriggerEnter
+// when its object's trigger volume starts to overlap another one.
 //
-// A component type that does not override Update (or OnPointerDown) is not
-// called for it at all: ComponentT finds out at compile time, so an idle
-// component costs the frame nothing (see docs/engine.md).
+// A component type that does not override Update (or OnPointerDown, or
+// OnPointerUp) is not called for it at all: ComponentT finds out at compile
+// time, so an idle component costs the frame nothing. Components of a
+// ComponentT type are stepped through a direct call of their own Update, not a
+// virtual one (see docs/engine.md).
 //
 // Delayed calls go by name: a component type lists the operations that may be
 // called that way in Invocables(), e.g.
@@ -21,12 +23,16 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/Ref.h"
 #include "engine/Routine.h"
@@ -51,10 +57,12 @@ class Component : public Tracked {
   Scene* scene() const;
   const std::string& tag() const;
 
-  bool enabled() const { return enabled_; }
+  bool enabled() const { return flags_.enabled; }
   void SetEnabled(bool on);
   // Enabled and on an object that is active in the hierarchy.
-  bool isActiveAndEnabled() const { return enabled_ && !removed_ && objectActive_ && gameObject_; }
+  bool isActiveAndEnabled() const {
+    return flags_.enabled && !flags_.removed && flags_.objectActive && gameObject_;
+  }
 
   // A copy of this component for a copy of its object (templates are copied whole).
   virtual std::unique_ptr<Component> Clone() const = 0;
@@ -68,6 +76,9 @@ class Component : public Tracked {
   // the pointer went down, in the update phase, just before this component's
   // Update would run (whether or not it has one).
   virtual void OnPointerDown() {}
+  // A tap's release: called only in frames in which the pointer was released,
+  // after this component's OnPointerDown of the same frame and before its Update.
+  virtual void OnPointerUp() {}
   virtual void OnTriggerEnter(GameObject* /*other*/) {}
   virtual void OnEnable() {}
   virtual void OnDisable() {}
@@ -92,24 +103,81 @@ class Component : public Tracked {
 
   // Which of the per-frame calls this component's type has (asked once, as it
   // joins a scene). A type that says none is never called in the update phase.
-  enum FrameHook : unsigned { kStepsEachFrame = 1, kTakesPointerDown = 2 };
-  virtual unsigned FrameHooks() const { return kStepsEachFrame | kTakesPointerDown; }
+  enum FrameHook : unsigned { kStepsEachFrame = 1, kTakesPointerDown = 2, kTakesPointerUp = 4 };
+  virtual unsigned FrameHooks() const { return kStepsEachFrame | kTakesPointerDown | kTakesPointerUp; }
+
+  // Steps list[from, to), components that all share this stepper, skipping the
+  // ones not steppable. Returns where it stopped: `to`, or just after a
+  // component whose Update threw (the failure is left in `error`).
+  using RunStepper = size_t (*)(const std::vector<Component*>& list, size_t from, size_t to, float dt,
+                                std::exception_ptr& error);
+  // How the scene steps this component: through a virtual call of Update here;
+  // ComponentT gives its own type a direct call of its own Update.
+  virtual RunStepper RunStepperOf() const { return &StepVirtual; }
 
  private:
   friend class GameObject;
   friend class Scene;
   template <class T>
   friend class ComponentList;
-  // Started and active and enabled, in one test without branches (a component
-  // in a scene always has its object).
-  bool steppable() const { return started_ & enabled_ & objectActive_ & !removed_; }
+  template <class D, class B>
+  friend class ComponentT;
+  static size_t StepVirtual(const std::vector<Component*>& list, size_t from, size_t to, float dt,
+                            std::exception_ptr& error) {
+    for (size_t i = from; i < to; ++i) {
+      Component* c = list[i];
+      if (!c->steppable()) continue;
+      try {
+        c->Update(dt);
+      } catch (const std::exception&) {
+        error = std::current_exception();
+        return i + 1;
+      }
+    }
+    return to;
+  }
+  // The same loop for components that are exactly a T: its Update called by
+  // name, so that the compiler can inline it.
+  template <class T>
+  static size_t StepDirect(const std::vector<Component*>& list, size_t from, size_t to, float dt,
+                           std::exception_ptr& error) {
+    for (size_t i = from; i < to; ++i) {
+      Component* c = list[i];
+      if (!c->steppable()) continue;
+      try {
+        static_cast<T*>(c)->T::Update(dt);
+      } catch (const std::exception&) {
+        error = std::current_exception();
+        return i + 1;
+      }
+    }
+    return to;
+  }
+  // Started and active and enabled, and not removed (a component in a scene
+  // always has its object): one load, as a run's loop tests every component.
+  bool steppable() const {
+    uint32_t word;
+    std::memcpy(&word, &flags_, sizeof word);
+    return word == kSteppableWord;
+  }
   GameObject* gameObject_ = nullptr;
-  bool enabled_ = true;
-  bool started_ = false;
+  struct StepFlags {
+    bool enabled = true;
+    bool started = false;
+    bool objectActive = false;  // its object is active in the hierarchy (kept by the object)
+    bool removed = false;       // removal pending until the end of the frame
+  };
+  static_assert(sizeof(StepFlags) == sizeof(uint32_t));
+  // enabled, started, active, not removed: one byte each, in memory order.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  static constexpr uint32_t kSteppableWord = 0x01010100u;
+#else
+  static constexpr uint32_t kSteppableWord = 0x00010101u;
+#endif
+  StepFlags flags_;
   bool awoken_ = false;
-  bool removed_ = false;  // removal pending until the end of the frame
-  bool objectActive_ = false;  // its object is active in the hierarchy (kept by the object)
   unsigned hooks_ = 0;     // FrameHooks(), kept while in a scene
+  RunStepper stepper_ = nullptr;  // RunStepperOf(), kept while in a scene (if it has an Update)
   size_t sceneIndex_ = 0;  // place in the scene's list of components
   uint64_t order_ = 0;     // registration order in the scene: the order of the updates
   size_t pendingInvokes_ = 0;  // delayed calls scheduled for it and not yet fired or cancelled
@@ -123,9 +191,21 @@ constexpr bool kInheritsUpdate = requires { requires std::is_same_v<decltype(&T:
 template <class T>
 constexpr bool kInheritsPointerDown =
     requires { requires std::is_same_v<decltype(&T::OnPointerDown), void (Component::*)()>; };
+template <class T>
+constexpr bool kInheritsPointerUp =
+    requires { requires std::is_same_v<decltype(&T::OnPointerUp), void (Component::*)()>; };
+// T's Update can be called by name from outside the class (not private, say).
+template <class T>
+constexpr bool kUpdateCallable = requires(T* t, float dt) { t->T::Update(dt); };
 }  // namespace detail
 
-// Gives a component type its Clone() through its copy constructor.
+// Gives a component type its Clone() through its copy constructor, and tells
+// the scene which per-frame calls the type has and how to step it.
+//
+// What ComponentT learns at compile time is about Derived only. A class that
+// extends Derived in turn (class Mine : public Derived, not through ComponentT)
+// may override what Derived does not, so such an object is called for every
+// hook, through virtual calls, as a component written without ComponentT.
 template <class Derived, class Base = Component>
 class ComponentT : public Base {
  public:
@@ -133,9 +213,19 @@ class ComponentT : public Base {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }
   unsigned FrameHooks() const override {
+    if (!IsExactly()) return Component::FrameHooks();
     return (detail::kInheritsUpdate<Derived> ? 0u : unsigned{Component::kStepsEachFrame}) |
-           (detail::kInheritsPointerDown<Derived> ? 0u : unsigned{Component::kTakesPointerDown});
+           (detail::kInheritsPointerDown<Derived> ? 0u : unsigned{Component::kTakesPointerDown}) |
+           (detail::kInheritsPointerUp<Derived> ? 0u : unsigned{Component::kTakesPointerUp});
   }
+  Component::RunStepper RunStepperOf() const override {
+    if constexpr (detail::kUpdateCallable<Derived>)
+      if (IsExactly()) return &Component::template StepDirect<Derived>;
+    return Component::RunStepperOf();
+  }
+
+ private:
+  bool IsExactly() const { return typeid(*this) == typeid(Derived); }
 };
 
 }  // namespace eng

@@ -100,7 +100,7 @@ GameObject* GameObject::FindDescendant(std::string_view n) const {
 void GameObject::RefreshActive() {
   if (scene_) scene_->ActivityChanged();
   activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy_);
-  for (auto& c : components_) c->objectActive_ = activeInHierarchy_;
+  for (auto& c : components_) c->flags_.objectActive = activeInHierarchy_;
   for (auto& c : children_) c->RefreshActive();
 }
 
@@ -122,7 +122,7 @@ void GameObject::PropagateActive(bool wasActive) {
     stack.pop_back();
     if (o != this && !o->active_) continue;  // its subtree did not change
     for (auto& c : o->components_) {
-      if (!c->enabled_ || c->removed_) continue;
+      if (!c->flags_.enabled || c->flags_.removed) continue;
       if (now)
         c->OnEnable();
       else
@@ -205,7 +205,7 @@ Vec3 GameObject::InverseTransformPoint(const Vec3& world) const {
 Component* GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
-  raw->objectActive_ = activeInHierarchy_;
+  raw->flags_.objectActive = activeInHierarchy_;
   components_.push_back(std::move(c));
   if (scene_) scene_->RegisterComponent(raw);
   return raw;
@@ -233,10 +233,10 @@ std::unique_ptr<GameObject> GameObject::CloneTree() const {
     dst->localScale_ = src.localScale_;
     map[&src] = dst.get();
     for (auto& c : src.components_) {
-      if (c->removed_) continue;
+      if (c->flags_.removed) continue;
       auto cc = c->Clone();
       cc->gameObject_ = dst.get();
-      cc->started_ = cc->awoken_ = cc->removed_ = false;
+      cc->flags_.started = cc->awoken_ = cc->flags_.removed = false;
       cc->pendingInvokes_ = 0;
       copies.push_back(cc.get());
       dst->components_.push_back(std::move(cc));

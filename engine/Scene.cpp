@@ -51,6 +51,10 @@ void Scene::Guard(const char* what, F&& f) {
   }
 }
 
+void Scene::Report(const char* what, const std::exception_ptr& error) {
+  Guard(what, [&] { std::rethrow_exception(error); });
+}
+
 // ---------------------------------------------------------------- objects
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
@@ -137,8 +141,12 @@ const std::vector<size_t>& Scene::ListsOf(Component* c) const {
 
 void Scene::Unlist(Component* c) {
   // Called once c is marked removed, before it is freed.
-  if (c->hooks_ & Component::kStepsEachFrame) std::erase(updaters_, c);
+  if (c->hooks_ & Component::kStepsEachFrame) {
+    std::erase(updaters_, c);
+    RebuildRuns();
+  }
   if (c->hooks_ & Component::kTakesPointerDown) std::erase(pressers_, c);
+  if (c->hooks_ & Component::kTakesPointerUp) std::erase(releasers_, c);
   for (size_t id : ListsOf(c))
     std::erase_if(typeLists_[id]->items, [&](const KeptComponent& k) { return k.component == c; });
 }
@@ -151,11 +159,26 @@ void Scene::DropRemovedFromLists(const std::vector<Component*>& removed) {
     hooks |= c->hooks_;
     for (size_t id : ListsOf(c)) touched[id] = true;
   }
-  auto gone = [](Component* c) { return c->removed_; };
-  if (hooks & Component::kStepsEachFrame) std::erase_if(updaters_, gone);
+  auto gone = [](Component* c) { return c->flags_.removed; };
+  if (hooks & Component::kStepsEachFrame) {
+    std::erase_if(updaters_, gone);
+    RebuildRuns();
+  }
   if (hooks & Component::kTakesPointerDown) std::erase_if(pressers_, gone);
+  if (hooks & Component::kTakesPointerUp) std::erase_if(releasers_, gone);
   for (size_t id = 0; id < touched.size(); ++id)
     if (touched[id]) std::erase_if(typeLists_[id]->items, [&](const KeptComponent& k) { return gone(k.component); });
+}
+
+void Scene::RebuildRuns() {
+  runs_.clear();
+  for (size_t i = 0; i < updaters_.size(); ++i) {
+    Component::RunStepper s = updaters_[i]->stepper_;
+    if (!runs_.empty() && runs_.back().stepper == s)
+      runs_.back().end = i + 1;
+    else
+      runs_.push_back({s, i + 1});
+  }
 }
 
 ComponentList<MeshRenderer> Scene::meshRenderers() const { return ComponentsOfType<MeshRenderer>(); }
@@ -167,8 +190,16 @@ void Scene::RegisterComponent(Component* c) {
   c->hooks_ = c->FrameHooks();
   c->pendingInvokes_ = 0;
   components_.push_back(c);
-  if (c->hooks_ & Component::kStepsEachFrame) updaters_.push_back(c);
+  if (c->hooks_ & Component::kStepsEachFrame) {
+    c->stepper_ = c->RunStepperOf();
+    updaters_.push_back(c);
+    if (!runs_.empty() && runs_.back().stepper == c->stepper_)
+      runs_.back().end = updaters_.size();
+    else
+      runs_.push_back({c->stepper_, updaters_.size()});
+  }
   if (c->hooks_ & Component::kTakesPointerDown) pressers_.push_back(c);
+  if (c->hooks_ & Component::kTakesPointerUp) releasers_.push_back(c);
   for (size_t id : ListsOf(c)) typeLists_[id]->items.push_back({c, typeLists_[id]->match(c)});
   startQueue_.push_back(c);
   if (!c->awoken_) {
@@ -190,9 +221,9 @@ void Scene::Destroy(GameObject* obj, float delay) {
 }
 
 void Scene::Destroy(Component* c) {
-  if (!c || c->removed_) return;
+  if (!c || c->flags_.removed) return;
   bool wasActive = c->isActiveAndEnabled();
-  c->removed_ = true;
+  c->flags_.removed = true;
   if (wasActive) Guard("OnDisable", [&] { c->OnDisable(); });
   removeQueue_.push_back(c);
 }
@@ -336,7 +367,7 @@ void Scene::RunInvokes() {
   });
   for (auto& p : due) {
     Component* c = p.target.get();
-    if (!c || c->removed_ || !c->gameObject() || c->gameObject()->isDestroyed()) continue;
+    if (!c || c->flags_.removed || !c->gameObject() || c->gameObject()->isDestroyed()) continue;
     Guard(p.method.c_str(), [&] { c->CallByName(p.method); });
   }
 }
@@ -374,13 +405,13 @@ void Scene::RunStarts() {
   queue.swap(startQueue_);
   size_t waiting = 0;
   for (Component* c : queue) {
-    if (c->removed_ || c->started_) continue;
+    if (c->flags_.removed || c->flags_.started) continue;
     if (!c->isActiveAndEnabled()) {
       startQueue_.push_back(c);
       ++waiting;
       continue;
     }
-    c->started_ = true;
+    c->flags_.started = true;
     Guard("Start", [&] { c->Start(); });
   }
   queue.clear();
@@ -390,27 +421,67 @@ void Scene::RunStarts() {
 
 void Scene::RunUpdates(float dt) {
   // Only the components whose type has a step are called; components added
-  // during the phase start next frame.
+  // during the phase start next frame (and are not stepped in this one).
+  const bool down = input_.GetPointerDown(), up = input_.GetPointerUp();
+  if (down || up) {
+    RunUpdatesWithPointer(dt, down, up);
+    return;
+  }
+  // One call per run of components that share a stepper. A component added
+  // now lengthens the last run or adds one; both lists are read afresh each
+  // time, as they may move, and never shrink before the destroy phase.
   const size_t n = updaters_.size();
-  if (!input_.GetPointerDown()) {
+  if (runs_.size() * 2 > n) {
+    // Mostly runs of one: a plain loop of virtual calls is cheaper.
     for (size_t i = 0; i < n; ++i) {
       Component* c = updaters_[i];
-      if (!c->steppable()) continue;
-      Guard("Update", [&] { c->Update(dt); });
+      if (c->steppable()) Guard("Update", [&] { c->Update(dt); });
     }
     return;
   }
-  // A press: the pieces that take one join the updates in creation order.
-  const size_t m = pressers_.size();
-  size_t i = 0, j = 0;
-  while (i < n || j < m) {
-    const bool press = j < m && (i >= n || pressers_[j]->order_ <= updaters_[i]->order_);
-    Component* c = press ? pressers_[j++] : updaters_[i++];
-    if (!c->steppable()) continue;
-    if (press)
-      Guard("OnPointerDown", [&] { c->OnPointerDown(); });
-    else
-      Guard("Update", [&] { c->Update(dt); });
+  std::exception_ptr error;
+  size_t from = 0;
+  for (size_t r = 0; from < n; ++r) {
+    const size_t to = std::min(runs_[r].end, n);
+    if (to - from == 1) {  // one alone: its own virtual call is cheaper than a run's
+      Component* c = updaters_[from++];
+      if (c->steppable()) Guard("Update", [&] { c->Update(dt); });
+      continue;
+    }
+    const Component::RunStepper step = runs_[r].stepper;
+    while (from < to) {
+      from = step(updaters_, from, to, dt, error);
+      if (error) {
+        Report("Update", error);
+        error = nullptr;
+      }
+    }
+  }
+}
+
+void Scene::RunUpdatesWithPointer(float dt, bool down, bool up) {
+  // The components that take the press or the release join the updates in
+  // creation order; for one component: its press, its release, its Update.
+  const size_t n = updaters_.size();
+  const size_t m = down ? pressers_.size() : 0;
+  const size_t k = up ? releasers_.size() : 0;
+  size_t i = 0, j = 0, l = 0;
+  auto orderAt = [](const std::vector<Component*>& list, size_t at, size_t end) {
+    return at < end ? list[at]->order_ : UINT64_MAX;
+  };
+  while (i < n || j < m || l < k) {
+    const uint64_t atUpdate = orderAt(updaters_, i, n), atDown = orderAt(pressers_, j, m),
+                   atUp = orderAt(releasers_, l, k);
+    if (atDown <= atUp && atDown <= atUpdate) {
+      Component* c = pressers_[j++];
+      if (c->steppable()) Guard("OnPointerDown", [&] { c->OnPointerDown(); });
+    } else if (atUp <= atUpdate) {
+      Component* c = releasers_[l++];
+      if (c->steppable()) Guard("OnPointerUp", [&] { c->OnPointerUp(); });
+    } else {
+      Component* c = updaters_[i++];
+      if (c->steppable()) Guard("Update", [&] { c->Update(dt); });
+    }
   }
 }
 
@@ -468,8 +539,8 @@ void Scene::ReleaseObject(std::unique_ptr<GameObject> obj) {
     tweens_.Kill(o);
     for (auto& c : o->components_) {
       removed.push_back(c.get());
-      if (!c->removed_ && c->isActiveAndEnabled()) Guard("OnDisable", [&] { c->OnDisable(); });
-      c->removed_ = true;
+      if (!c->flags_.removed && c->isActiveAndEnabled()) Guard("OnDisable", [&] { c->OnDisable(); });
+      c->flags_.removed = true;
       Guard("OnDestroy", [&] { c->OnDestroy(); });
       StopRoutines(c.get());
       if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c.get())
@@ -478,8 +549,8 @@ void Scene::ReleaseObject(std::unique_ptr<GameObject> obj) {
     }
     for (auto& ch : o->children_) stack.push_back(ch.get());
   }
-  std::erase_if(invokes_, [](const PendingInvoke& p) { return !p.target || p.target->removed_; });
-  std::erase_if(startQueue_, [](Component* c) { return c->removed_; });
+  std::erase_if(invokes_, [](const PendingInvoke& p) { return !p.target || p.target->flags_.removed; });
+  std::erase_if(startQueue_, [](Component* c) { return c->flags_.removed; });
   DropRemovedFromLists(removed);
   obj.reset();
   std::erase_if(routines_, [](const RunningRoutine& r) { return !r.handle; });

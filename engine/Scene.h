@@ -8,8 +8,8 @@
 //   4. contacts  trigger volumes that began to overlap are reported (OnTriggerEnter)
 //   5. update    Update(dt) of every enabled component on an active object, in the
 //                order the components were created (in a frame in which the pointer
-//                went down, OnPointerDown of the same components, each just before
-//                its own Update); then the tweens advance
+//                went down or was released, OnPointerDown / OnPointerUp of the same
+//                components, each just before its own Update); then the tweens advance
 //   6. routines  routines whose wait is over resume, then delayed calls that are due
 //                fire, in the order they fall due
 //   7. destroy   objects and components destroyed during the frame are removed
@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -110,7 +111,7 @@ class Scene {
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     for (const auto& it : Kept<T>())
-      if (!it.component->removed_ && (includeInactive || it.component->isActiveAndEnabled()))
+      if (!it.component->flags_.removed && (includeInactive || it.component->isActiveAndEnabled()))
         return static_cast<T*>(it.typed);
     return nullptr;
   }
@@ -118,7 +119,7 @@ class Scene {
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
     for (const auto& it : Kept<T>())
-      if (!it.component->removed_ && (includeInactive || it.component->isActiveAndEnabled()))
+      if (!it.component->flags_.removed && (includeInactive || it.component->isActiveAndEnabled()))
         out.push_back(static_cast<T*>(it.typed));
     return out;
   }
@@ -134,6 +135,9 @@ class Scene {
   // Components that the update phase calls, for tests and benchmarks.
   size_t steppedComponentCount() const { return updaters_.size(); }
   size_t pointerDownComponentCount() const { return pressers_.size(); }
+  size_t pointerUpComponentCount() const { return releasers_.size(); }
+  // Runs of consecutive stepped components that share a stepper: one call each in a frame.
+  size_t stepRunCount() const { return runs_.size(); }
 
   // --- services of the scene ---
   Input& input() { return input_; }
@@ -212,6 +216,9 @@ class Scene {
 
   void RunStarts();
   void RunUpdates(float dt);
+  void RunUpdatesWithPointer(float dt, bool down, bool up);
+  void RebuildRuns();
+  void Report(const char* what, const std::exception_ptr& error);
   void RunRoutines();
   void RunInvokes();
   void ApplyDestruction();
@@ -228,6 +235,13 @@ class Scene {
   std::vector<Component*> components_;  // creation order; null where removed
   std::vector<Component*> updaters_;    // those whose type has an Update, creation order
   std::vector<Component*> pressers_;    // those whose type has an OnPointerDown, creation order
+  std::vector<Component*> releasers_;   // those whose type has an OnPointerUp, creation order
+  // updaters_ cut into runs that share a stepper; a run ends where the next begins.
+  struct StepRun {
+    Component::RunStepper stepper;
+    size_t end;
+  };
+  std::vector<StepRun> runs_;
   uint64_t nextOrder_ = 0;
   mutable std::vector<std::unique_ptr<TypeList>> typeLists_;
   mutable std::unordered_map<std::type_index, std::vector<size_t>> listsOfType_;
@@ -260,7 +274,7 @@ class Scene {
 
 template <class T>
 void ComponentList<T>::iterator::Skip() {
-  while (at_ != end_ && at_->component->removed_) ++at_;
+  while (at_ != end_ && at_->component->flags_.removed) ++at_;
 }
 
 }  // namespace eng

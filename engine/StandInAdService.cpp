@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "engine/MainThreadQueue.h"
 
@@ -70,10 +71,44 @@ const char* AdOutcomeName(AdOutcome o) {
   return "reward";
 }
 
+#if ARROWCUBES_AD_THREADS
+namespace {
+// The services whose thread still runs. A service that lives to the end of
+// the program (the game's own, held by a singleton) would otherwise post to
+// the main-thread queue while the queue is being destroyed at exit.
+struct LiveServices {
+  std::mutex mu;
+  std::set<StandInAdService*> all;
+};
+LiveServices& Live() {
+  // The queue first: what is registered with atexit after it runs before it goes.
+  MainThreadQueue::Instance();
+  static LiveServices* live = [] {
+    auto* l = new LiveServices;  // never destroyed: a service may go after the exit handlers
+    std::atexit([] {
+      std::vector<StandInAdService*> running;
+      {
+        std::lock_guard lock(Live().mu);
+        running.assign(Live().all.begin(), Live().all.end());
+      }
+      for (StandInAdService* s : running) s->StopWorker();
+    });
+    return l;
+  }();
+  return *live;
+}
+}  // namespace
+#endif
+
 std::shared_ptr<StandInAdService> StandInAdService::Create(StandInAdOptions options) {
   std::shared_ptr<StandInAdService> s(new StandInAdService(options));
 #if ARROWCUBES_AD_THREADS
-  if (s->opt_.threaded) s->worker_ = std::thread([raw = s.get()] { raw->RunWorker(); });
+  if (s->opt_.threaded) {
+    LiveServices& live = Live();
+    std::lock_guard lock(live.mu);
+    live.all.insert(s.get());
+    s->worker_ = std::thread([raw = s.get()] { raw->RunWorker(); });
+  }
 #endif
   return s;
 }
@@ -85,11 +120,23 @@ StandInAdService::StandInAdService(StandInAdOptions options) : opt_(options) {
 }
 
 StandInAdService::~StandInAdService() {
+  StopWorker();
+#if ARROWCUBES_AD_THREADS
+  if (opt_.threaded) {
+    LiveServices& live = Live();
+    std::lock_guard lock(live.mu);
+    live.all.erase(this);
+  }
+#endif
+}
+
+void StandInAdService::StopWorker() {
   {
     std::lock_guard lock(mu_);
     stop_ = true;
   }
   cv_.notify_all();
+  idleCv_.notify_all();
 #if ARROWCUBES_AD_THREADS
   if (worker_.joinable()) worker_.join();
 #endif

@@ -104,6 +104,9 @@ class StandInAdService : public AdService, public std::enable_shared_from_this<S
   // notifications of what they asked for in the next frame). With no thread
   // of its own it returns at once.
   void WaitIdle();
+  // Ends the service's own thread; queued work is dropped. Also done when it
+  // goes, and for every service still working when the program exits.
+  void StopWorker();
   // The listener the automatically loaded videos report to.
   std::shared_ptr<AdRewardVideoListenerBase> autoListener() const;
   bool started() const;

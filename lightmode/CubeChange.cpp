@@ -2,15 +2,14 @@
 
 #include <string>
 
-#include "engine/Camera.h"
 #include "engine/Log.h"
-#include "engine/Physics.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
 #include "flow/GameData.h"
 #include "lightmode/LightRule.h"
+#include "pieces/PieceSupport.h"
 #include "services/AudioData.h"
 #include "services/AudioManager.h"
 
@@ -36,19 +35,15 @@ void CubeChange::ChangeMat() {
   renderer->material = *look;
 }
 
-void CubeChange::Update(float) {
+void CubeChange::OnPointerUp() {
   eng::Scene* s = scene();
-  // Most frames release nothing: no ray, nothing read.
-  if (!s || !s->input().GetPointerUp()) return;
+  if (!s) return;
   const GameData* gd = GameData::GetInstance();
   if (gd->gamesuspend || !gd->gamestart || cubetype < 2) return;
   // Its cell is already empty: a second tap would lower the count and remove nothing.
   if (removing_) return;
-  eng::Camera* cam = eng::Camera::Main(*s);
-  if (!cam) return;
-  eng::Ray ray = cam->ScreenPointToRay(s->input().pointerPosition());
-  auto hit = s->physics().Raycast(ray, 1000, eng::layers::Mask(eng::layers::kDefault));
-  if (!hit || hit->object != gameObject()) return;
+  // The same ray for every cube of the board: cast once per release.
+  if (pieces::TappedPiece(*s) != gameObject()) return;
   // A panel over the board takes the release: after a loss the cubes left
   // below the loss panel could otherwise still be played, and the lost level won.
   if (eng::IsPointerOverUI(*s, s->input().pointerPosition())) return;

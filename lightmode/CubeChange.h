@@ -23,7 +23,8 @@ class CubeChange : public eng::ComponentT<CubeChange> {
   // The removal has begun: the cell is empty in the rules, the cube falls.
   bool isRemoving() const { return removing_; }
 
-  void Update(float dt) override;
+  // The tap on a camp cube is its release over it.
+  void OnPointerUp() override;
   void RemapRefs(const std::function<eng::GameObject*(eng::GameObject*)>& map) override { cube = map(cube); }
 
  private:

@@ -10,6 +10,7 @@
 #include "app/cli/Solve.h"
 
 #if ARROWCUBES_WITH_WINDOW
+#include "app/platform/PieceSheet.h"
 #include "app/platform/WindowedGame.h"
 #endif
 
@@ -19,6 +20,7 @@ namespace {
 
 constexpr const char* kUsage = R"(usage: arrowcubes [options]                 the game in a window
        arrowcubes --screenshot PATH [options]   one frame drawn without a display, as PNG
+       arrowcubes --pieces-sheet PATH           a sheet of every piece and effect, as PNG
        arrowcubes sim ...                       a level played without a window (sim --help)
        arrowcubes solve --level-file PATH       taps that win a level, searched headless
 
@@ -63,6 +65,18 @@ int Bad(const std::string& what) {
 int Main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "sim") == 0) return ::cli::RunSim(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "solve") == 0) return ::cli::RunSolve(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--pieces-sheet") == 0) {
+    if (argc != 3 || argv[2][0] == 0) return Bad("--pieces-sheet needs a path and nothing else");
+#if ARROWCUBES_WITH_WINDOW
+    std::string why;
+    int rc = platform::PieceSheet::Write(argv[2], &why);
+    if (rc != 0) std::fprintf(stderr, "arrowcubes: %s\n", why.c_str());
+    return rc;
+#else
+    std::fprintf(stderr, "arrowcubes: this build has no window front end to draw with\n");
+    return 1;
+#endif
+  }
 
   std::vector<std::string> args(argv + 1, argv + argc);
   ::cli::LevelOptions level;

@@ -14,10 +14,16 @@
 
 namespace arrowcubes::platform {
 
-enum class MeshKind : uint8_t { Cube, Sphere, Arrow, Quad };
-constexpr int kMeshKinds = 4;
+// Each kind of piece has a shape of its own (see MeshData), so that it reads
+// without its colour: a raised stone block for a fixed wall, a low steel block
+// under a chevron plate for a moving wall, a round bomb with a fuse, bevelled
+// floor tiles, a low rim for the border ring, a flat ring for a blast.
+enum class MeshKind : uint8_t { Cube, Sphere, Arrow, Quad, Wall, MoveWall, Bomb, Tile, Border, Chevron, Ring };
+constexpr int kMeshKinds = 11;
 
-enum class DecalKind : uint8_t { None, Arrow, Bomb };
+// Marks drawn on the top face: the arrow of a cube, the bomb's ring and fuse,
+// the stone's courses, and one shape for each light-mode camp.
+enum class DecalKind : uint8_t { None, Arrow, Bomb, Stone, Dot, Circle, Bars, Diamond, Cross };
 
 // One mesh to draw, laid out as the renderer's per-instance vertex data.
 struct Instance {

@@ -1,6 +1,8 @@
 #include "app/platform/Font.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -64,6 +66,30 @@ bool Font::Load(std::string bytes, int face, std::string* error) {
   ResetAtlas();
   loaded_ = true;
   return true;
+}
+
+bool Font::LoadFile(const std::filesystem::path& path, int face, std::string* error) {
+  std::string bytes;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  bool ok = f != nullptr;
+  if (ok) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    ok = !ec;
+    if (ok) {
+      bytes.resize(static_cast<size_t>(size));
+      ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    }
+    std::fclose(f);
+  }
+  if (!ok) {
+    if (error) *error = "cannot read " + path.string() + ": " + std::strerror(errno);
+    loaded_ = false;
+    return false;
+  }
+  if (Load(std::move(bytes), face, error)) return true;
+  if (error) *error = path.string() + ": " + *error;
+  return false;
 }
 
 void Font::ResetAtlas() {

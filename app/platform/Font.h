@@ -4,7 +4,9 @@
 // renderer uploads the atlas when its version changes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +30,9 @@ class Font {
 
   // False, with the reason in `error`, when the bytes hold no font of that face.
   bool Load(std::string bytes, int face, std::string* error);
+  // The same from a file, read in one go (a font file is megabytes); false,
+  // with the file and the reason in `error`, when it cannot be read.
+  bool LoadFile(const std::filesystem::path& path, int face, std::string* error);
   bool loaded() const { return loaded_; }
 
   // A glyph quad in screen pixels (y up) with its place in the atlas.
@@ -44,6 +49,8 @@ class Font {
 
   const std::vector<uint8_t>& atlas() const { return atlas_; }
   uint64_t atlasVersion() const { return version_; }
+  // The atlas's rows from the top that hold glyphs so far.
+  int usedRows() const { return std::min(kAtlasSize, shelfY_ + shelfH_ + 1); }
   size_t glyphCount() const { return glyphs_.size(); }
 
   static std::vector<uint32_t> DecodeUtf8(std::string_view text);

@@ -30,7 +30,7 @@ MeshData MeshData::Cube() {
   MeshData m;
   const float h = 0.5f;
   m.AddFace({{-h, h, -h}, {h, h, -h}, {h, h, h}, {-h, h, h}}, {0, 1, 0});
-  m.AddFace({{-h, -h, -h}, {-h, -h, h}, {h, -h, h}, {h, -h, -h}}, {0, -1, 0});
+  m.AddFace({{-h, -h, -h}, {-h, -h, h}, {h, -h, h}, {h, -h, -h}}, {0, -1, 0});  // seen when a piece tumbles
   m.AddFace({{h, -h, -h}, {h, -h, h}, {h, h, h}, {h, h, -h}}, {1, 0, 0});
   m.AddFace({{-h, -h, -h}, {-h, h, -h}, {-h, h, h}, {-h, -h, h}}, {-1, 0, 0});
   m.AddFace({{-h, -h, h}, {-h, h, h}, {h, h, h}, {h, -h, h}}, {0, 0, 1});
@@ -91,12 +91,131 @@ MeshData MeshData::Quad() {
   return m;
 }
 
+void MeshData::AddBevelledBox(float x0, float x1, float y0, float y1, float z0, float z1, float bevel) {
+  const float b = bevel, yb = y1 - bevel;
+  const float r = 0.70710678f;
+  AddFace({{x0 + b, y1, z0 + b}, {x1 - b, y1, z0 + b}, {x1 - b, y1, z1 - b}, {x0 + b, y1, z1 - b}}, {0, 1, 0});
+  if (b > 0) {
+    AddFace({{x1 - b, y1, z0 + b}, {x1, yb, z0}, {x1, yb, z1}, {x1 - b, y1, z1 - b}}, {r, r, 0});
+    AddFace({{x0 + b, y1, z0 + b}, {x0 + b, y1, z1 - b}, {x0, yb, z1}, {x0, yb, z0}}, {-r, r, 0});
+    AddFace({{x0 + b, y1, z1 - b}, {x1 - b, y1, z1 - b}, {x1, yb, z1}, {x0, yb, z1}}, {0, r, r});
+    AddFace({{x0 + b, y1, z0 + b}, {x0, yb, z0}, {x1, yb, z0}, {x1 - b, y1, z0 + b}}, {0, r, -r});
+  }
+  AddFace({{x1, y0, z0}, {x1, y0, z1}, {x1, yb, z1}, {x1, yb, z0}}, {1, 0, 0});
+  AddFace({{x0, y0, z0}, {x0, yb, z0}, {x0, yb, z1}, {x0, y0, z1}}, {-1, 0, 0});
+  AddFace({{x0, y0, z1}, {x0, yb, z1}, {x1, yb, z1}, {x1, y0, z1}}, {0, 0, 1});
+  AddFace({{x0, y0, z0}, {x1, y0, z0}, {x1, yb, z0}, {x0, yb, z0}}, {0, 0, -1});
+}
+
+void MeshData::AddPrism(const std::vector<std::array<float, 2>>& outline, float y0, float y1) {
+  float cx = 0, cz = 0;
+  for (auto& p : outline) cx += p[0], cz += p[1];
+  cx /= static_cast<float>(outline.size()), cz /= static_cast<float>(outline.size());
+  std::vector<V3> top;
+  for (auto& p : outline) top.push_back({p[0], y1, p[1]});
+  AddFace(top, {0, 1, 0});
+  for (size_t i = 0; i < outline.size(); ++i) {
+    auto a = outline[i], b = outline[(i + 1) % outline.size()];
+    float nx = b[1] - a[1], nz = -(b[0] - a[0]);
+    float len = std::hypot(nx, nz);
+    if (len < 1e-6f) continue;
+    nx /= len, nz /= len;
+    float mx = (a[0] + b[0]) * 0.5f - cx, mz = (a[1] + b[1]) * 0.5f - cz;
+    if (nx * mx + nz * mz < 0) nx = -nx, nz = -nz;  // outward
+    AddFace({{a[0], y0, a[1]}, {b[0], y0, b[1]}, {b[0], y1, b[1]}, {a[0], y1, a[1]}}, {nx, 0, nz});
+  }
+}
+
+MeshData MeshData::Wall() {
+  MeshData m;
+  m.AddBevelledBox(-0.5f, 0.5f, -0.5f, kWallTop, -0.5f, 0.5f, 0.15f);
+  return m;
+}
+
+MeshData MeshData::MoveWall() {
+  MeshData m;
+  m.AddBevelledBox(-0.48f, 0.48f, -0.5f, kMoveWallTop, -0.48f, 0.48f, 0.05f);
+  return m;
+}
+
+MeshData MeshData::Chevron() {
+  MeshData m;
+  const float y0 = -kChevronHeight, y1 = 0;
+  // Rails along the way the wall slides.
+  m.AddPrism({{0.33f, -0.44f}, {0.42f, -0.44f}, {0.42f, 0.44f}, {0.33f, 0.44f}}, y0, y1);
+  m.AddPrism({{-0.42f, -0.44f}, {-0.33f, -0.44f}, {-0.33f, 0.44f}, {-0.42f, 0.44f}}, y0, y1);
+  // Two chevrons, tips toward +z.
+  const float w = 0.24f, t = 0.13f;
+  for (float tip : {0.38f, 0.02f}) {
+    m.AddPrism({{0, tip}, {w, tip - w}, {w, tip - w - t}, {0, tip - t}}, y0, y1);
+    m.AddPrism({{0, tip}, {0, tip - t}, {-w, tip - w - t}, {-w, tip - w}}, y0, y1);
+  }
+  return m;
+}
+
+MeshData MeshData::Bomb() {
+  MeshData m = Sphere(14, 20);
+  // A ball of diameter 0.86 resting a little above the floor of its cell.
+  for (MeshVertex& v : m.vertices) {
+    v.position[0] *= 0.86f, v.position[1] = v.position[1] * 0.86f - 0.06f, v.position[2] *= 0.86f;
+  }
+  std::vector<std::array<float, 2>> collar, fuse;
+  for (int i = 0; i < 8; ++i) {
+    float a = static_cast<float>(i) * std::numbers::pi_v<float> / 4;
+    collar.push_back({0.13f * std::cos(a), 0.13f * std::sin(a)});
+    fuse.push_back({0.05f * std::cos(a), 0.05f * std::sin(a)});
+  }
+  m.AddPrism(collar, 0.28f, 0.42f);
+  m.AddPrism(fuse, 0.42f, 0.55f);
+  return m;
+}
+
+// The floor and the rim are most of what is drawn: as few faces as they can have.
+MeshData MeshData::Tile() {
+  MeshData m;
+  const float h = 0.5f;
+  m.AddFace({{-h, h, -h}, {h, h, -h}, {h, h, h}, {-h, h, h}}, {0, 1, 0});
+  return m;
+}
+
+MeshData MeshData::Border() {
+  // Its top alone: the sides between two rim blocks are never seen, and the
+  // ones that face the board are seen only as the dark gap down to the floor.
+  MeshData m;
+  const float h = 0.5f;
+  m.AddFace({{-h, kBorderTop, -h}, {h, kBorderTop, -h}, {h, kBorderTop, h}, {-h, kBorderTop, h}}, {0, 1, 0});
+  return m;
+}
+
+MeshData MeshData::Ring(int segments) {
+  MeshData m;
+  const float pi = std::numbers::pi_v<float>;
+  for (int s = 0; s < segments; ++s) {
+    float a0 = 2 * pi * static_cast<float>(s) / static_cast<float>(segments);
+    float a1 = 2 * pi * static_cast<float>(s + 1) / static_cast<float>(segments);
+    std::vector<V3> q{{0.5f * std::cos(a0), 0, 0.5f * std::sin(a0)},
+                      {0.5f * std::cos(a1), 0, 0.5f * std::sin(a1)},
+                      {0.38f * std::cos(a1), 0, 0.38f * std::sin(a1)},
+                      {0.38f * std::cos(a0), 0, 0.38f * std::sin(a0)}};
+    m.AddFace(q, {0, 1, 0});
+    m.AddFace(q, {0, -1, 0});
+  }
+  return m;
+}
+
 MeshData MeshData::Make(MeshKind kind) {
   switch (kind) {
     case MeshKind::Cube: return Cube();
     case MeshKind::Sphere: return Sphere();
     case MeshKind::Arrow: return Arrow();
     case MeshKind::Quad: return Quad();
+    case MeshKind::Wall: return Wall();
+    case MeshKind::MoveWall: return MoveWall();
+    case MeshKind::Bomb: return Bomb();
+    case MeshKind::Tile: return Tile();
+    case MeshKind::Border: return Border();
+    case MeshKind::Chevron: return Chevron();
+    case MeshKind::Ring: return Ring();
   }
   return Cube();
 }

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "app/platform/Font.h"
 #include "app/platform/FrontEnd.h"
@@ -42,12 +44,7 @@ void LoadFont(Font& font) {
                                          std::filesystem::path(ARROWCUBES_SYSTEM_FONT)}) {
     std::error_code ec;
     if (!std::filesystem::exists(p, ec)) continue;
-    try {
-      if (font.Load(eng::Assets::ReadTextFile(p), 0, &why)) return;
-      why = p.string() + ": " + why;
-    } catch (const std::exception& e) {
-      why = e.what();
-    }
+    if (font.LoadFile(p, 0, &why)) return;
   }
   eng::Log::Write("text: no interface font (" + (why.empty() ? std::string("fonts-wqy-microhei is not installed") : why) +
                   "); texts are not shown");
@@ -112,33 +109,62 @@ void PrintUi(const SdlWindow& window, const eng::Scene& scene, std::string& told
 
 int WindowedGame::Run(const GameLaunch& launch) {
   if (!launch.store.empty()) eng::Store::Instance().Open(launch.store);
+  // The font and the level are made on two more threads while the shaders are
+  // built, a good part of the wait for the first frame. Nothing of the game
+  // runs until all three are done, so the game is the same.
+  struct Made {
+    int width = 0, height = 0;
+    std::unique_ptr<eng::Scene> scene;
+    std::string error;
+  };
+  auto make = [&launch](Made& m) {
+    try {
+      m.scene = setup::BuildPlayScene(SceneOptions(launch, m.width, m.height));
+      m.scene->Step(kStep);  // the level is built before the first frame is shown
+    } catch (const std::exception& e) {
+      m.scene.reset();
+      m.error = e.what();
+    }
+  };
   std::unique_ptr<SdlWindow> window;
-  std::unique_ptr<GlRenderer> renderer;
   try {
     SdlWindow::Options wo;
     wo.width = launch.windowWidth;
     wo.height = launch.windowHeight;
     wo.fullscreen = launch.fullscreen;
     window = std::make_unique<SdlWindow>(wo);
-    renderer = std::make_unique<GlRenderer>();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "arrowcubes: %s\n", e.what());
     return 1;
   }
   Font font;
-  LoadFont(font);
+  Made made;
+  made.width = window->width();
+  made.height = window->height();
+  std::thread fontMaker([&] {
+    LoadFont(font);
+    // The glyphs of the first frame's label ("关卡 N"), made here rather than in that frame.
+    if (font.loaded()) font.Layout("关卡 0123456789", 32, {0, 0, 4096, 64}, eng::UIText::Align::Left);
+  });
+  std::thread maker([&] { make(made); });
+  std::unique_ptr<GlRenderer> renderer;
+  try {
+    renderer = std::make_unique<GlRenderer>(GlRenderer::Start::Quick);
+  } catch (const std::exception& e) {
+    maker.join();
+    fontMaker.join();
+    std::fprintf(stderr, "arrowcubes: %s\n", e.what());
+    return 1;
+  }
+  maker.join();
+  fontMaker.join();
   renderer->SetFont(font.loaded() ? &font : nullptr);
   SdlAudioOutput audio;
-
-  std::unique_ptr<eng::Scene> scene;
-  try {
-    scene = setup::BuildPlayScene(SceneOptions(launch, window->width(), window->height()));
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "arrowcubes: %s\n", e.what());
+  if (!made.scene) {
+    std::fprintf(stderr, "arrowcubes: %s\n", made.error.c_str());
     return 2;
   }
-  // The level is built before the first frame is shown.
-  scene->Step(kStep);
+  std::unique_ptr<eng::Scene> scene = std::move(made.scene);
   if (BuildFailed(launch, *scene, false)) return 2;
   FrontEnd front(*window, *renderer, audio, *scene);
   PlayWatcher watcher(*scene);

@@ -33,15 +33,21 @@ using eng::GameObject;
 using eng::Vec2;
 using eng::Vec3;
 
-// Colours of the four directions; the arrow on the top face tells them apart without colour.
-constexpr Color kLeftColor{0.26f, 0.55f, 0.96f, 1};
-constexpr Color kUpColor{0.30f, 0.80f, 0.42f, 1};
-constexpr Color kRightColor{0.98f, 0.62f, 0.20f, 1};
-constexpr Color kDownColor{0.90f, 0.34f, 0.66f, 1};
-constexpr Color kWallColor{0.55f, 0.57f, 0.62f, 1};
-constexpr Color kMoveWallColor{0.20f, 0.72f, 0.74f, 1};
-constexpr Color kBombColor{0.16f, 0.15f, 0.18f, 1};
-constexpr Color kGroundColor{0.20f, 0.22f, 0.28f, 1};
+// Colours of the four directions; the arrow on the top face tells them apart
+// without colour. Hues that stay apart for the common forms of colour
+// blindness (they differ in lightness as well as hue), each at least three
+// times as bright as the floor.
+constexpr Color kLeftColor{0.10f, 0.50f, 0.92f, 1};
+constexpr Color kUpColor{0.95f, 0.86f, 0.25f, 1};
+constexpr Color kRightColor{0.90f, 0.38f, 0.05f, 1};
+constexpr Color kDownColor{0.86f, 0.52f, 0.78f, 1};
+// The pieces that are not cubes differ in shape first: a tall bevelled block
+// of pale stone, a low steel block under a chevron plate, a round bomb.
+constexpr Color kWallColor{0.80f, 0.76f, 0.68f, 1};
+constexpr Color kMoveWallColor{0.30f, 0.40f, 0.52f, 1};
+constexpr Color kChevronColor{0.98f, 0.98f, 0.95f, 1};
+constexpr Color kBombColor{0.44f, 0.36f, 0.36f, 1};
+constexpr Color kGroundColor{0.075f, 0.085f, 0.11f, 1};
 
 struct Direction {
   const char* cubeName;
@@ -100,6 +106,7 @@ void RegisterResources() {
   Register("Prefabs/cubegroup", NewTemplate("cubegroup"));
   for (const Direction& d : kDirections) RegisterEffect(d.effect, d.color, 24);
   RegisterEffect("animation/wall_death", kWallColor, 20);
+  // The front end draws a burst of 40 particles or more as a blast.
   RegisterEffect("animation/bomb_death", Color{1.0f, 0.45f, 0.12f, 1}, 48);
 
   // Marks where a death sound plays; the sound player gives it its source.
@@ -120,13 +127,13 @@ void RegisterResources() {
   wall->tag = "Wall";
   AddTrigger(*wall);
   wall->AddComponent<WallMove>();
-  AddLook(*wall, "cube", kWallColor);
+  AddLook(*wall, "wall", kWallColor)->material.decal = "stone";
   Register("Templates/wall", std::move(wall));
 
   auto moveWall = NewTemplate("movewall");
   moveWall->tag = "Wall";
   AddTrigger(*moveWall);
-  AddLook(*moveWall, "cube", kMoveWallColor);
+  AddLook(*moveWall, "movewall", kMoveWallColor);
   auto* wm = moveWall->AddComponent<WallMove>();
   const char* arrowNames[4] = {"leftarrow", "uparrow", "rightarrow", "downarrow"};
   eng::ObjRef* arrowFields[4] = {&wm->leftarrow, &wm->uparrow, &wm->rightarrow, &wm->downarrow};
@@ -135,7 +142,7 @@ void RegisterResources() {
     arrow->SetLocalPosition({0, 0.505f, 0});
     arrow->SetLocalRotation(eng::Quat::Euler(0, kDirections[i].arrowDegrees, 0));
     arrow->SetActive(false);  // the wall shows the one of its direction
-    AddLook(*arrow, "arrow", Color{0.96f, 0.97f, 1.0f, 1});
+    AddLook(*arrow, "chevron", kChevronColor);
     *arrowFields[i] = moveWall->AdoptChild(std::move(arrow));
   }
   Register("Templates/movewall", std::move(moveWall));
@@ -143,13 +150,13 @@ void RegisterResources() {
   auto bomb = NewTemplate("bomb");
   AddTrigger(*bomb);
   bomb->AddComponent<Bomb>()->sound = sound;
-  auto* bombLook = AddLook(*bomb, "sphere", kBombColor);
+  auto* bombLook = AddLook(*bomb, "bomb", kBombColor);
   bombLook->material.decal = "bomb";
-  bombLook->material.emission = {0.35f, 0.05f, 0.02f, 1};
+  bombLook->material.emission = {0.10f, 0.03f, 0.02f, 1};
   Register("Templates/bomb", std::move(bomb));
 
   auto ground = NewTemplate("ground");  // no trigger: taps and contacts pass it by
-  AddLook(*ground, "cube", kGroundColor);
+  AddLook(*ground, "tile", kGroundColor);
   Register("Templates/ground", std::move(ground));
 
   auto wallGroup = NewTemplate("wallmovegroup");

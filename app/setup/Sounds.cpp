@@ -27,27 +27,47 @@ struct Synth {
     if (out.size() < n) out.resize(n, 0.0f);
   }
   // A tone gliding from f0 to f1 with a quick attack and an exponential decay.
+  // The decay, and a tone that holds its pitch, step by multiplying: a sine
+  // and an exponential per sample made start-up wait for the music.
   void Tone(float start, float length, float f0, float f1, float gain, float decay) {
     size_t a = static_cast<size_t>(start * kRate), n = static_cast<size_t>(length * kRate);
     Ensure(a + n);
+    const double fall = std::exp(-static_cast<double>(decay) / kRate);
+    double env = 1;
+    if (f0 == f1) {
+      const double w = kTau * static_cast<double>(f0) / kRate;
+      const double cw = std::cos(w), sw = std::sin(w);
+      double re = cw, im = sw;  // the phase after the first step, as the glide has it
+      for (size_t i = 0; i < n; ++i) {
+        float t = static_cast<float>(i) / kRate;
+        out[a + i] += gain * std::min(1.0f, t * 400) * static_cast<float>(env * im);
+        env *= fall;
+        const double r = re * cw - im * sw;
+        im = re * sw + im * cw;
+        re = r;
+      }
+      return;
+    }
     float phase = 0;
     for (size_t i = 0; i < n; ++i) {
       float t = static_cast<float>(i) / kRate;
       float f = f0 + (f1 - f0) * (static_cast<float>(i) / n);
       phase += kTau * f / kRate;
-      float env = std::min(1.0f, t * 400) * std::exp(-t * decay);
-      out[a + i] += gain * env * std::sin(phase);
+      out[a + i] += gain * std::min(1.0f, t * 400) * static_cast<float>(env) * std::sin(phase);
+      env *= fall;
     }
   }
   // Low-passed noise with a decay: thuds and crashes.
   void Burst(float start, float length, float gain, float decay, float smooth) {
     size_t a = static_cast<size_t>(start * kRate), n = static_cast<size_t>(length * kRate);
     Ensure(a + n);
+    const double fall = std::exp(-static_cast<double>(decay) / kRate);
+    double env = 1;
     float y = 0;
     for (size_t i = 0; i < n; ++i) {
-      float t = static_cast<float>(i) / kRate;
       y += (Noise() - y) * smooth;
-      out[a + i] += gain * std::exp(-t * decay) * y;
+      out[a + i] += gain * static_cast<float>(env) * y;
+      env *= fall;
     }
   }
 };

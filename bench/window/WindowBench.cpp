@@ -102,7 +102,37 @@ class BareDraw {
     glAttachShader(prog_, Shader(GL_VERTEX_SHADER, kBareVertex));
     glAttachShader(prog_, Shader(GL_FRAGMENT_SHADER, kBareFragment));
     glLinkProgram(prog_);
-    MeshData cube = MeshData::Cube();
+    // A box of six faces of its own, so that the yardstick stays put when the
+    // game's meshes change.
+    MeshData cube;
+    cube.vertices = {{{-0.5f, 0.5f, -0.5f}, {0, 1, 0}},  {{0.5f, 0.5f, -0.5f}, {0, 1, 0}},
+                     {{0.5f, 0.5f, 0.5f}, {0, 1, 0}},    {{-0.5f, 0.5f, 0.5f}, {0, 1, 0}},
+                     {{-0.5f, -0.5f, -0.5f}, {0, -1, 0}}, {{-0.5f, -0.5f, 0.5f}, {0, -1, 0}},
+                     {{0.5f, -0.5f, 0.5f}, {0, -1, 0}},  {{0.5f, -0.5f, -0.5f}, {0, -1, 0}},
+                     {{0.5f, -0.5f, -0.5f}, {1, 0, 0}},  {{0.5f, -0.5f, 0.5f}, {1, 0, 0}},
+                     {{0.5f, 0.5f, 0.5f}, {1, 0, 0}},    {{0.5f, 0.5f, -0.5f}, {1, 0, 0}},
+                     {{-0.5f, -0.5f, -0.5f}, {-1, 0, 0}}, {{-0.5f, 0.5f, -0.5f}, {-1, 0, 0}},
+                     {{-0.5f, 0.5f, 0.5f}, {-1, 0, 0}},  {{-0.5f, -0.5f, 0.5f}, {-1, 0, 0}},
+                     {{-0.5f, -0.5f, 0.5f}, {0, 0, 1}},  {{-0.5f, 0.5f, 0.5f}, {0, 0, 1}},
+                     {{0.5f, 0.5f, 0.5f}, {0, 0, 1}},    {{0.5f, -0.5f, 0.5f}, {0, 0, 1}},
+                     {{-0.5f, -0.5f, -0.5f}, {0, 0, -1}}, {{0.5f, -0.5f, -0.5f}, {0, 0, -1}},
+                     {{0.5f, 0.5f, -0.5f}, {0, 0, -1}},  {{-0.5f, 0.5f, -0.5f}, {0, 0, -1}}};
+    for (uint16_t f = 0; f < 6; ++f) {
+      // Wound as the game's meshes are: (b - a) x (c - a) points out.
+      uint16_t b = static_cast<uint16_t>(f * 4);
+      const float* p0 = cube.vertices[b].position;
+      const float* p1 = cube.vertices[b + 1].position;
+      const float* p2 = cube.vertices[b + 2].position;
+      const float* n = cube.vertices[b].normal;
+      float u[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]}, v[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+      float c[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+      bool flip = c[0] * n[0] + c[1] * n[1] + c[2] * n[2] < 0;
+      for (uint16_t k = 1; k < 3; ++k) {
+        uint16_t i1 = static_cast<uint16_t>(b + k), i2 = static_cast<uint16_t>(b + k + 1);
+        if (flip) std::swap(i1, i2);
+        cube.indices.insert(cube.indices.end(), {b, i1, i2});
+      }
+    }
     indexCount_ = static_cast<GLsizei>(cube.indices.size());
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
@@ -207,16 +237,20 @@ void FrameRatio() {
   PlayWatcher watcher(*scene);
   DrawList list;
   struct Phase {
-    std::vector<double> game, bare, ratio;
+    std::vector<double> game, bare, ratio, step, build;
   } drop, play;
   auto frame = [&](Phase& ph) {
     auto t0 = Clock::now();
     scene->Step(1.0f / 60);
     watcher.Check();
+    auto t1 = Clock::now();
     SceneDrawList::Build(*scene, list);
+    auto t2 = Clock::now();
     renderer.Draw(list);
     glFinish();
     double g = Seconds(t0, Clock::now());
+    ph.step.push_back(Seconds(t0, t1));
+    ph.build.push_back(Seconds(t1, t2));
     eng::AudioLog::Instance().Clear();
     bare.Load(list);
     t0 = Clock::now();
@@ -240,6 +274,8 @@ void FrameRatio() {
               Median(drop.game) * 1e3, Median(drop.bare) * 1e3, Median(drop.ratio), drop.ratio.size());
   std::printf("  play          %7.2f ms per frame, bare %6.2f ms, ratio %.2f (median of %zu)\n",
               Median(play.game) * 1e3, Median(play.bare) * 1e3, Median(play.ratio), play.ratio.size());
+  std::printf("  of a play frame: game step %.2f ms, reading the scene %.2f ms\n", Median(play.step) * 1e3,
+              Median(play.build) * 1e3);
   std::printf("  ratio, full frame against a bare instanced draw: %.2f\n", Median(play.ratio));
 }
 
@@ -282,7 +318,7 @@ void StartupRatio() {
   fs::path dir = fs::temp_directory_path() / ("arrowcubes-bench-" + std::to_string(getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "level.csv") << Level21();
-  const int runs = 7;
+  const int runs = 15;
   std::vector<double> game, bare;
   for (int i = 0; i < runs; ++i) {
     double g = TimeToFirstFrame({ARROWCUBES_BENCH_GAME, "--level-file", (dir / "level.csv").string(), "--store",
@@ -303,6 +339,9 @@ void StartupRatio() {
   std::printf("  game          %7.1f ms (21 x 21 level)\n", g * 1e3);
   std::printf("  bare window   %7.1f ms\n", b * 1e3);
   std::printf("  ratio, game against bare: %.2f\n", g / b);
+  // On a busy machine the quickest runs are the ones least held up by others.
+  std::printf("  ratio of the quickest runs: %.2f\n", *std::min_element(game.begin(), game.end()) /
+                                                        *std::min_element(bare.begin(), bare.end()));
 }
 
 }  // namespace

@@ -4,12 +4,18 @@
 // the consent dialog; the app key kept inside.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#if !defined(__EMSCRIPTEN__)
+#include <sys/wait.h>
+#endif
 
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
@@ -330,6 +336,39 @@ TEST_P(StandIn, ManyRequestsWhileTheServiceWorks) {
     return ends() == shows;
   })) << ends() << " of " << shows;
   EXPECT_FALSE(rec->offMain);
+}
+
+// The game's own service lives to the end of the program. Its thread, still
+// working when the program exits, must stop before the main-thread queue it
+// posts to is destroyed. The child: a service kept busy, then exit.
+std::shared_ptr<eng::StandInAdService>* keptToTheEnd = nullptr;
+
+TEST(StandInAtExit, DISABLED_Child) {
+  keptToTheEnd = new std::shared_ptr<eng::StandInAdService>(eng::StandInAdService::Create({}));
+  (*keptToTheEnd)->SetAutoListener(std::make_shared<Recorder>());
+  (*keptToTheEnd)->Init("a1234567890123", kKey, nullptr);
+  for (int i = 0; i < 20000; ++i) (*keptToTheEnd)->AddAutoLoadPlacements({std::to_string(i)});
+  // The test program's temporary folder, which its own end would remove.
+  if (const char* store = std::getenv("ARROWCUBES_STORE")) {
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(store).parent_path(), ec);
+  }
+  std::exit(0);
+}
+
+TEST(StandInAtExit, AServiceStillWorkingWhenTheProgramEndsStopsBeforeTheQueueGoes) {
+#if defined(__EMSCRIPTEN__) || !ARROWCUBES_AD_THREADS
+  GTEST_SKIP() << "no processes or threads in this build";
+#else
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string cmd = "'" + self + "' --gtest_also_run_disabled_tests "
+                          "--gtest_filter=StandInAtExit.DISABLED_Child >/dev/null 2>&1";
+  for (int run = 0; run < 3; ++run) {
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "run " << run << ": ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "run " << run;
+  }
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Work, StandIn, ::testing::Values(true, false),

@@ -198,7 +198,36 @@ TEST_F(GlRendererTest, ABoardWithItsBorderBandIsAFewDrawCalls) {
   mr->mesh = "sphere";
   mr->material.decal = "bomb";
   Render(st.scene);
-  EXPECT_EQ(renderer_->drawCalls(), 2);  // cubes, spheres
+  // The cubes in one; the bomb's upper faces with its decal, and the rest of it.
+  EXPECT_EQ(renderer_->drawCalls(), 3);
+}
+
+// A quick start draws its first frame with fewer programs: the same picture,
+// and from the second frame on the same draw calls as a full start.
+TEST_F(GlRendererTest, AQuickStartDrawsTheSamePictures) {
+  Stage st;
+  st.Cube({0, 0, 0}, {0.9f, 0.4f, 0.1f, 1})->material.decal = "arrow";
+  st.Cube({2, 0, 0}, {0.2f, 0.5f, 0.9f, 1});
+  st.Cube({1, -1, -1}, {0.3f, 0.3f, 0.3f, 1})->mesh = "tile";
+  Image full = Render(st.scene);
+  const int fullCalls = renderer_->drawCalls();
+  GlRenderer quick(GlRenderer::Start::Quick);
+  quick.UseOffscreenTarget(kW, kH, 4);
+  DrawList list;
+  SceneDrawList::Build(st.scene, list);
+  for (int frame = 0; frame < 2; ++frame) {
+    quick.Draw(list);
+    Image img = quick.ReadImage();
+    ASSERT_EQ(img.rgba.size(), full.rgba.size());
+    size_t off = 0;
+    for (size_t i = 0; i < img.rgba.size(); ++i) off += std::abs(img.rgba[i] - full.rgba[i]) > 2;
+    EXPECT_EQ(off, 0u) << "frame " << frame;
+    if (frame == 0) {
+      EXPECT_LT(quick.drawCalls(), fullCalls);
+    } else {
+      EXPECT_EQ(quick.drawCalls(), fullCalls);
+    }
+  }
 }
 
 TEST(GlProjection, MatchesTheCameraMappingOfScreenPoints) {

@@ -12,6 +12,9 @@
 #include "engine/Render.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
+#include "flow/GameManage.h"
+#include "pieces/CubeGrounp.h"
+#include "pieces/WallGroupMove.h"
 
 namespace {
 
@@ -63,6 +66,15 @@ TEST(SceneDrawList, NamesOfMeshesAndDecals) {
   EXPECT_EQ(SceneDrawList::DecalOf(""), DecalKind::None);
   EXPECT_EQ(SceneDrawList::DecalOf("arrow"), DecalKind::Arrow);
   EXPECT_EQ(SceneDrawList::DecalOf("bomb"), DecalKind::Bomb);
+  const std::pair<const char*, MeshKind> shapes[] = {{"wall", MeshKind::Wall},       {"movewall", MeshKind::MoveWall},
+                                                     {"bomb", MeshKind::Bomb},       {"tile", MeshKind::Tile},
+                                                     {"border", MeshKind::Border},   {"chevron", MeshKind::Chevron},
+                                                     {"ring", MeshKind::Ring}};
+  for (const auto& [name, kind] : shapes) EXPECT_EQ(SceneDrawList::MeshOf(name), kind) << name;
+  const std::pair<const char*, DecalKind> marks[] = {{"stone", DecalKind::Stone}, {"dot", DecalKind::Dot},
+                                                     {"circle", DecalKind::Circle}, {"bars", DecalKind::Bars},
+                                                     {"diamond", DecalKind::Diamond}, {"cross", DecalKind::Cross}};
+  for (const auto& [name, kind] : marks) EXPECT_EQ(SceneDrawList::DecalOf(name), kind) << name;
   eng::Log::Clear();
   EXPECT_EQ(SceneDrawList::MeshOf("teapot"), MeshKind::Cube);
   EXPECT_TRUE(eng::Log::Contains("unknown mesh \"teapot\""));
@@ -155,6 +167,156 @@ TEST(SceneDrawList, TheInterfaceInDrawingOrderWithGreyedButtons) {
   EXPECT_EQ(list.ui[2].kind, UIDraw::Kind::Text);
   EXPECT_EQ(list.ui[2].text, "第1关");
   EXPECT_FLOAT_EQ(list.ui[2].pixelSize, 20);  // 40 canvas units at half scale
+}
+
+// The effects are read from what the scene holds, so a board in a given state
+// always looks the same.
+struct Board {
+  eng::Scene s;
+  eng::GameObject* group = nullptr;
+  CubeGrounp* motion = nullptr;
+  // A group of two cubes in cells (0, 0) and (0, 1), a blocker in (0, 2) and
+  // a bystander in (1, 2).
+  Board() {
+    group = s.CreateObject("cubegroup");
+    motion = group->AddComponent<CubeGrounp>();
+    Piece(s, "rightcube", {0, 0, 0}, group);
+    Piece(s, "rightcube", {1, 0, 0}, group);
+    Piece(s, "wall", {2, 0, 0})->mesh = "wall";
+    Piece(s, "wall", {2, 0, -1})->mesh = "wall";
+  }
+  const Instance& Wall(const DrawList& l, int i) const { return l.meshes[int(MeshKind::Wall)][i]; }
+};
+
+TEST(SceneDrawListEffects, AStopPushingAGroupOutOfItsCellsSquashesItAndLightsWhatStoppedIt) {
+  struct Case {
+    const char* what;
+    float offset;  // of the group along +x
+    bool sliding, bumping;
+  };
+  const Case cases[] = {
+      {"at rest", 0, false, false},
+      {"pushed a little into the blocker", 0.09f, false, true},
+      {"pushed all the way", SceneDrawList::kNudge, false, true},
+      {"sliding between cells", 0.4f, true, false},
+  };
+  for (const Case& c : cases) {
+    Board b;
+    b.group->SetLocalPosition({c.offset, 0, 0});
+    b.motion->ismove = c.sliding;
+    b.motion->movedirection = {1, 0, 0};
+    b.motion->istrigger = c.sliding || c.bumping;
+    DrawList l;
+    SceneDrawList::Build(b.s, l);
+    const auto& cubes = l.meshes[int(MeshKind::Cube)];
+    ASSERT_EQ(cubes.size(), 2u) << c.what;
+    if (c.bumping) {
+      EXPECT_LT(cubes[0].scale[0], 1) << c.what;  // flattened against the blocker
+      EXPECT_GT(cubes[0].scale[2], 1) << c.what;
+      EXPECT_GT(b.Wall(l, 0).emission[0], 0.1f) << c.what;
+      EXPECT_GT(b.Wall(l, 0).emission[0], c.offset < SceneDrawList::kNudge ? 0 : 0.5f) << c.what;
+    } else {
+      EXPECT_FLOAT_EQ(b.Wall(l, 0).emission[0], 0) << c.what;
+    }
+    if (c.sliding) {
+      EXPECT_GT(cubes[0].scale[0], 1) << c.what;  // long along the way
+    }
+    if (!c.sliding && !c.bumping) {
+      EXPECT_FLOAT_EQ(cubes[0].scale[0], 1) << c.what;
+    }
+    EXPECT_FLOAT_EQ(b.Wall(l, 1).emission[0], 0) << c.what << ": the bystander";
+  }
+}
+
+TEST(SceneDrawListEffects, TheBorderBandsAreDrawnAsTheLowRim) {
+  eng::Scene s;
+  eng::GameObject* map = s.CreateObject("Map");
+  for (const char* band : {"TopWall", "LeftWall", "RightWall", "BottomWall"})
+    Piece(s, "wall", {0, 0, 0}, s.CreateObject(band, map))->mesh = "wall";
+  Piece(s, "wall", {0, 0, 0}, s.CreateObject("Grounds", map))->mesh = "wall";
+  DrawList l;
+  SceneDrawList::Build(s, l);
+  EXPECT_EQ(l.meshes[int(MeshKind::Border)].size(), 4u);
+  EXPECT_EQ(l.meshes[int(MeshKind::Wall)].size(), 1u);  // a wall on the board stays a raised block
+  EXPECT_EQ(l.meshes[int(MeshKind::Border)][0].color[0], SceneDrawList::kBorderColor.r);
+}
+
+// A burst's effects at a time after it started: what is drawn, and when it is over.
+TEST(SceneDrawListEffects, ABlastFlashesAndThrowsARingACubesDeathPopsAndACrushFlattens) {
+  struct Case {
+    const char* what;
+    int particles;
+    bool besideAMovingWall, wallMoving;
+    float at;  // seconds after the burst started
+    size_t flashes, rings, flattened;
+  };
+  const Case cases[] = {
+      {"a blast at its start", 48, false, false, 0.05f, 1, 1, 0},
+      {"a blast once its flash is over", 48, false, false, 0.3f, 0, 1, 0},
+      {"a blast over", 48, false, false, 0.6f, 0, 0, 0},
+      {"a cube's death", 24, false, false, 0.1f, 0, 1, 0},
+      {"a cube's death, over", 24, false, false, 0.3f, 0, 0, 0},
+      {"a cube run over by a moving wall", 24, true, true, 0.1f, 0, 1, 1},
+      {"a cube that ran into a wall at rest", 24, true, false, 0.1f, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    eng::Scene s;
+    eng::GameObject* fx = s.CreateObject("deathEffect");
+    fx->SetLocalPosition({3, 0.7f, -2});
+    auto* ps = s.CreateObject("siwan", fx)->AddComponent<eng::ParticleSystem>();
+    ps->count = c.particles;
+    ps->Play();
+    while (ps->isPlaying() && ps->time() + 1e-6f < c.at) ps->Update(1.0f / 60);
+    if (c.besideAMovingWall) {
+      eng::GameObject* g = s.CreateObject("wallmovegroup");
+      g->AddComponent<WallGroupMove>()->ismove = c.wallMoving;
+      Piece(s, "movewall", {2.2f, 0, -2}, g)->mesh = "movewall";
+    }
+    DrawList l;
+    SceneDrawList::Build(s, l);
+    EXPECT_EQ(l.meshes[int(MeshKind::Sphere)].size(), c.flashes) << c.what;
+    EXPECT_EQ(l.meshes[int(MeshKind::Ring)].size(), c.rings) << c.what;
+    size_t flat = 0;
+    for (const Instance& i : l.meshes[int(MeshKind::Cube)]) flat += i.scale[1] < 0.2f && i.scale[0] > 1;
+    EXPECT_EQ(flat, c.flattened) << c.what;
+  }
+}
+
+TEST(SceneDrawListEffects, TheCubesABlastTakesPopNoRingsOfTheirOwn) {
+  eng::Scene s;
+  auto burst = [&](eng::Vec3 at, int count) {
+    eng::GameObject* fx = s.CreateObject("deathEffect");
+    fx->SetLocalPosition(at);
+    auto* ps = fx->AddComponent<eng::ParticleSystem>();
+    ps->count = count;
+    ps->Play();
+    ps->Update(0.05f);
+  };
+  burst({3, 0.7f, -2}, 48);
+  burst({4, 0.7f, -2}, 24);  // beside the bomb
+  burst({8, 0.7f, -2}, 24);  // far away
+  DrawList l;
+  SceneDrawList::Build(s, l);
+  EXPECT_EQ(l.meshes[int(MeshKind::Ring)].size(), 2u);
+}
+
+TEST(SceneDrawListEffects, AWonLevelThrowsConfettiUntilItsPanelShowsTheSameForTheSameTime) {
+  eng::Scene s;
+  eng::GameObject* cam = s.CreateObject("Main Camera");
+  cam->tag = "MainCamera";
+  cam->AddComponent<eng::Camera>();
+  Piece(s, "ground", {0, -1, 0})->mesh = "tile";
+  auto* game = s.CreateObject("GameManage")->AddComponent<GameManage>();
+  DrawList before, a, b;
+  SceneDrawList::Build(s, before);
+  EXPECT_TRUE(before.meshes[int(MeshKind::Quad)].empty());
+  game->Invoke("ShowNextLevel", 1.0f);
+  SceneDrawList::Build(s, a);
+  SceneDrawList::Build(s, b);
+  ASSERT_FALSE(a.meshes[int(MeshKind::Quad)].empty());
+  ASSERT_EQ(a.meshes[int(MeshKind::Quad)].size(), b.meshes[int(MeshKind::Quad)].size());
+  for (size_t i = 0; i < a.meshes[int(MeshKind::Quad)].size(); ++i)
+    EXPECT_EQ(std::memcmp(&a.meshes[int(MeshKind::Quad)][i], &b.meshes[int(MeshKind::Quad)][i], sizeof(Instance)), 0);
 }
 
 }  // namespace

@@ -13,9 +13,11 @@ namespace arrowcubes::platform {
 
 namespace {
 
-// Lighting is worked out per vertex: the lights are directional and the
-// cubes' faces flat, so it is exact for them and cheap for the fragments.
-const char* kMeshVertex = R"(#version 300 es
+// Lighting is worked out per vertex from six sums of the lights, one per
+// axis-aligned way a face can look (an ambient cube): exact for the faces of
+// blocks at rest, close for the rest, and no loop over the lights. The decal
+// work is compiled only into the program that draws instances with a decal.
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 iPos;
@@ -25,16 +27,15 @@ layout(location = 5) in vec4 iColor;
 layout(location = 6) in vec3 iEmission;
 layout(location = 7) in vec2 iDecal;
 uniform mat4 uViewProj;
-uniform vec3 uLightDir[4];
-uniform vec3 uLightColor[4];
-uniform int uLightCount;
-uniform vec3 uAmbient;
+uniform vec3 uCube[6];  // light on faces looking +x, -x, +y, -y, +z, -z
 out vec3 vLit;      // the colour lit, with its glow
+#ifdef DECALS
 out vec3 vLight;    // the light alone, for the decal's own colour
-out vec2 vTopXZ;    // the place on the top face, in the mesh's units
-out float vTop;     // 1 on faces that look up in the mesh
+out vec3 vLocal;    // the place in the mesh, in its units
+out float vTop;     // the mesh's normal's y
 flat out float vDecal;
 flat out vec4 vDecalAxes;  // forward and side of the decal on the top face
+#endif
 vec3 Rotate(vec4 q, vec3 v) {
   vec3 t = 2.0 * cross(q.xyz, v);
   return v + q.w * t + cross(q.xyz, t);
@@ -43,31 +44,34 @@ void main() {
   vec3 world = iPos + Rotate(iRot, aPos * iScale);
   vec3 s = sign(iScale) * max(abs(iScale), vec3(1e-4));
   vec3 n = normalize(Rotate(iRot, aNormal / s));
-  vec3 light = uAmbient;
-  for (int i = 0; i < 4; ++i) {
-    if (i >= uLightCount) break;
-    light += uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
-  }
+  vec3 n2 = n * n;
+  vec3 light = n2.x * (n.x >= 0.0 ? uCube[0] : uCube[1]) + n2.y * (n.y >= 0.0 ? uCube[2] : uCube[3]) +
+               n2.z * (n.z >= 0.0 ? uCube[4] : uCube[5]);
   vLit = iColor.rgb * light + iEmission;
+#ifdef DECALS
   vLight = light;
-  vTopXZ = aPos.xz;
+  vLocal = aPos;
   vTop = aNormal.y;
   vDecal = iDecal.x;
   float a = iDecal.y;  // clockwise seen from above, 0 toward +z
   vDecalAxes = vec4(sin(a), cos(a), cos(a), -sin(a));
+#endif
   gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
-const char* kMeshFragment = R"(#version 300 es
+const char* kMeshFragment = R"(
 precision highp float;
 in vec3 vLit;
+#ifdef DECALS
 in vec3 vLight;
-in vec2 vTopXZ;
+in vec3 vLocal;
 in float vTop;
 flat in float vDecal;
 flat in vec4 vDecalAxes;
+#endif
 out vec4 outColor;
+#ifdef DECALS
 float Box(vec2 p, vec2 b) {
   vec2 d = abs(p) - b;
   return length(max(d, 0.0)) + min(max(d.x, d.y), 0.0);
@@ -79,30 +83,57 @@ float ArrowShape(vec2 p) {
   float shaft = Box(p - vec2(0.0, -0.15), vec2(0.085, 0.2));
   return min(head, shaft);
 }
-float Fill(float d) {
-  float aa = fwidth(d) + 1e-4;
-  return 1.0 - smoothstep(-aa, aa, d);
+float Fill(float d, float aa) { return clamp(0.5 - d / aa, 0.0, 1.0); }
+float Fill(float d) { return Fill(d, 2.0 * fwidth(d) + 1e-4); }
+// The camps' marks, each a shape of its own: a dot, a ring, two bars, a
+// diamond and a cross.
+float Mark(int kind, vec2 p) {
+  if (kind == 4) return length(p) - 0.11;
+  if (kind == 5) return abs(length(p) - 0.22) - 0.06;
+  if (kind == 6) return min(Box(p - vec2(0.0, 0.12), vec2(0.27, 0.06)), Box(p + vec2(0.0, 0.12), vec2(0.27, 0.06)));
+  if (kind == 7) return (abs(p.x) + abs(p.y) - 0.28) * 0.7071;
+  return min(Box(p, vec2(0.28, 0.065)), Box(p, vec2(0.065, 0.28)));
 }
+#endif
 void main() {
   vec3 c = vLit;
+#ifdef DECALS
   int decal = int(vDecal + 0.5);
+  vec2 xz = vLocal.xz;
   if (decal == 1 && vTop > 0.5) {
-    vec2 q = vec2(dot(vTopXZ, vDecalAxes.zw), dot(vTopXZ, vDecalAxes.xy));
+    vec2 q = vec2(dot(xz, vDecalAxes.zw), dot(xz, vDecalAxes.xy));
     float d = ArrowShape(q);
-    c = mix(c, c * 0.3, Fill(d - 0.035));
-    c = mix(c, vec3(0.97) * vLight, Fill(d));
-  } else if (decal == 2 && vTop > 0.2) {
-    float r = length(vTopXZ);
-    float d = min(abs(r - 0.2) - 0.035, r - 0.07);
-    c = mix(c, vec3(1.0, 0.6, 0.15) * vLight, Fill(d));
+    float aa = 2.0 * fwidth(d) + 1e-4;  // one smoothing width for the outline and the fill
+    c = mix(c, c * 0.3, Fill(d - 0.035, aa));
+    c = mix(c, vec3(0.97) * vLight, Fill(d, aa));
+  } else if (decal == 2) {
+    if (vLocal.y > 0.425) {
+      c = vec3(1.0, 0.93, 0.6) * vLight + vec3(0.5, 0.3, 0.0);  // the fuse's lit end
+    } else if (vTop > 0.2) {
+      float r = length(xz);
+      c = mix(c, vec3(1.0, 0.62, 0.12) * vLight, Fill(abs(r - 0.23) - 0.04));
+    }
+  } else if (decal == 3 && vTop > 0.9) {
+    // Courses of stone, three to a block, each course's joints half a stone on.
+    vec2 p = vec2(xz.x * 2.0, xz.y * 3.0) + 1.5;
+    float row = floor(p.y);
+    float across = abs(fract(p.y) - 0.5);
+    float along = abs(fract(p.x + 0.5 * row) - 0.5) * (2.0 / 3.0);
+    c = mix(c, c * 0.62, Fill(0.43 - max(across, along * 1.5)));
+  } else if (decal >= 4 && vTop > 0.5) {
+    vec2 q = vec2(dot(xz, vDecalAxes.zw), dot(xz, vDecalAxes.xy));
+    float d = Mark(decal, q);
+    vec3 ink = decal == 4 ? vec3(0.78) * vLight : c * 0.22;
+    c = mix(c, ink, Fill(d));
   }
+#endif
   // Strong light saturates a colour without turning its hue: orange stays orange.
   float top = max(c.r, max(c.g, c.b));
   outColor = vec4(top > 1.0 ? c / top : c, 1.0);
 }
 )";
 
-const char* kUiVertex = R"(#version 300 es
+const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
@@ -121,7 +152,7 @@ void main() {
 
 // aShape: x 0 for a rectangle (uv: pixels from its centre, yz: half size,
 // w: corner radius), 1 for a glyph (uv: place in the atlas).
-const char* kUiFragment = R"(#version 300 es
+const char* kUiFragment = R"(
 precision highp float;
 in vec2 vUV;
 in vec4 vColor;
@@ -158,9 +189,10 @@ GLuint Compile(GLenum type, const char* src) {
   return s;
 }
 
-GLuint Link(const char* vs, const char* fs) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs);
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs);
+GLuint Link(const char* vs, const char* fs, const char* header = "#version 300 es\n") {
+  std::string vsrc = std::string(header) + vs, fsrc = std::string(header) + fs;
+  GLuint v = Compile(GL_VERTEX_SHADER, vsrc.c_str());
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fsrc.c_str());
   GLuint p = glCreateProgram();
   glAttachShader(p, v);
   glAttachShader(p, f);
@@ -207,43 +239,64 @@ std::array<float, 16> GlRenderer::ViewProjection(const CameraView& cam, float as
   return out;
 }
 
-GlRenderer::GlRenderer() {
-  meshProgram_ = Link(kMeshVertex, kMeshFragment);
+void GlRenderer::BuildProgram(MeshProgram& p, const char* header) {
+  p.program = Link(kMeshVertex, kMeshFragment, header);
+  p.viewProj = glGetUniformLocation(p.program, "uViewProj");
+  p.cube = glGetUniformLocation(p.program, "uCube");
+}
+
+GlRenderer::GlRenderer(Start start) {
+  BuildProgram(decal_, "#version 300 es\n#define DECALS 1\n");
+  if (start == Start::Everything) BuildProgram(plain_, "#version 300 es\n");
   uiProgram_ = Link(kUiVertex, kUiFragment);
-  uViewProj_ = glGetUniformLocation(meshProgram_, "uViewProj");
-  uLightDir_ = glGetUniformLocation(meshProgram_, "uLightDir");
-  uLightColor_ = glGetUniformLocation(meshProgram_, "uLightColor");
-  uLightCount_ = glGetUniformLocation(meshProgram_, "uLightCount");
-  uAmbient_ = glGetUniformLocation(meshProgram_, "uAmbient");
   uScreen_ = glGetUniformLocation(uiProgram_, "uScreen");
   uAtlas_ = glGetUniformLocation(uiProgram_, "uAtlas");
 
   for (int k = 0; k < kMeshKinds; ++k) {
     MeshData data = MeshData::Make(static_cast<MeshKind>(k));
     MeshBuffers& m = meshes_[k];
-    glGenVertexArrays(1, &m.vao);
-    glBindVertexArray(m.vao);
+    // The faces that look up first: only they can show a decal, so only they
+    // pay for the decal program.
+    std::vector<uint16_t> upper, rest;
+    for (size_t t = 0; t + 2 < data.indices.size(); t += 3) {
+      bool up = true;
+      for (size_t c = 0; c < 3; ++c) up = up && data.vertices[data.indices[t + c]].normal[1] > 0.15f;
+      (up ? upper : rest).insert((up ? upper : rest).end(), data.indices.begin() + static_cast<long>(t),
+                                 data.indices.begin() + static_cast<long>(t + 3));
+    }
+    m.upperCount = static_cast<GLsizei>(upper.size());
+    data.indices = upper;
+    data.indices.insert(data.indices.end(), rest.begin(), rest.end());
+    glBindVertexArray(0);  // binding the index buffer below would change a bound array's
     glGenBuffers(1, &m.vertices);
     glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                  data.vertices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glGenBuffers(1, &m.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     m.indexCount = static_cast<GLsizei>(data.indices.size());
-    glGenBuffers(1, &m.instances);
-    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-    InstanceAttribute(2, 3, offsetof(Instance, position));
-    InstanceAttribute(3, 4, offsetof(Instance, rotation));
-    InstanceAttribute(4, 3, offsetof(Instance, scale));
-    InstanceAttribute(5, 4, offsetof(Instance, color));
-    InstanceAttribute(6, 3, offsetof(Instance, emission));
-    InstanceAttribute(7, 2, offsetof(Instance, decal));
+    for (int stream = 0; stream < 2; ++stream) {
+      glGenVertexArrays(1, &m.vao[stream]);
+      glBindVertexArray(m.vao[stream]);
+      glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                            reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                            reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+      glGenBuffers(1, &m.instances[stream]);
+      glBindBuffer(GL_ARRAY_BUFFER, m.instances[stream]);
+      InstanceAttribute(2, 3, offsetof(Instance, position));
+      InstanceAttribute(3, 4, offsetof(Instance, rotation));
+      InstanceAttribute(4, 3, offsetof(Instance, scale));
+      InstanceAttribute(5, 4, offsetof(Instance, color));
+      InstanceAttribute(6, 3, offsetof(Instance, emission));
+      InstanceAttribute(7, 2, offsetof(Instance, decal));
+    }
   }
 
   glGenVertexArrays(1, &uiVao_);
@@ -267,6 +320,37 @@ GlRenderer::GlRenderer() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+
+  // Drivers build a program for real at its first draw, for the state it
+  // draws with: draw a speck with each now, in the frame's own state, while
+  // the game may still be setting up elsewhere.
+  Instance speck{};
+  speck.rotation[3] = 1;
+  speck.scale[0] = speck.scale[1] = speck.scale[2] = 1e-6f;
+  speck.decal = 1;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+  DrawInstances(decal_, meshes_[static_cast<int>(MeshKind::Cube)], 1, std::vector<Instance>{speck}, false);
+  if (plain_.program) DrawInstances(plain_, meshes_[static_cast<int>(MeshKind::Cube)], 0, std::vector<Instance>{speck}, false);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(uiProgram_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
+  const float tri[3 * kUiFloats] = {};
+  glBufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glUseProgram(0);
+  drawCalls_ = 0;
 }
 
 GlRenderer::~GlRenderer() {
@@ -274,13 +358,14 @@ GlRenderer::~GlRenderer() {
   for (MeshBuffers& m : meshes_) {
     glDeleteBuffers(1, &m.vertices);
     glDeleteBuffers(1, &m.indices);
-    glDeleteBuffers(1, &m.instances);
-    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(2, m.instances);
+    glDeleteVertexArrays(2, m.vao);
   }
   glDeleteBuffers(1, &uiBuffer_);
   glDeleteVertexArrays(1, &uiVao_);
   glDeleteTextures(1, &atlasTexture_);
-  glDeleteProgram(meshProgram_);
+  if (plain_.program) glDeleteProgram(plain_.program);
+  glDeleteProgram(decal_.program);
   glDeleteProgram(uiProgram_);
 }
 
@@ -350,44 +435,98 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // see MeshData: out-pointing cross products are clockwise on screen
   glDisable(GL_BLEND);
-  glUseProgram(meshProgram_);
   // The same aspect as the scene's screen, which the camera's rays use.
   float aspect = list.width > 0 && list.height > 0 ? static_cast<float>(list.width) / list.height
                                                    : static_cast<float>(w) / h;
   std::array<float, 16> vp = ViewProjection(list.camera, aspect);
-  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, vp.data());
-  float dirs[12] = {}, colors[12] = {};
-  int n = 0;
-  for (const DirectionalLight& l : list.lights) {
-    if (n == 4) break;
-    dirs[n * 3] = l.direction.x, dirs[n * 3 + 1] = l.direction.y, dirs[n * 3 + 2] = l.direction.z;
-    colors[n * 3] = l.color.r * l.intensity, colors[n * 3 + 1] = l.color.g * l.intensity,
-    colors[n * 3 + 2] = l.color.b * l.intensity;
-    ++n;
+  // The light on a face looking each of the six ways; without lights the
+  // colours show as they are.
+  eng::Color amb = list.lights.empty() ? eng::Color{1, 1, 1, 1} : list.ambient;
+  float cube[18];
+  const eng::Vec3 axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (int a = 0; a < 6; ++a) {
+    float r = amb.r, g = amb.g, b = amb.b;
+    int n = 0;
+    for (const DirectionalLight& l : list.lights) {
+      if (n++ == 4) break;
+      float f = std::max(0.0f, -(axes[a].x * l.direction.x + axes[a].y * l.direction.y + axes[a].z * l.direction.z));
+      r += l.color.r * l.intensity * f, g += l.color.g * l.intensity * f, b += l.color.b * l.intensity * f;
+    }
+    cube[a * 3] = r, cube[a * 3 + 1] = g, cube[a * 3 + 2] = b;
   }
-  glUniform3fv(uLightDir_, 4, dirs);
-  glUniform3fv(uLightColor_, 4, colors);
-  glUniform1i(uLightCount_, n);
-  // Without lights the colours show as they are.
-  eng::Color amb = n > 0 ? list.ambient : eng::Color{1, 1, 1, 1};
-  glUniform3f(uAmbient_, amb.r, amb.g, amb.b);
+  // A quick start's first frame is drawn with the decal program alone; the
+  // plain one is built for the next.
+  if (!plain_.program && framesDrawn_ > 0) BuildProgram(plain_, "#version 300 es\n");
+  ++framesDrawn_;
+  for (MeshProgram* p : {&plain_, &decal_}) {
+    if (!p->program) continue;
+    glUseProgram(p->program);
+    glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, vp.data());
+    glUniform3fv(p->cube, 6, cube);
+  }
 
-  for (int k = 0; k < kMeshKinds; ++k) {
+  // Nearest first, seen from above, so that hidden fragments fail the depth test early.
+  static constexpr MeshKind kOrder[kMeshKinds] = {MeshKind::Wall,  MeshKind::Chevron, MeshKind::MoveWall, MeshKind::Cube,
+                                                  MeshKind::Bomb,  MeshKind::Sphere,  MeshKind::Arrow,    MeshKind::Quad,
+                                                  MeshKind::Ring,  MeshKind::Border,  MeshKind::Tile};
+  for (MeshKind kind : kOrder) {
+    const int k = static_cast<int>(kind);
     const std::vector<Instance>& items = list.meshes[k];
     if (items.empty()) continue;
-    MeshBuffers& m = meshes_[k];
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(items.size() * sizeof(Instance)), items.data(),
-                 GL_STREAM_DRAW);
     // The flat meshes are seen from both sides.
     bool flat = k == static_cast<int>(MeshKind::Arrow) || k == static_cast<int>(MeshKind::Quad);
-    if (flat) glDisable(GL_CULL_FACE);
-    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(items.size()));
-    if (flat) glEnable(GL_CULL_FACE);
-    ++drawCalls_;
+    bool anyDecal = false, allDecal = true;
+    for (const Instance& i : items) {
+      bool d = i.decal != 0;
+      anyDecal = anyDecal || d;
+      allDecal = allDecal && d;
+    }
+    if (!plain_.program) {
+      DrawInstances(decal_, meshes_[k], 1, items, flat);
+    } else if (!anyDecal) {
+      DrawInstances(plain_, meshes_[k], 0, items, flat);
+    } else if (allDecal) {
+      DrawInstances(decal_, meshes_[k], 1, items, flat);
+    } else {
+      plainItems_.clear();
+      decalItems_.clear();
+      for (const Instance& i : items) (i.decal != 0 ? decalItems_ : plainItems_).push_back(i);
+      DrawInstances(plain_, meshes_[k], 0, plainItems_, flat);
+      DrawInstances(decal_, meshes_[k], 1, decalItems_, flat);
+    }
   }
   glBindVertexArray(0);
+}
+
+void GlRenderer::DrawInstances(const MeshProgram& prog, MeshBuffers& m, int stream, const std::vector<Instance>& items,
+                               bool twoSided) {
+  glBindVertexArray(m.vao[stream]);
+  glBindBuffer(GL_ARRAY_BUFFER, m.instances[stream]);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(items.size() * sizeof(Instance)), items.data(),
+               GL_STREAM_DRAW);
+  if (twoSided) glDisable(GL_CULL_FACE);
+  const auto n = static_cast<GLsizei>(items.size());
+  if (&prog == &decal_ && !plain_.program) {
+    glUseProgram(decal_.program);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, n);
+    ++drawCalls_;
+  } else if (&prog == &decal_) {
+    // The decal program on the faces that look up, the plain one on the others.
+    glUseProgram(decal_.program);
+    glDrawElementsInstanced(GL_TRIANGLES, m.upperCount, GL_UNSIGNED_SHORT, nullptr, n);
+    ++drawCalls_;
+    if (m.indexCount > m.upperCount) {
+      glUseProgram(plain_.program);
+      glDrawElementsInstanced(GL_TRIANGLES, m.indexCount - m.upperCount, GL_UNSIGNED_SHORT,
+                              reinterpret_cast<void*>(static_cast<size_t>(m.upperCount) * sizeof(uint16_t)), n);
+      ++drawCalls_;
+    }
+  } else {
+    glUseProgram(plain_.program);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, n);
+    ++drawCalls_;
+  }
+  if (twoSided) glEnable(GL_CULL_FACE);
 }
 
 void GlRenderer::AddRectVertices(const UIDraw& d) {
@@ -428,8 +567,9 @@ void GlRenderer::DrawInterface(const DrawList& list) {
     atlasVersion_ = font_->atlasVersion();
     glBindTexture(GL_TEXTURE_2D, atlasTexture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 font_->atlas().data());
+    // Only the rows that hold glyphs: quads never reach below them.
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Font::kAtlasSize, font_->usedRows(), GL_RED, GL_UNSIGNED_BYTE,
+                    font_->atlas().data());
   }
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);

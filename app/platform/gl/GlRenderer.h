@@ -1,7 +1,9 @@
 // Draws a DrawList with OpenGL ES 3.0 (the subset WebGL 2 also has): lit
-// meshes, each kind in one instanced draw call, decals worked out on the top
-// face in the fragment shader, then the interface as one batch of rounded
-// rectangles and signed-distance text. Needs a current context.
+// meshes, each kind in at most two instanced draw calls (with and without a
+// decal; decals are worked out on the top face in the fragment shader), then
+// the interface as one batch of rounded rectangles and signed-distance text.
+// Needs a current context. The constructor has the driver build its shaders
+// at once (a draw of nothing with each), so the first frame does not wait.
 #pragma once
 
 #include <array>
@@ -17,8 +19,12 @@ namespace arrowcubes::platform {
 
 class GlRenderer : public Renderer {
  public:
+  // Everything: every program built now. Quick: the first frame is drawn with
+  // fewer programs (the same picture, a little slower to draw) and the rest are
+  // built for the second, so that a game's window shows sooner.
+  enum class Start { Everything, Quick };
   // Throws eng::Error with the driver's message when a shader does not build.
-  GlRenderer();
+  explicit GlRenderer(Start start = Start::Everything);
   ~GlRenderer() override;
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
@@ -40,19 +46,29 @@ class GlRenderer : public Renderer {
   static std::array<float, 16> ViewProjection(const CameraView& cam, float aspect);
 
  private:
+  // Each mesh has two instance streams: instances without a decal, drawn by
+  // the plain program, and those with one.
   struct MeshBuffers {
-    GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
-    GLsizei indexCount = 0;
-    size_t instanceCapacity = 0;
+    GLuint vertices = 0, indices = 0;
+    GLuint vao[2] = {0, 0}, instances[2] = {0, 0};
+    GLsizei indexCount = 0, upperCount = 0;  // the faces that look up come first
   };
+  struct MeshProgram {
+    GLuint program = 0;
+    GLint viewProj = -1, cube = -1;
+  };
+  void DrawInstances(const MeshProgram& prog, MeshBuffers& m, int stream, const std::vector<Instance>& items,
+                     bool twoSided);
   void DrawMeshes(const DrawList& list);
+  void BuildProgram(MeshProgram& p, const char* header);
   void DrawInterface(const DrawList& list);
   void AddRectVertices(const UIDraw& d);
   void AddTextVertices(const UIDraw& d);
   void DestroyOffscreen();
 
-  GLuint meshProgram_ = 0, uiProgram_ = 0;
-  GLint uViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1, uLightCount_ = -1, uAmbient_ = -1;
+  MeshProgram plain_, decal_;
+  GLuint uiProgram_ = 0;
+  std::vector<Instance> plainItems_, decalItems_;
   GLint uScreen_ = -1, uAtlas_ = -1;
   std::array<MeshBuffers, kMeshKinds> meshes_;
   GLuint uiVao_ = 0, uiBuffer_ = 0;
@@ -66,6 +82,7 @@ class GlRenderer : public Renderer {
   GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
   int lastW_ = 0, lastH_ = 0;
   int drawCalls_ = 0;
+  uint64_t framesDrawn_ = 0;
 };
 
 }  // namespace arrowcubes::platform

@@ -12,11 +12,7 @@ namespace {
 std::string SdlError() { return SDL_GetError(); }
 }  // namespace
 
-SdlWindow::SdlWindow(const Options& o) {
-  // One pointer: no mouse events made up from touches, no touches from the mouse.
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  bool hidden = o.hidden || o.offscreen;
+void SdlWindow::StartVideo(const Options& o) {
   if (o.offscreen) {
     // Drawing without a display: the offscreen driver (EGL), else whatever
     // display there is, with the window never shown.
@@ -28,17 +24,41 @@ SdlWindow::SdlWindow(const Options& o) {
   } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw eng::Error("window: cannot start the video: " + SdlError());
   }
-  startTicks_ = SDL_GetPerformanceCounter();
+}
 
-  int w = o.width, h = o.height;
+void SdlWindow::FitSize(const Options& o, int& w, int& h) {
+  w = o.width, h = o.height;
   SDL_Rect usable;
-  if (!hidden && !o.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+  if (!(o.hidden || o.offscreen) && !o.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+      usable.h > 0) {
     // A window taller than the screen keeps its shape and shrinks.
     float fit = std::min({1.0f, 0.95f * static_cast<float>(usable.w) / static_cast<float>(w),
                           0.9f * static_cast<float>(usable.h) / static_cast<float>(h)});
     w = std::max(1, static_cast<int>(static_cast<float>(w) * fit));
     h = std::max(1, static_cast<int>(static_cast<float>(h) * fit));
   }
+}
+
+bool SdlWindow::PlannedSize(const Options& o, int& w, int& h) {
+  try {
+    StartVideo(o);
+  } catch (const eng::Error&) {
+    return false;
+  }
+  FitSize(o, w, h);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return true;
+}
+
+SdlWindow::SdlWindow(const Options& o) {
+  // One pointer: no mouse events made up from touches, no touches from the mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  bool hidden = o.hidden || o.offscreen;
+  StartVideo(o);
+  startTicks_ = SDL_GetPerformanceCounter();
+  int w = 0, h = 0;
+  FitSize(o, w, h);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

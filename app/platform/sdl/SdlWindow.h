@@ -25,6 +25,9 @@ class SdlWindow : public Window {
   };
   // Throws eng::Error naming what failed (video, window, context).
   explicit SdlWindow(const Options& options);
+  // The size in screen points a window of these options will have, known
+  // before it is made (which takes a while); false when there is no video.
+  static bool PlannedSize(const Options& options, int& width, int& height);
   ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -58,6 +61,8 @@ class SdlWindow : public Window {
                         int drawH, WindowEvent& out);
 
  private:
+  static void StartVideo(const Options& o);
+  static void FitSize(const Options& o, int& w, int& h);
   void UpdateSize();
 
   SDL_Window* window_ = nullptr;
