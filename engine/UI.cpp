@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/UILayout.h"
 
 namespace eng {
 
@@ -33,8 +34,9 @@ Frame ChildFrame(const GameObject& o, const Frame& parent) {
   float minX = pw * rt->anchorMin.x, minY = ph * rt->anchorMin.y;
   float spanX = pw * (rt->anchorMax.x - rt->anchorMin.x), spanY = ph * (rt->anchorMax.y - rt->anchorMin.y);
   float sizeX = spanX + rt->sizeDelta.x, sizeY = spanY + rt->sizeDelta.y;
-  float pivotX = minX + spanX * rt->pivot.x + o.localPosition().x;
-  float pivotY = minY + spanY * rt->pivot.y + o.localPosition().y;
+  Vec2 cell = GridOffset(o);
+  float pivotX = minX + spanX * rt->pivot.x + o.localPosition().x + cell.x;
+  float pivotY = minY + spanY * rt->pivot.y + o.localPosition().y + cell.y;
   Frame f;
   f.scale = {parent.scale.x * o.localScale().x, parent.scale.y * o.localScale().y};
   f.rect.w = sizeX * f.scale.x;

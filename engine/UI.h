@@ -52,6 +52,8 @@ class Canvas : public ComponentT<Canvas> {
   UIInputField* focusedField() const;
   // The button held down now, waiting for its release.
   GameObject* pressedButton() const { return pressed_.get(); }
+  // The press became something else (a drag): its release clicks nothing.
+  void CancelPress() { pressed_ = nullptr; }
 
  private:
   struct Typed {

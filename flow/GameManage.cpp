@@ -16,6 +16,8 @@
 #include "lightmode/LightRule.h"
 #include "lightmode/MapGame2.h"
 #include "scene/MapScripts.h"
+#include "services/AudioData.h"
+#include "services/AudioManager.h"
 
 namespace {
 
@@ -84,6 +86,11 @@ void GameManage::initUI() {
   if (levelText)
     if (auto* label = levelText->GetComponent<eng::UIText>())
       label->text = "关卡 " + std::to_string(PlayerData::GetInstance()->GetLevelInfo(mode));
+  if (boardLevelText) {
+    const int onBoard = GameData::GetInstance()->GetNowChooselevel();
+    boardLevelText->SetActive(onBoard != PlayerData::GetInstance()->GetLevelInfo(mode));
+    if (auto* label = boardLevelText->GetComponent<eng::UIText>()) label->text = "正在玩 第" + std::to_string(onBoard) + "关";
+  }
 }
 
 // The light-mode builder leaves the camera alone; the arrow-mode one may have
@@ -98,19 +105,20 @@ void GameManage::FrameLightBoard() {
   const LightRule* rules = LightRule::GetInstance();
   constexpr float kMargin = 0.75f;    // cells of room on every side
   constexpr float kLabelBand = 0.1f;  // of the screen's height, kept for the label
+  constexpr float kBarBand = 0.11f;   // and along the bottom for the play screen's controls
   constexpr float kLeast = 6;         // a small board is not blown up to fill the screen
   const float rows = std::max(static_cast<float>(rules->maxrow), kLeast);
   const float cols = std::max(static_cast<float>(rules->maxcol), kLeast);
   const float aspect = static_cast<float>(sc->screenWidth()) / static_cast<float>(sc->screenHeight());
   // Half the view's height at the top faces, the tightest that holds the board.
   const float half =
-      std::max((rows + 2 * kMargin) * 0.5f / (1 - kLabelBand), (cols * 0.5f + kMargin) / aspect);
+      std::max((rows + 2 * kMargin) * 0.5f / (1 - kLabelBand - kBarBand), (cols * 0.5f + kMargin) / aspect);
   const float tanHalf = std::tan(camera->fieldOfView * 0.5f * 3.14159265f / 180.0f);
   const float centreX = (static_cast<float>(rules->maxcol) - 1) * 0.5f;
   const float centreZ = -(static_cast<float>(rules->maxrow) - 1) * 0.5f;
-  // The board sits in the middle of what the label leaves, below the screen's middle.
+  // The board sits in the middle of what the label and the controls leave.
   camObj->SetRotation(eng::Quat::Euler(90, 0, 0));
-  camObj->SetPosition({centreX, 0.5f + half / tanHalf, centreZ + kLabelBand * half});
+  camObj->SetPosition({centreX, 0.5f + half / tanHalf, centreZ + (kLabelBand - kBarBand) * half});
 }
 
 void GameManage::initMap() {
@@ -137,6 +145,7 @@ void GameManage::GameWin() {
 void GameManage::ShowNextLevel() {
   ++nextLevelShown;
   Show(nextNode, true);
+  if (AudioManager* sound = AudioData::GetInstance()->audiosp.get()) sound->PlaySoundByName("victory");
   GameData* state = GameData::GetInstance();
   PlayerData* progress = PlayerData::GetInstance();
   const int mode = state->nowgamemode;

@@ -12,6 +12,8 @@ class GameManage : public eng::ComponentT<GameManage> {
   int startLevel = 1;
   bool OPEN_TEST = false;
   eng::ObjRef map, canvas, levelText, playBtn, nextNode, returnbtn, nextbtn, gameOver, chooselevel, cam;
+  // Shown beside the level label when the level on the board is not the saved progress.
+  eng::ObjRef boardLevelText;
 
   // How often the board reported a win or a loss and the result panel came up,
   // for the command line's play report.

@@ -5,14 +5,37 @@
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/UI.h"
 #include "flow/GameData.h"
 
 namespace pieces {
 
+namespace {
+
+// Whether this frame's press landed on a control, found once per frame: every
+// piece asks. Kept with a canvas of the scene, so that the answer of a scene
+// that is gone is never taken for another's.
+bool PressOnInterface(eng::Scene& scene) {
+  struct Memo {
+    eng::Ref<eng::Canvas> canvas;
+    uint64_t frame = 0;
+    bool over = false;
+  };
+  static Memo memo;
+  if (memo.canvas && memo.canvas->scene() == &scene && memo.frame == scene.frameCount()) return memo.over;
+  const bool over = eng::IsPointerOverUI(scene, scene.input().pointerPosition());
+  memo = {scene.FindObjectOfType<eng::Canvas>(), scene.frameCount(), over};
+  return over;
+}
+
+}  // namespace
+
 bool TapAllowed(eng::Scene& scene) {
   if (!scene.input().GetPointerDown()) return false;
   const GameData* gd = GameData::GetInstance();
-  return !SlidingCal::GetInstance()->isplayaction && !gd->gamesuspend && gd->gamestart;
+  if (SlidingCal::GetInstance()->isplayaction || gd->gamesuspend || !gd->gamestart) return false;
+  // A press on a control of the interface is not a tap on the board behind it.
+  return !PressOnInterface(scene);
 }
 
 namespace {

@@ -55,6 +55,11 @@ class MapScripts : public eng::ComponentT<MapScripts> {
   // numbers other than 1001-1003.
   static std::optional<std::vector<std::array<float, 3>>> ScriptFor(int level);
 
+  // The camera framed again for the screen's size now (a window that was resized).
+  void Reframe() {
+    if (line > 0 && column > 0 && wallcube) FrameCamera();
+  }
+
  private:
   void FrameCamera();
   void BuildBorders(int rows, int cols);

@@ -39,6 +39,8 @@ The game opens on the mode's saved level (level 1 at first).
   --seed N              seed of the game's random numbers (default 1)
   --print-cell-pixels   tell on standard output where the board's cells and the
                         result panel's buttons are, in window points from the top left
+  --print-ui-pixels     tell on standard output where every control that takes a press
+                        is, by its path of object names, whenever that changes
   --frames N            quit after N turns of the frame loop (drawn, or idle)
   --print-first-frame   tell on standard output when the first frame was shown
                         (seconds of the system's steady clock)
@@ -48,6 +50,8 @@ With --screenshot:
   --seconds T           game time before the picture (default: until play opens)
   --tap ROW,COL[@T]     tap a cell first, when the board rests (or T seconds after
                         play opened); may be given more than once
+  --click PATH[@T]      click the interface element whose path of object names
+                        ends with PATH (e.g. menuBtn); with --tap, in the order given
   --max-seconds S       the longest wait for play to open or the board to rest (30)
 
   --version             the game's version
@@ -85,7 +89,7 @@ int Main(int argc, char** argv) {
   std::string screenshot;
   int windowW = 540, windowH = 960, frames = 0;
   long long seed = 1;
-  bool fullscreen = false, printCells = false, printFirst = false, dtGiven = false;
+  bool fullscreen = false, printCells = false, printUi = false, printFirst = false, dtGiven = false;
   float seconds = -1;
   try {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -108,6 +112,8 @@ int Main(int argc, char** argv) {
         fullscreen = true;
       } else if (a == "--print-cell-pixels") {
         printCells = true;
+      } else if (a == "--print-ui-pixels") {
+        printUi = true;
       } else if (a == "--print-first-frame") {
         printFirst = true;
       } else if (a == "--window") {
@@ -130,7 +136,7 @@ int Main(int argc, char** argv) {
     if (level.level && level.levelFile) throw ::cli::UsageError("give --level or --level-file, not both");
     // The window runs in real time at its own fixed step.
     if (dtGiven) throw ::cli::UsageError("--dt is for arrowcubes sim");
-    if (screenshot.empty() && !level.taps.empty()) throw ::cli::UsageError("--tap is for --screenshot and sim");
+    if (screenshot.empty() && !level.taps.empty()) throw ::cli::UsageError("--tap and --click are for --screenshot and sim");
     if (screenshot.empty() && seconds >= 0) throw ::cli::UsageError("--seconds is for --screenshot");
     ::cli::CheckTapTimes(level);
   } catch (const ::cli::UsageError& e) {
@@ -149,16 +155,18 @@ int Main(int argc, char** argv) {
   g.seed = static_cast<uint64_t>(seed);
   g.maxFrames = frames;
   g.printCellPixels = printCells;
+  g.printUiPixels = printUi;
   g.printFirstFrame = printFirst;
   g.screenshot = screenshot;
   g.screenWidth = level.screenWidth;
   g.screenHeight = level.screenHeight;
   g.seconds = seconds;
   g.maxSeconds = level.maxSeconds;
-  for (const ::cli::Tap& t : level.taps) g.taps.push_back({t.row, t.col, t.at ? *t.at : -1.0});
+  for (const ::cli::Tap& t : level.taps) g.taps.push_back({t.row, t.col, t.at ? *t.at : -1.0, t.uiPath});
   return screenshot.empty() ? platform::WindowedGame::Run(g) : platform::WindowedGame::Screenshot(g);
 #else
   (void)windowW, (void)windowH, (void)frames, (void)seed, (void)fullscreen, (void)printCells, (void)printFirst;
+  (void)printUi;
   std::fprintf(stderr,
                "arrowcubes: the window is not built (this is a headless build); "
                "arrowcubes sim plays a level without it\n");

@@ -26,7 +26,7 @@ bool RandomPlayoutWins(Board b, std::mt19937_64& rng, std::vector<Tap>* line = n
       next.Play(m);
       if (next.Key() == before) continue;
       b = std::move(next);
-      if (line) line->push_back({m.row, m.col, {}});
+      if (line) line->push_back({m.row, m.col, {}, {}});
       moved = true;
       break;
     }
@@ -41,7 +41,7 @@ void Measure(const Board& start, const Found& found, int playouts, uint64_t seed
   out.complete = found.complete;
   out.states = found.states;
   out.par = static_cast<int>(found.line.size());
-  for (const auto& m : found.line) out.line.push_back({m.row, m.col, {}});
+  for (const auto& m : found.line) out.line.push_back({m.row, m.col, {}, {}});
   out.pieces = static_cast<int>(start.Moves().size());
   std::mt19937_64 rng(seed);
   out.playouts = playouts;

@@ -65,10 +65,25 @@ Tap ParseTap(const std::string& text) {
   return t;
 }
 
+Tap ParseClick(const std::string& text) {
+  Tap t;
+  t.uiPath = text;
+  if (size_t at = text.rfind('@'); at != std::string::npos) {
+    t.uiPath = text.substr(0, at);
+    t.at = ParseSeconds("--click", text.substr(at + 1), 0, 1e6f);
+  }
+  if (t.uiPath.empty() || t.uiPath.front() == '/' || t.uiPath.back() == '/' ||
+      t.uiPath.find("//") != std::string::npos)
+    throw UsageError("--click: \"" + text + "\" is not PATH[@T] (object names joined by '/')");
+  return t;
+}
+
 void CheckTapTimes(const LevelOptions& opt) {
   for (const Tap& t : opt.taps)
     if (t.at && *t.at > opt.maxSeconds)
-      throw UsageError("--tap " + std::to_string(t.row) + "," + std::to_string(t.col) + "@" + Number(*t.at) +
+      throw UsageError((t.uiPath.empty() ? "--tap " + std::to_string(t.row) + "," + std::to_string(t.col)
+                                         : "--click " + t.uiPath) +
+                       "@" + Number(*t.at) +
                        ": the time is beyond --max-seconds " + Number(opt.maxSeconds));
 }
 
@@ -82,6 +97,8 @@ bool ParseLevelOption(const std::vector<std::string>& args, size_t& i, LevelOpti
     out.levelFile = Value(args, i);
   } else if (a == "--tap") {
     out.taps.push_back(ParseTap(Value(args, i)));
+  } else if (a == "--click") {
+    out.taps.push_back(ParseClick(Value(args, i)));
   } else if (a == "--dt") {
     out.dt = ParseSeconds(a, Value(args, i), 0.0001f, kMaxExactDt);
   } else if (a == "--screen") {

@@ -19,6 +19,9 @@ struct Tap {
   int row = 0;
   int col = 0;
   std::optional<float> at;  // seconds of game time after play opened; none: when the board rests
+  // Not empty: a click on the interface element at the end of this path of
+  // object names, in place of a tap on a cell.
+  std::string uiPath;
 };
 
 // The longest frame time at which contacts are exact: a piece moves 10 cells a
@@ -48,6 +51,8 @@ float ParseSeconds(const std::string& option, const std::string& text, float min
 // "WxH", each from 1 to 16384.
 void ParseSize(const std::string& option, const std::string& text, int& w, int& h);
 Tap ParseTap(const std::string& text);
+// PATH[@T]: a click on an interface element, in the list of taps.
+Tap ParseClick(const std::string& text);
 // A tap time beyond --max-seconds would run for as long as it says.
 void CheckTapTimes(const LevelOptions& opt);
 

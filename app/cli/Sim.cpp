@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/setup/AdPanels.h"
 #include "app/setup/PlaySession.h"
 #include "app/setup/TempStore.h"
+#include "app/setup/UiPaths.h"
 #include "board/LocalData.h"
 #include "board/SlidingCal.h"
 #include "engine/Assets.h"
@@ -22,6 +24,7 @@
 #include "engine/Store.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
+#include "flow/PlayerData.h"
 #include "lightmode/LightRule.h"
 #include "pieces/CubeGrounp.h"
 
@@ -33,6 +36,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: arrowcubes sim [--mode 1|2] (--level N | --level-file PATH) [--tap ROW,COL[@T]]...\n"
+    "                      [--click PATH[@T]]... [--ui]\n"
     "                      [--dt SECONDS] [--screen WxH] [--max-seconds S] [--store PATH]\n"
     "                      [--video reward|closed|nofill|playfail]\n"
     "\n"
@@ -41,6 +45,10 @@ constexpr const char* kUsage =
     "  --tap ROW,COL[@T]  tap a cell when the board rests, or T seconds after play opened\n"
     "                     (T up to --max-seconds)\n"
     "  --max-seconds S    the longest wait for play to open or the board to rest (30)\n"
+    "  --click PATH[@T]   press and release the pointer on the shown interface element\n"
+    "                     whose path of object names ends with PATH (e.g. menuBtn,\n"
+    "                     chapterlist/2/lockcube); --tap and --click run in the order given\n"
+    "  --ui               list every shown interface element in the output, front to back\n"
     "  --video OUTCOME    once play opens, ask for a rewarded video; the stand-in network\n"
     "                     plays it to its end (reward), has it closed at once (closed),\n"
     "                     has none (nofill) or fails to play it (playfail)\n";
@@ -67,6 +75,23 @@ int Fail(const std::string& message) {
   return 2;
 }
 
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
 // The level format counts the empty string behind a final line feed as a row.
 std::string EmptyLastRowWarning(const std::string& text, const std::string& source) {
   std::vector<std::string> lines = LocalData::SplitLines(text);
@@ -88,17 +113,42 @@ bool BuildFailed(eng::Scene& scene, size_t errorsBefore, std::string& message) {
   return true;
 }
 
+// The board at rest and no video on screen. After a click (which may have
+// asked for a video) and after a video, two frames more: the stand-in network
+// starts a video, or grants its reward, within them, with or without a thread
+// of its own, so the same options give the same frames everywhere.
+void RunUntilRestAndNoVideo(setup::PlaySession& session, float maxSeconds, bool afterClick) {
+  eng::Scene& scene = session.scene();
+  const double end = scene.time() + maxSeconds;
+  auto* screens = scene.FindObjectOfType<setup::AdScreensPanel>(true);
+  int settle = afterClick ? 2 : 0;
+  while (scene.time() < end) {
+    if (screens && screens->playing()) {
+      settle = 2;
+    } else if (session.AtRest()) {
+      if (settle == 0) return;
+      --settle;
+    }
+    setup::StepWithAds(session);
+  }
+}
+
 }  // namespace
 
 int RunSim(int argc, char** argv) {
   std::vector<std::string> args(argv + 2, argv + argc);
   LevelOptions opt;
+  bool listUi = false;
   std::optional<std::string> video;
   try {
     for (size_t i = 0; i < args.size(); ++i) {
       if (args[i] == "--help" || args[i] == "-h") {
         std::fputs(kUsage, stdout);
         return 0;
+      }
+      if (args[i] == "--ui") {
+        listUi = true;
+        continue;
       }
       if (ParseVideoOption(args, i, video)) continue;
       if (!ParseLevelOption(args, i, opt)) throw UsageError("unknown option \"" + args[i] + "\"");
@@ -136,15 +186,15 @@ int RunSim(int argc, char** argv) {
   GameData::GetInstance()->Reset();
   GameData::GetInstance()->nowgamemode = opt.mode;
   if (opt.level) GameData::GetInstance()->nowchooselevel = *opt.level;
-  int level = GameData::GetInstance()->GetNowChooselevel();
 
-  if (video) {
+  const bool clicks = std::any_of(opt.taps.begin(), opt.taps.end(), [](const Tap& t) { return !t.uiPath.empty(); });
+  if (video || clicks) {
     // The stand-in answers at once and the run waits for it before every frame:
-    // the same options give the same frames.
+    // the same options give the same frames (a click may be on a video lock).
     AdData* ads = AdData::GetInstance();
     ads->Reset();
     eng::StandInAdOptions adOpt = ads->settings().StandInOptions();
-    eng::ParseAdOutcome(*video, adOpt.outcome);
+    if (video) eng::ParseAdOutcome(*video, adOpt.outcome);
     adOpt.loadSeconds = 0;
     ads->SetService(eng::StandInAdService::Create(adOpt));
   }
@@ -163,22 +213,32 @@ int RunSim(int argc, char** argv) {
     opened = scene.time();
   }
 
+  bool clicked = false;
   for (const Tap& tap : opt.taps) {
     if (tap.at) {
-      while (scene.time() - opened + 1e-6 < *tap.at) session.Step();
+      while (scene.time() - opened + 1e-6 < *tap.at) setup::StepWithAds(session);
     } else {
-      session.RunUntilRest(opt.maxSeconds);
+      RunUntilRestAndNoVideo(session, opt.maxSeconds, clicked);
     }
-    session.QueueTapCell(tap.row, tap.col);
-    session.Step();
+    if (tap.uiPath.empty()) {
+      session.QueueTapCell(tap.row, tap.col);
+    } else {
+      std::optional<setup::UiEntry> e = setup::FindUi(scene, tap.uiPath);
+      if (!e) return Fail("--click " + tap.uiPath + ": no shown interface element on that path");
+      scene.input().QueueTap(setup::PressPoint(scene, *e));
+    }
+    clicked = !tap.uiPath.empty();
+    setup::StepWithAds(session);
   }
-  session.RunUntilRest(opt.maxSeconds);
+  RunUntilRestAndNoVideo(session, opt.maxSeconds, clicked);
 
   SlidingCal* board = SlidingCal::GetInstance();
   GameManage* game = session.game();
   std::ostringstream out;
-  out << "{\"mode\":" << opt.mode << ",\"level\":" << level;
-  if (opt.mode == 2) {
+  GameData* state = GameData::GetInstance();
+  // The game state at the end: the menus may have changed the mode and the level.
+  out << "{\"mode\":" << state->nowgamemode << ",\"level\":" << state->GetNowChooselevel();
+  if (state->nowgamemode == 2) {
     // Light mode has no groups: its grid holds camp codes.
     const LightRule* rules = LightRule::GetInstance();
     out << ",\"rows\":" << rules->maxrow << ",\"cols\":" << rules->maxcol << ",\"maptype\":[";
@@ -196,10 +256,23 @@ int RunSim(int argc, char** argv) {
     }
   }
   // The light-mode rules show the result panel at once, without GameWin.
-  const int wins = !game ? 0 : opt.mode == 2 ? game->nextLevelShown : game->winCalls;
+  const int wins = !game ? 0 : state->nowgamemode == 2 ? game->nextLevelShown : game->winCalls;
   out << "],\"won\":" << (wins > 0 ? "true" : "false")
       << ",\"lost\":" << (game && game->overCalls > 0 ? "true" : "false") << ",\"seconds\":" << scene.time()
-      << ",\"frames\":" << scene.frameCount();
+      << ",\"frames\":" << scene.frameCount() << ",\"progress\":{\"1\":" << PlayerData::GetInstance()->GetLevelInfo(1)
+      << ",\"2\":" << PlayerData::GetInstance()->GetLevelInfo(2) << "},\"suspended\":"
+      << (state->gamesuspend ? "true" : "false");
+  if (listUi) {
+    out << ",\"ui\":[";
+    bool firstUi = true;
+    for (const setup::UiEntry& e : setup::ListUi(scene)) {
+      out << (firstUi ? "" : ",") << "{\"path\":" << JsonString(e.path)
+          << ",\"text\":" << (e.text ? JsonString(*e.text) : "null")
+          << ",\"interactable\":" << (e.interactable ? "true" : "false") << "}";
+      firstUi = false;
+    }
+    out << "]";
+  }
   if (videoRun)
     out << ",\"video\":{\"outcome\":\"" << *video << "\",\"rewards\":" << videoRun->rewards
         << ",\"seconds\":" << videoRun->secondsOnScreen << "}";

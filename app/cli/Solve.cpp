@@ -97,7 +97,7 @@ SolveResult Result(const Found& found, int maxTaps) {
   r.complete = found.complete;
   if (found.won && static_cast<int>(found.line.size()) <= maxTaps) {
     std::vector<Tap> taps;
-    for (const auto& m : found.line) taps.push_back({m.row, m.col, {}});
+    for (const auto& m : found.line) taps.push_back({m.row, m.col, {}, {}});
     r.taps = taps;
   }
   return r;

@@ -34,6 +34,7 @@ bool FrontEnd::Handle(const WindowEvent& e) {
       return true;
     case WindowEvent::Kind::Resized:
       scene_.SetScreenSize(e.width, e.height);
+      if (afterResize) afterResize();
       needDraw_ = true;
       return false;
     case WindowEvent::Kind::Exposed:
@@ -47,6 +48,9 @@ bool FrontEnd::Handle(const WindowEvent& e) {
       return true;
     case WindowEvent::Kind::Enter:
       if (eng::Canvas* c = typedTo()) c->QueueSubmit();
+      return true;
+    case WindowEvent::Kind::Back:
+      if (onBack) onBack();
       return true;
   }
   return false;

@@ -38,6 +38,11 @@ class FrontEnd {
 
   // Called after every game step: the game's own checks.
   std::function<void()> afterStep;
+  // Called when the window took a new size (the scene already has it): the
+  // game fits its interface and frames its board again.
+  std::function<void()> afterResize;
+  // Escape or the phone's back button.
+  std::function<void()> onBack;
 
   bool idle() const { return quietFrames_ >= kSettleFrames; }
   uint64_t framesDrawn() const { return framesDrawn_; }

@@ -21,6 +21,7 @@ struct WindowEvent {
     Text,         // typed text, UTF-8
     Backspace,
     Enter,
+    Back,         // Escape, or the phone's back button
   } kind = Kind::Exposed;
   eng::Vec2 position{};
   int width = 0, height = 0;

@@ -14,9 +14,11 @@
 #include "app/platform/gl/GlRenderer.h"
 #include "app/platform/sdl/SdlAudioOutput.h"
 #include "app/platform/sdl/SdlWindow.h"
+#include "app/setup/MenuScene.h"
 #include "app/setup/PlayScene.h"
 #include "app/setup/PlaySession.h"
 #include "app/setup/TempStore.h"
+#include "app/setup/UiPaths.h"
 #include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Error.h"
@@ -82,6 +84,24 @@ void PrintPlayOpen(const SdlWindow& window, int level, int rows, int cols,
   for (const auto& c : cells)
     std::printf("cell %d %d: %d %d\n", c.row, c.col, static_cast<int>(c.screen.x / sx),
                 static_cast<int>((static_cast<float>(window.height()) - c.screen.y) / sy));
+  std::fflush(stdout);
+}
+
+// The controls that take a press now, each where a press lands, in window
+// points from the top left; told again whenever one of them appears, goes or moves.
+void PrintUi(const SdlWindow& window, const eng::Scene& scene, std::string& told) {
+  float sx = static_cast<float>(window.width()) / static_cast<float>(std::max(1, window.pointWidth()));
+  float sy = static_cast<float>(window.height()) / static_cast<float>(std::max(1, window.pointHeight()));
+  std::string now;
+  for (const setup::UiEntry& e : setup::ListUi(scene)) {
+    if (!e.interactable || !setup::CentreOnScreen(scene, e)) continue;
+    eng::Vec2 p = setup::PressPoint(scene, e);
+    now += "ui " + e.path + ": " + std::to_string(static_cast<int>(p.x / sx)) + " " +
+           std::to_string(static_cast<int>((static_cast<float>(window.height()) - p.y) / sy)) + "\n";
+  }
+  if (now == told) return;
+  told = now;
+  std::printf("ui shown\n%s", now.c_str());
   std::fflush(stdout);
 }
 
@@ -162,7 +182,13 @@ int WindowedGame::Run(const GameLaunch& launch) {
       std::fflush(stdout);
     };
   }
-  front.afterStep = [&] { watcher.Check(); };
+  front.afterResize = [&] { setup::RefitScreen(*scene); };
+  front.onBack = [&] { setup::GoBack(*scene); };
+  std::string shownUi;
+  front.afterStep = [&] {
+    watcher.Check();
+    if (launch.printUiPixels) PrintUi(*window, *scene, shownUi);
+  };
   bool toldFirst = false;
   for (int turns = 1; front.RunFrame(); ++turns) {
     if (launch.printFirstFrame && !toldFirst && front.framesDrawn() >= 1) {
@@ -225,7 +251,17 @@ int WindowedGame::Screenshot(const GameLaunch& launch) {
     else
       session->RunUntilRest(launch.maxSeconds);
     if (due()) break;
-    session->TapCell(tap.row, tap.col);
+    if (tap.uiPath.empty()) {
+      session->TapCell(tap.row, tap.col);
+      continue;
+    }
+    std::optional<setup::UiEntry> e = setup::FindUi(*scene, tap.uiPath);
+    if (!e) {
+      std::fprintf(stderr, "arrowcubes: --click %s: no shown interface element on that path\n", tap.uiPath.c_str());
+      return 2;
+    }
+    scene->input().QueueTap(setup::PressPoint(*scene, *e));
+    session->Step();
   }
   if (launch.seconds < 0 && !launch.taps.empty()) session->RunUntilRest(launch.maxSeconds);
   while (launch.seconds >= 0 && !due()) session->Step();

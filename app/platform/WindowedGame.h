@@ -20,6 +20,7 @@ struct GameLaunch {
   uint64_t seed = 1;
   int maxFrames = 0;                  // quit after this many turns of the frame loop; 0: when the window closes
   bool printCellPixels = false;       // tell, on standard output, where cells and result buttons are
+  bool printUiPixels = false;         // tell, on standard output, where the shown controls are, by path
   bool printFirstFrame = false;       // tell when the first frame was shown (the steady clock, seconds)
 
   // A screenshot instead of a window.
@@ -29,6 +30,7 @@ struct GameLaunch {
   struct Tap {
     int row = 0, col = 0;
     double at = -1;  // seconds after play opened; below 0: when the board rests
+    std::string uiPath;  // not empty: a click on the interface element at the end of this path
   };
   std::vector<Tap> taps;
   float maxSeconds = 30;  // the longest wait for play to open or the board to rest

@@ -6,6 +6,7 @@
 #include "app/setup/AdPanels.h"
 #include "app/setup/LightModeMaterials.h"
 #include "app/setup/LightModeScene.h"
+#include "app/setup/MenuScene.h"
 #include "app/setup/Sounds.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
@@ -200,7 +201,7 @@ GameObject* Label(eng::Scene& s, GameObject* parent, const char* name, const std
 GameObject* Button(eng::Scene& s, GameObject* parent, const char* name, const std::string& text, Vec3 pos,
                    std::function<void()> onClick) {
   GameObject* o = s.CreateObject(name, parent);
-  Place(o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, {340, 120});
+  Place(o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, {340, 150});
   auto* img = o->AddComponent<eng::UIImage>();
   img->color = {0.98f, 0.80f, 0.26f, 1};
   img->cornerRadius = 24;
@@ -284,19 +285,36 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   }
   SetUpLightMode(map, grounds, {lights[0], lights[1], lights[2], lights[3]}, options);
 
-  // The interface, laid out for a 1080-pixel-wide portrait screen and scaled to the real one.
+  // The interface, laid out in canvas units; the canvas's CanvasUI fits it to the screen.
   GameObject* canvasObj = s.CreateObject("Canvas");
   canvasObj->layer = eng::layers::kUI;
   canvasObj->AddComponent<eng::Canvas>();
-  float uiScale = static_cast<float>(options.screenWidth) / 1080.0f;
-  if (options.screenWidth > options.screenHeight) uiScale = static_cast<float>(options.screenHeight) / 1920.0f;
 
   GameObject* levelText = Label(s, canvasObj, "LevelText", "关卡 1", 64, {1, 1, 1, 1});
   {
     auto* rt = levelText->GetComponent<eng::RectTransform>();
     rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 1};
-    rt->sizeDelta = {700, 110};
+    rt->sizeDelta = {460, 110};
     levelText->SetLocalPosition({0, -70, 0});
+    // Readable over any board: a dark pill behind the white text.
+    auto* pill = levelText->AddComponent<eng::UIImage>();
+    pill->color = {0.08f, 0.09f, 0.14f, 0.85f};
+    pill->cornerRadius = 55;
+    pill->raycastTarget = false;
+  }
+  GameObject* boardLevel = Label(s, levelText, "BoardLevel", "", 44, {1, 1, 1, 1});
+  {
+    auto* rt = boardLevel->GetComponent<eng::RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 0};
+    rt->pivot = {0.5f, 1};
+    rt->sizeDelta = {0, 80};
+    boardLevel->SetLocalPosition({0, -12, 0});
+    auto* pill = boardLevel->AddComponent<eng::UIImage>();
+    pill->color = {0.08f, 0.09f, 0.14f, 0.85f};
+    pill->cornerRadius = 40;
+    pill->raycastTarget = false;
+    boardLevel->SetActive(false);
   }
 
   GameObject* playBtn = Button(s, canvasObj, "playBtn", "开始", {0, 0, 0}, [game] { game->replayListener(); });
@@ -305,7 +323,7 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   GameObject* nextBox = Panel(s, canvasObj, "NextNode", "过关!");
   GameObject* nextNode = nextBox->parent();
   GameObject* nextbtn = Button(s, nextBox, "nextbtn", "下一关", {0, -150, 0}, [game] { game->replayListener(); });
-  // The chapter chooser is not in the game yet: the return control plays the current level again.
+  // The menus bind the return control to the chooser.
   GameObject* returnbtn = Button(s, nextBox, "returnbtn", "返回", {0, -150, 0}, [game] { game->replayListener(); });
   nextNode->SetActive(false);
 
@@ -323,9 +341,6 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   Button(s, debugBox, "confirm", "OK", {0, -180, 0}, [game] { game->debugchoose(); });
   debugBox->parent()->SetActive(false);
 
-  for (GameObject* child : canvasObj->children()) child->SetLocalScale({uiScale, uiScale, uiScale});
-  BuildAdPanels(s, canvasObj, debugBox, uiScale);
-
   game->map = map;
   game->canvas = canvasObj;
   game->levelText = levelText;
@@ -336,6 +351,10 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   game->gameOver = overBox->parent();
   game->chooselevel = chooselevel;
   game->cam = cam;
+  game->boardLevelText = boardLevel;
+  BuildMenus(s, canvasObj, game);
+  // In front of the chooser, whose video lock plays a video. The canvas's fit scales them.
+  BuildAdPanels(s, canvasObj, debugBox, 1.0f);
 
   // The sound player and its sources.
   GameObject* audioObj = s.CreateObject("AudioManager");

@@ -63,7 +63,7 @@ TEST(ArrowModel, PlaysRandomLinesAsTheGameDoes) {
       if (moves.empty()) break;
       const model::ArrowMove m = moves[std::uniform_int_distribution<size_t>(0, moves.size() - 1)(rng)];
       board.Play(m);
-      taps.push_back({m.row, m.col, {}});
+      taps.push_back({m.row, m.col, {}, {}});
     }
     if (taps.empty()) continue;
     const cli::GameOutcome game = cli::PlayGame(text, taps);

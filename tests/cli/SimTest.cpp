@@ -63,7 +63,9 @@ TEST_F(Sim, PlaysALevelFileToItsWinAndPrintsTheOutcome) {
   fs::path level = Put("free.csv", "h\nh,0,0,0\nh,0,1,0\nh,0,0,0");
   Outcome r = Sim_("--level-file '" + level.string() + "' --tap 1,1");
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.out.find("\"mode\":1,\"level\":1,\"rows\":3,\"cols\":3"), std::string::npos) << r.out;
+  // The game state at the end: the win has moved the current level on.
+  EXPECT_NE(r.out.find("\"mode\":1,\"level\":2,\"rows\":3,\"cols\":3"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"progress\":{\"1\":2,\"2\":1},\"suspended\":false"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"maptype\":[[0,0,0],[0,0,0],[0,0,0]],\"cubenum\":0,\"groups\":[]"), std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("\"won\":true,\"lost\":false"), std::string::npos) << r.out;
@@ -160,7 +162,8 @@ TEST_F(Sim, PlaysAShippedLightModeLevel) {
   Outcome r =
       Sim_("--mode 2 --level 1 --store '" + store.string() + "' --tap 0,0 --tap 0,1 --tap 0,2 --tap 0,3");
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.out.find("\"mode\":2,\"level\":1,"), std::string::npos) << r.out;
+  // The game state at the end: the win has moved the current level on.
+  EXPECT_NE(r.out.find("\"mode\":2,\"level\":2,"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"won\":true"), std::string::npos) << r.out;
   // The progress of light mode, and only of it.
   EXPECT_NE(Slurp(store).find("levelInfo2 2"), std::string::npos) << Slurp(store);
@@ -210,6 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"bad_frame_time", nullptr, "--level 1 --dt fast", "--dt"},
                       BadCase{"bad_screen", nullptr, "--level 1 --screen 100", "--screen"},
                       BadCase{"unknown_option", nullptr, "--level 1 --speed 3", "--speed"},
+                      BadCase{"click_empty_name", nullptr, "--level 1 --click a//b", "a//b"},
+                      BadCase{"click_bad_time", nullptr, "--level 1 --click menuBtn@soon", "--click"},
                       BadCase{"mode_out_of_range", nullptr, "--mode 3 --level 1", "--mode"},
                       BadCase{"light_camp_out_of_range", "h\nh,2,7\n", "--mode 2", "line 2 cell 3"},
                       BadCase{"light_empty_cell", "h\nh,2,,1", "--mode 2", "line 2 cell 3"},
@@ -291,3 +296,74 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The menus driven from the command line: presses on interface elements by
+// path, in order with the taps, and what the interface shows at the end.
+TEST_F(Sim, ClicksThroughTheMenusAndListsTheInterface) {
+  fs::path store = Put("store.txt", "# arrowcubes store 1\nlevelInfo 9\nlevelInfo1 9\n");
+  Outcome r = Sim_("--store '" + store.string() +
+                   "' --level 1 --click menuBtn --click mode1 --click chapterlist/1 --click levellist/3 "
+                   "--click menuBtn --ui");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("{\"mode\":1,\"level\":3,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"progress\":{\"1\":9,\"2\":1},\"suspended\":true,\"ui\":["), std::string::npos) << r.out;
+  // The mode panel is in front: its controls come before the play screen's.
+  size_t mode1 = r.out.find("{\"path\":\"Canvas/GameMode/Box/mode1\",\"text\":null,\"interactable\":true}");
+  size_t label = r.out.find("{\"path\":\"Canvas/LevelText\",\"text\":\"关卡 9\",\"interactable\":false}");
+  size_t menu = r.out.find("\"path\":\"Canvas/BottomBar/menuBtn\"");
+  ASSERT_NE(mode1, std::string::npos) << r.out;
+  ASSERT_NE(label, std::string::npos) << r.out;
+  ASSERT_NE(menu, std::string::npos) << r.out;
+  EXPECT_LT(mode1, menu);
+  EXPECT_NE(r.out.find("\"text\":\"正在玩 第3关\""), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("ChooseLevel"), std::string::npos) << "the chooser closed when the level was chosen";
+}
+
+// A click on nothing there ends the run after the level was built: the
+// game's own log of the build may come first, the error is the last line.
+TEST_F(Sim, AClickOnNothingShownEndsTheRunNamingThePath) {
+  const struct {
+    const char* args;
+    const char* path;
+  } rows[] = {
+      {"--click chapterlist/2", "chapterlist/2"},
+      {"--click menuBtn --click levellist/1", "levellist/1"},                    // on a hidden page
+      {"--click menuBtn --click mode1 --click chapterlist/11", "chapterlist/11"},  // below the screen
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args);
+    Outcome r = Sim_(std::string("--level 1 ") + row.args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_EQ(LastLine(r.err), std::string("arrowcubes sim: --click ") + row.path +
+                                   ": no shown interface element on that path");
+  }
+}
+
+TEST_F(Sim, AClickOnAGreyedLevelChangesNothing) {
+  Outcome r = Sim_("--level 1 --click menuBtn --click mode1 --click chapterlist/1 --click levellist/5@3 --ui");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("{\"mode\":1,\"level\":1,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("{\"path\":\"Canvas/ChooseLevel/levelinterface/levellist/5\",\"text\":null,"
+                       "\"interactable\":false}"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\"suspended\":true"), std::string::npos) << r.out;
+}
+
+TEST_F(Sim, AClickOnAVideoLockPlaysTheVideoAndOpensTheChapter) {
+  fs::path store = Put("store.txt", "# arrowcubes store 1\nlevelInfo 10\nlevelInfo1 10\n");
+  const std::string args = "--store '" + store.string() +
+                           "' --level 3 --click menuBtn --click mode1 --click chapterlist/2/lockcube --ui";
+  Outcome r = Sim_(args);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\"progress\":{\"1\":11,"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("chapterlist/2/lockcube\""), std::string::npos) << "the lock is gone: " << r.out;
+  EXPECT_NE(r.out.find("\"path\":\"Canvas/ChooseLevel/chapterinterface/chapterlist/2\""), std::string::npos) << r.out;
+  // The same options, the same frames.
+  fs::path again = Put("again.txt", "# arrowcubes store 1\nlevelInfo 10\nlevelInfo1 10\n");
+  std::string args2 = args;
+  args2.replace(args2.find(store.string()), store.string().size(), again.string());
+  Outcome r2 = Sim_(args2);
+  EXPECT_EQ(r2.out, r.out);
+}

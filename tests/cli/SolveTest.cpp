@@ -94,7 +94,9 @@ TEST_P(SolverPar, FindsTheShortestWinOrKnowsThereIsNone) {
   ASSERT_TRUE(r.taps) << c.name;
   EXPECT_EQ(static_cast<int>(r.taps->size()), c.par) << cli::LineText(*r.taps);
   EXPECT_GT(r.statesSeen, 0);
-  if (c.mode == 1) EXPECT_TRUE(cli::PlayWins(c.level, *r.taps, c.mode)) << cli::LineText(*r.taps);
+  if (c.mode == 1) {
+    EXPECT_TRUE(cli::PlayWins(c.level, *r.taps, c.mode)) << cli::LineText(*r.taps);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SolverPar, ::testing::ValuesIn(kPars),
@@ -227,7 +229,9 @@ TEST(Generator, EveryLevelItMakesIsWonInTheGameAndInRange) {
       ASSERT_TRUE(r.taps) << g.text;
       EXPECT_EQ(static_cast<int>(r.taps->size()), g.measure.par);
       EXPECT_LE(100 * g.measure.randomWins, o.maxRandomPct * g.measure.playouts) << g.text;
-      if (o.mode == 1) EXPECT_TRUE(cli::PlayWins(g.text, *r.taps)) << g.text;
+      if (o.mode == 1) {
+        EXPECT_TRUE(cli::PlayWins(g.text, *r.taps)) << g.text;
+      }
       EXPECT_NO_THROW(cli::CanonicalBoard(g.text, o.mode));
     }
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "ads/AdData.h"
 #include "engine/Log.h"
 #include "engine/Store.h"
 
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
   eng::Log::SetEcho(std::getenv("ARROWCUBES_LOG_ECHO") != nullptr);
   ::testing::InitGoogleTest(&argc, argv);
   int rc = RUN_ALL_TESTS();
+  // The advertising stand-in works on a thread of its own: stopped here, it
+  // cannot post to the main-thread queue while the program's statics go.
+  AdData::GetInstance()->Reset();
   std::error_code ec;
   fs::remove_all(dir, ec);
   return rc;

@@ -20,6 +20,12 @@ gtest_discover_tests(arrowcubes_window_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALU
 add_test(NAME window.PlayInWindow COMMAND ${CMAKE_CURRENT_LIST_DIR}/play_in_window.sh $<TARGET_FILE:arrowcubes>)
 set_tests_properties(window.PlayInWindow PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
 
+# The menus in a real window: through them to a level, the chapter list's drag, the video lock.
+foreach(what choose drag video)
+  add_test(NAME window.MenusInWindow.${what}
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/menus_in_window.sh $<TARGET_FILE:arrowcubes> ${what})
+  set_tests_properties(window.MenusInWindow.${what} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+endforeach()
 # A light-mode level won in the window.
 add_test(NAME window.PlayLightInWindow COMMAND ${CMAKE_CURRENT_LIST_DIR}/play_light_in_window.sh $<TARGET_FILE:arrowcubes>)
 set_tests_properties(window.PlayLightInWindow PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)

@@ -189,6 +189,10 @@ bool SdlWindow::Translate(const SDL_Event& in, PointerState& st, float sx, float
         out.kind = WindowEvent::Kind::Enter;
         return true;
       }
+      if (in.key.keysym.sym == SDLK_ESCAPE || in.key.keysym.sym == SDLK_AC_BACK) {
+        out.kind = WindowEvent::Kind::Back;
+        return true;
+      }
       return false;
     default:
       return false;

@@ -22,6 +22,7 @@
 #include "app/platform/web/FrameBench.h"
 #include "app/platform/web/WebAudioOutput.h"
 #include "app/platform/web/WebWindow.h"
+#include "app/setup/MenuScene.h"
 #include "app/setup/PlayScene.h"
 #include "board/SlidingCal.h"
 #include "engine/Camera.h"
@@ -211,6 +212,9 @@ void StartGame() {
     Report(s + "]}");
   };
   g.front->afterStep = [&g] { g.watcher->Check(); };
+  // A phone turned sideways, or a browser window resized: the interface and the board fit again.
+  g.front->afterResize = [&g] { setup::RefitScreen(*g.scene); };
+  g.front->onBack = [&g] { setup::GoBack(*g.scene); };
   emscripten_set_main_loop(Frame, 0, 0);
 }
 

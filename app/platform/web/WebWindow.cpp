@@ -72,6 +72,8 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
       out.kind = WindowEvent::Kind::Backspace;
     else if (key == "Enter")
       out.kind = WindowEvent::Kind::Enter;
+    else if (key == "Escape")
+      out.kind = WindowEvent::Kind::Back;
     else
       return EM_FALSE;
   } else {

@@ -1,0 +1,406 @@
+#include "app/setup/MenuScene.h"
+
+#include <functional>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Haptics.h"
+#include "engine/Scene.h"
+#include "engine/UI.h"
+#include "engine/UILayout.h"
+#include "flow/CanvasUI.h"
+#include "flow/ChapterItem.h"
+#include "flow/ChooseLevel.h"
+#include "flow/GameData.h"
+#include "flow/GameManage.h"
+#include "flow/GameMode.h"
+#include "flow/LevelItem.h"
+#include "scene/MapScripts.h"
+#include "services/Drag.h"
+
+namespace setup {
+
+namespace {
+
+using eng::Color;
+using eng::GameObject;
+using eng::Vec2;
+using eng::Vec3;
+
+// Canvas units: the fit makes the narrow side of a phone about 1000 of them,
+// a 44-point finger target about 140.
+constexpr Color kInk{1, 1, 1, 1};
+constexpr Color kDarkInk{0.13f, 0.11f, 0.09f, 1};
+constexpr Color kPage{0.10f, 0.11f, 0.17f, 1};
+constexpr Color kBar{0.16f, 0.18f, 0.27f, 1};
+constexpr Color kCard{0.22f, 0.38f, 0.74f, 1};
+constexpr Color kGold{0.98f, 0.80f, 0.26f, 1};
+constexpr Color kLockShade{0.06f, 0.07f, 0.10f, 0.62f};
+constexpr Color kVideoRed{0.86f, 0.16f, 0.20f, 1};
+constexpr Color kSwitchOn{0.10f, 0.50f, 0.25f, 1};
+constexpr Color kSwitchOff{0.38f, 0.40f, 0.46f, 1};
+
+eng::RectTransform* Place(GameObject* o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec3 pos, Vec2 size) {
+  auto* rt = o->GetComponent<eng::RectTransform>();
+  if (!rt) rt = o->AddComponent<eng::RectTransform>();
+  rt->anchorMin = anchorMin;
+  rt->anchorMax = anchorMax;
+  rt->pivot = pivot;
+  rt->sizeDelta = size;
+  o->SetLocalPosition(pos);
+  return rt;
+}
+
+GameObject* Stretch(eng::Scene& s, GameObject* parent, const char* name) {
+  GameObject* o = s.CreateObject(name, parent);
+  Place(o, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0});
+  return o;
+}
+
+GameObject* Centered(eng::Scene& s, GameObject* parent, const char* name, Vec3 pos, Vec2 size) {
+  GameObject* o = s.CreateObject(name, parent);
+  Place(o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+  return o;
+}
+
+eng::UIImage* Fill(GameObject* o, Color c, float radius, bool takesHits) {
+  auto* img = o->AddComponent<eng::UIImage>();
+  img->color = c;
+  img->cornerRadius = radius;
+  img->raycastTarget = takesHits;
+  return img;
+}
+
+GameObject* Label(eng::Scene& s, GameObject* parent, const char* name, const std::string& text, float size,
+                  Color color) {
+  GameObject* o = Stretch(s, parent, name);
+  auto* t = o->AddComponent<eng::UIText>();
+  t->text = text;
+  t->fontSize = size;
+  t->color = color;
+  t->raycastTarget = false;
+  return o;
+}
+
+GameObject* Button(eng::Scene& s, GameObject* parent, const char* name, const std::string& text, Vec3 pos,
+                   Vec2 size, Color color, Color ink, std::function<void()> onClick) {
+  GameObject* o = Centered(s, parent, name, pos, size);
+  Fill(o, color, 28, true);
+  o->AddComponent<eng::UIButton>()->onClick = std::move(onClick);
+  if (!text.empty()) Label(s, o, "Text", text, 52, ink);
+  return o;
+}
+
+// A dimmed full-screen panel with a box in its middle; returns the box.
+GameObject* DimPanel(eng::Scene& s, GameObject* canvas, const char* name, const std::string& title, Vec2 box) {
+  GameObject* panel = Stretch(s, canvas, name);
+  Fill(panel, {0, 0, 0, 0.6f}, 0, true);
+  GameObject* b = Centered(s, panel, "Box", {}, box);
+  Fill(b, kBar, 40, true);
+  GameObject* t = Label(s, b, "Title", title, 72, kInk);
+  Place(t, {0, 1}, {1, 1}, {0.5f, 1}, {0, -40, 0}, {0, 120});
+  return b;
+}
+
+// A padlock on a round badge: shackle, body and keyhole, all rectangles.
+GameObject* Padlock(eng::Scene& s, GameObject* parent, Vec3 pos, float size) {
+  GameObject* badge = Centered(s, parent, "padlock", pos, {size, size});
+  Fill(badge, {0.95f, 0.95f, 0.97f, 1}, size * 0.5f, false);
+  const Color metal{0.25f, 0.27f, 0.33f, 1};
+  GameObject* shackle = Centered(s, badge, "shackle", {0, size * 0.12f, 0}, {size * 0.42f, size * 0.46f});
+  Fill(shackle, metal, size * 0.21f, false);
+  GameObject* hole = Centered(s, shackle, "hole", {0, -size * 0.03f, 0}, {size * 0.22f, size * 0.34f});
+  Fill(hole, {0.95f, 0.95f, 0.97f, 1}, size * 0.11f, false);
+  GameObject* body = Centered(s, badge, "body", {0, -size * 0.12f, 0}, {size * 0.56f, size * 0.40f});
+  Fill(body, metal, size * 0.07f, false);
+  GameObject* key = Centered(s, body, "keyhole", {0, size * 0.02f, 0}, {size * 0.08f, size * 0.16f});
+  Fill(key, {0.95f, 0.95f, 0.97f, 1}, size * 0.04f, false);
+  return badge;
+}
+
+// A play triangle pointing right, in thin vertical strips.
+void PlayTriangle(eng::Scene& s, GameObject* parent, float w, float h, Color c) {
+  constexpr int kStrips = 14;
+  const float sw = w / kStrips;
+  for (int i = 0; i < kStrips; ++i) {
+    float sh = h * (1.0f - (static_cast<float>(i) + 0.5f) / kStrips);
+    GameObject* strip =
+        Centered(s, parent, "play", {-w * 0.5f + sw * (static_cast<float>(i) + 0.5f) + w * 0.08f, 0, 0}, {sw * 1.8f, sh});
+    Fill(strip, c, 0, false);
+  }
+}
+
+// A video badge: a red screen with a white play triangle.
+GameObject* VideoBadge(eng::Scene& s, GameObject* parent, Vec3 pos, Vec2 size) {
+  GameObject* badge = Centered(s, parent, "video", pos, size);
+  Fill(badge, kVideoRed, size.y * 0.22f, false);
+  PlayTriangle(s, badge, size.y * 0.5f, size.y * 0.56f, kInk);
+  return badge;
+}
+
+// A switch: a pill with its knob on the right (on) or left (off).
+GameObject* Switch(eng::Scene& s, GameObject* parent, const char* name, Vec3 pos, bool on,
+                   std::function<void(GameObject*)> onClick) {
+  GameObject* o = Centered(s, parent, name, pos, {250, 144});
+  Fill(o, on ? kSwitchOn : kSwitchOff, 72, true);
+  GameObject* knob = Centered(s, o, "knob", {on ? 53.0f : -53.0f, 0, 0}, {116, 116});
+  Fill(knob, kInk, 58, false);
+  GameObject* text = Label(s, o, "Text", on ? "开" : "关", 44, kInk);
+  text->SetLocalPosition({on ? -52.0f : 52.0f, 0, 0});
+  eng::ObjRef self(o);
+  o->AddComponent<eng::UIButton>()->onClick = [self, onClick] {
+    if (self) onClick(self.get());
+  };
+  return o;
+}
+
+// A bar across the top of a page, over the list that scrolls under it.
+GameObject* TopBar(eng::Scene& s, GameObject* page, const char* name, const std::string& title) {
+  GameObject* bar = s.CreateObject(name, page);
+  Place(bar, {0, 1}, {1, 1}, {0.5f, 1}, {}, {0, 330});
+  Fill(bar, kBar, 0, true);
+  GameObject* t = Label(s, bar, "Title", title, 76, kInk);
+  Place(t, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -30, 0}, {0, -60});
+  return bar;
+}
+
+// The chapter template: a card with its label, the lock ("lockcube2") and the
+// video lock ("lockcube", its own control).
+GameObject* ChapterTemplate(eng::Scene& s, GameObject* page) {
+  GameObject* item = s.CreateObject("chapteritem", page);
+  item->tag = "ChapterItem";
+  Place(item, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {}, {860, 230});
+  Fill(item, kCard, 36, true);
+  item->AddComponent<eng::UIButton>();
+  GameObject* text = Label(s, item, "Text", "第1章", 72, kInk);
+  Place(text, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-150, 0, 0}, {-300, 0});
+  GameObject* arrow = Label(s, item, "go", "›", 110, kInk);
+  Place(arrow, {1, 0}, {1, 1}, {1, 0.5f}, {-40, 0, 0}, {120, 0});
+
+  GameObject* locked = Stretch(s, item, "lockcube2");
+  Fill(locked, kLockShade, 36, false);
+  Padlock(s, locked, {300, 0, 0}, 150);
+  locked->SetActive(false);
+
+  GameObject* video = Stretch(s, item, "lockcube");
+  video->tag = "ChapterItem";
+  Fill(video, kLockShade, 36, true);
+  video->AddComponent<eng::UIButton>();
+  VideoBadge(s, video, {250, 24, 0}, {190, 130});
+  GameObject* hint = Label(s, video, "Hint", "看视频解锁", 40, kInk);
+  Place(hint, {1, 0}, {1, 0}, {0.5f, 0}, {-180, 14, 0}, {300, 56});
+  video->SetActive(false);
+
+  auto* ci = item->AddComponent<ChapterItem>();
+  ci->lockcube2 = locked;
+  ci->lockcube = video;
+  item->SetActive(false);
+  return item;
+}
+
+GameObject* LevelTemplate(eng::Scene& s, GameObject* page) {
+  GameObject* item = s.CreateObject("levelitem", page);
+  Place(item, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {}, {250, 250});
+  Fill(item, kGold, 40, true);
+  item->AddComponent<eng::UIButton>();
+  GameObject* number = Label(s, item, "Text1", "1", 110, kDarkInk);
+  number->SetLocalPosition({0, 22, 0});
+  GameObject* name = Label(s, item, "Text2", "第1关", 42, kDarkInk);
+  Place(name, {0, 0}, {1, 0}, {0.5f, 0}, {0, 18, 0}, {0, 60});
+  item->AddComponent<LevelItem>();
+  item->SetActive(false);
+  return item;
+}
+
+// The chooser: one full-screen panel with the chapter page and the level page.
+GameObject* BuildChooser(eng::Scene& s, GameObject* canvas, GameManage* game, CanvasUI* ui) {
+  GameObject* panel = Stretch(s, canvas, "ChooseLevel");
+  // Hidden from the start: the list's drag sets its limits when the chooser opens.
+  panel->SetActive(false);
+  Fill(panel, kPage, 0, true);
+  auto* chooser = panel->AddComponent<ChooseLevel>();
+  chooser->gmsp = game;
+
+  // Chapter page: the list scrolls under its bar.
+  GameObject* chapters = Stretch(s, panel, "chapterinterface");
+  GameObject* view = Stretch(s, chapters, "chapterview");
+  Fill(view, {0, 0, 0, 0}, 0, true);
+  GameObject* chapterlist = s.CreateObject("chapterlist", chapters);
+  Place(chapterlist, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {}, {0, 0});
+  auto* grid = chapterlist->AddComponent<eng::UIGridLayout>();
+  grid->columns = 1;
+  grid->cellSize = {0, 260};
+  grid->top = 480;
+  GameObject* chapteritem = ChapterTemplate(s, chapters);
+  auto* drag = chapterlist->AddComponent<Drag>();
+  drag->movelist = chapterlist;
+  drag->clickcueb1 = view;
+  drag->clickcueb2 = chapteritem;
+  drag->istransverse = false;
+  drag->onetime = 1;
+  drag->onenum = 260;
+  drag->startmin = 0;
+  // Eleven chapters reach 1500 units below the first; a 2000-unit screen shows
+  // about six of them under the bar.
+  drag->startmax = -1350;
+  GameObject* chapterBar = TopBar(s, chapters, "chapterbar", "选择章节");
+  chooser->chaptername = chapterBar->FindChild("Title");
+
+  // Level page.
+  GameObject* levels = Stretch(s, panel, "levelinterface");
+  GameObject* levellist = s.CreateObject("levellist", levels);
+  Place(levellist, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {}, {0, 0});
+  auto* lgrid = levellist->AddComponent<eng::UIGridLayout>();
+  lgrid->columns = 3;
+  lgrid->cellSize = {290, 300};
+  lgrid->top = 520;
+  GameObject* levelitem = LevelTemplate(s, levels);
+  GameObject* levelBar = TopBar(s, levels, "levelbar", "选择关卡");
+  eng::Ref<ChooseLevel> ch(chooser);
+  GameObject* back = Button(s, levelBar, "ReturnChapter", "返回", {}, {230, 150}, kGold, kDarkInk, [ch] {
+    if (ch) ch->ReturnChapter();
+  });
+  Place(back, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {40, -30, 0}, {230, 150});
+  levels->SetActive(false);
+
+  // The close control stays on top of both pages.
+  GameObject* close = Button(s, panel, "CloseChoose", "关闭", {}, {230, 150}, kGold, kDarkInk, [ch] {
+    if (!ch) return;
+    ch->CloseChoose();
+    // The board takes taps again: the chooser was the panel in front of it.
+    GameData::GetInstance()->gamesuspend = false;
+  });
+  Place(close, {1, 1}, {1, 1}, {1, 0.5f}, {-40, -195, 0}, {230, 150});
+
+  chooser->chapterinterface = chapters;
+  chooser->chapterlist = chapterlist;
+  chooser->chapteritem = chapteritem;
+  chooser->levelinterface = levels;
+  chooser->levellist = levellist;
+  chooser->levelitem = levelitem;
+  panel->SetActive(false);
+
+  ui->AddBackAction(panel, [ch] {
+    if (!ch) return;
+    if (ch->levelinterface && ch->levelinterface->activeSelf()) {
+      ch->ReturnChapter();
+      return;
+    }
+    ch->CloseChoose();
+    GameData::GetInstance()->gamesuspend = false;
+  });
+  return panel;
+}
+
+}  // namespace
+
+void BuildMenus(eng::Scene& s, GameObject* canvas, GameManage* game) {
+  auto* ui = canvas->AddComponent<CanvasUI>();
+  eng::Ref<CanvasUI> uiRef(ui);
+
+  // The play screen's controls, along the bottom.
+  GameObject* bar = s.CreateObject("BottomBar", canvas);
+  Place(bar, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40, 0}, {1000, 170});
+  Button(s, bar, "menuBtn", "菜单", {-330, 0, 0}, {290, 160}, kGold, kDarkInk, {});
+  eng::Ref<GameManage> gameRef(game);
+  Button(s, bar, "replayBtn", "重来", {0, 0, 0}, {290, 160}, kGold, kDarkInk, [gameRef] {
+    if (gameRef) gameRef->replayListener();
+  });
+  Button(s, bar, "settingopen", "设置", {330, 0, 0}, {290, 160}, kGold, kDarkInk, {});
+
+  // Mode panel.
+  GameObject* modeBox = DimPanel(s, canvas, "GameMode", "选择模式", {860, 900});
+  GameObject* modePanel = modeBox->parent();
+  auto* gameMode = modePanel->AddComponent<GameMode>();
+  eng::Ref<GameMode> gm(gameMode);
+  Button(s, modeBox, "mode1", "箭头模式", {0, 130, 0}, {640, 190}, kGold, kDarkInk, [gm] {
+    if (gm) gm->ComdeChoose(1);
+  });
+  Button(s, modeBox, "mode2", "光影模式", {0, -110, 0}, {640, 190}, kGold, kDarkInk, [gm] {
+    if (gm) gm->ComdeChoose(2);
+  });
+  eng::ObjRef modeObj(modePanel);
+  Button(s, modeBox, "CloseMode", "关闭", {0, -330, 0}, {360, 150}, {0.85f, 0.87f, 0.92f, 1}, kDarkInk,
+         [uiRef, modeObj] {
+           if (uiRef) uiRef->CloseInter(modeObj.get());
+         });
+  modePanel->SetActive(false);
+
+  GameObject* chooser = BuildChooser(s, canvas, game, ui);
+  gameMode->levelchooseinter = chooser;
+
+  // Settings panel: the switches as they are at launch.
+  GameObject* setBox = DimPanel(s, canvas, "SettingUI", "设置", {860, 900});
+  GameObject* settings = setBox->parent();
+  auto dispatch = [uiRef](GameObject* o) {
+    if (uiRef) uiRef->SiwtchBtnState(o);
+  };
+  GameObject* soundLabel = Label(s, setBox, "SoundLabel", "声音", 60, kInk);
+  Place(soundLabel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-180, 150, 0}, {300, 120});
+  GameObject* shakeLabel = Label(s, setBox, "ShakeLabel", "振动", 60, kInk);
+  Place(shakeLabel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-180, -40, 0}, {300, 120});
+  ui->AudioOFF = Switch(s, setBox, "AudioOFF", {180, 150, 0}, false, dispatch);
+  ui->AudioON = Switch(s, setBox, "AudioON", {180, 150, 0}, true, dispatch);
+  ui->ShakeOFF = Switch(s, setBox, "ShakeOFF", {180, -40, 0}, false, dispatch);
+  ui->ShakeON = Switch(s, setBox, "ShakeON", {180, -40, 0}, true, dispatch);
+  ui->AudioOFF->SetActive(false);  // sound starts on
+  const bool haptics = eng::Haptics::Instance().enabled();
+  ui->ShakeOFF->SetActive(!haptics);
+  ui->ShakeON->SetActive(haptics);
+  eng::ObjRef closeBtn(
+      Button(s, setBox, "CloseButton", "关闭", {0, -300, 0}, {360, 150}, {0.85f, 0.87f, 0.92f, 1}, kDarkInk, {}));
+  closeBtn->GetComponent<eng::UIButton>()->onClick = [dispatch, closeBtn] {
+    if (closeBtn) dispatch(closeBtn.get());
+  };
+  ui->Close = closeBtn;
+  ui->SettingUI = settings;
+  settings->SetActive(false);
+
+  // The play screen's controls, bound now that the panels exist.
+  eng::ObjRef modeRefObj(modePanel);
+  bar->FindChild("menuBtn")->GetComponent<eng::UIButton>()->onClick = [uiRef, modeRefObj] {
+    if (uiRef) uiRef->OpenInter(modeRefObj.get());
+  };
+  eng::ObjRef settingBtn(bar->FindChild("settingopen"));
+  settingBtn->GetComponent<eng::UIButton>()->onClick = [dispatch, settingBtn] {
+    if (settingBtn) dispatch(settingBtn.get());
+  };
+
+  // The result panel: return opens the chooser; next goes on, or to the
+  // chooser when the next level is not in the game.
+  eng::ObjRef chooserObj(chooser);
+  if (game && game->returnbtn)
+    if (auto* b = game->returnbtn->GetComponent<eng::UIButton>())
+      b->onClick = [uiRef, chooserObj] {
+        if (uiRef) uiRef->ReturnChooseInter(chooserObj.get());
+      };
+  if (game && game->nextbtn)
+    if (auto* b = game->nextbtn->GetComponent<eng::UIButton>())
+      b->onClick = [uiRef, chooserObj, gameRef] {
+        if (!gameRef) return;
+        GameData* state = GameData::GetInstance();
+        if (ChooseLevel::CanBuild(gameRef.get(), state->nowgamemode, state->GetNowChooselevel()) || !uiRef)
+          gameRef->replayListener();
+        else
+          uiRef->ReturnChooseInter(chooserObj.get());
+      };
+
+  ui->AddBackAction(modePanel, [uiRef, modeRefObj] {
+    if (uiRef) uiRef->CloseInter(modeRefObj.get());
+  });
+  ui->AddBackAction(settings, [dispatch, closeBtn] {
+    if (closeBtn) dispatch(closeBtn.get());
+  });
+}
+
+void RefitScreen(eng::Scene& s) {
+  if (CanvasUI* ui = s.FindObjectOfType<CanvasUI>(true)) ui->ChangeScale();
+  if (MapScripts* builder = s.FindObjectOfType<MapScripts>(true)) builder->Reframe();
+}
+
+bool GoBack(eng::Scene& s) {
+  CanvasUI* ui = s.FindObjectOfType<CanvasUI>(true);
+  return ui && ui->CloseFrontPanel();
+}
+
+}  // namespace setup

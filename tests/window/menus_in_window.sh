@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The menus in the real game window, under a virtual X display, clicked where
+# the game says its controls are (--print-ui-pixels):
+#   choose: the play screen -> "menuBtn" -> a mode -> a chapter -> a level -> play;
+#   drag:   the chapter list dragged up by the pointer;
+#   video:  a chapter's video lock -> the video panel -> its countdown -> the chapter opens.
+# Exits 77 (skipped) when the tools for a virtual display are missing.
+#
+#   menus_in_window.sh GAME_EXECUTABLE choose|drag|video
+set -euo pipefail
+
+if [ "${1:-}" != "--inside" ]; then
+  for tool in xvfb-run xauth xdotool; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+  done
+  exec xvfb-run -a -s "-screen 0 720x1280x24" "$0" --inside "$@"
+fi
+shift
+game=$1
+what=$2
+
+work=$(mktemp -d)
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+case "$what" in
+  choose) progress=3 ;;
+  drag) progress=1 ;;
+  video) progress=10 ;;
+  *) echo "choose, drag or video"; exit 2 ;;
+esac
+printf '# arrowcubes store 1\nlevelInfo %d\nlevelInfo1 %d\n' "$progress" "$progress" > "$work/store.txt"
+
+SDL_AUDIODRIVER=dummy "$game" --level 1 --store "$work/store.txt" --window 360x640 \
+  --print-cell-pixels --print-ui-pixels > "$work/out.txt" 2> "$work/log.txt" &
+pid=$!
+
+fail() {
+  echo "$1"
+  echo "--- standard output"; cat "$work/out.txt"
+  echo "--- log"; tail -20 "$work/log.txt"
+  exit 1
+}
+
+# The latest list of controls the game told.
+last_block() { awk '/^ui shown$/ { n = "" ; next } /^ui / { n = n $0 "\n" } END { printf "%s", n }' "$work/out.txt"; }
+# "X Y" of the control whose path ends with $1, in the latest list.
+point_of() { last_block | grep -E "^ui (.*/)?$1: " | tail -1 | sed -E 's/^.*: //'; }
+
+# Waits until $1 (a command) succeeds, at most $2 seconds.
+wait_until() {
+  local deadline=$((SECONDS + $2))
+  until eval "$1"; do
+    kill -0 "$pid" 2>/dev/null || fail "the game ended before: $1"
+    [ $SECONDS -ge $deadline ] && fail "not within $2 s: $1"
+    sleep 0.2
+  done
+}
+shown() { [ -n "$(point_of "$1")" ]; }
+
+click() {
+  wait_until "shown '$1'" 10
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$window" $(point_of "$1") click 1
+}
+
+wait_until "grep -q '^play open: level 1' '$work/out.txt'" 30
+window=$(xdotool search --sync --onlyvisible --name '^arrowcubes$' | head -1)
+
+click menuBtn
+click GameMode/Box/mode1
+case "$what" in
+  choose)
+    click chapterlist/1
+    click levellist/2
+    wait_until "grep -q '^play open: level 2' '$work/out.txt'" 30
+    wait_until "! shown ReturnChapter" 5
+    echo "chose level 2 through the menus and play opened on it"
+    ;;
+  drag)
+    wait_until "shown chapterlist/6" 10
+    shown chapterlist/7 && fail "chapter 7 is on the screen before the drag"
+    sleep 0.5  # the list takes its limits and its start a tenth of a second after it opens
+    read -r x y0 <<< "$(point_of chapterlist/3)"
+    xdotool mousemove --window "$window" "$x" "$y0" mousedown 1
+    sleep 0.2
+    for dy in $(seq 15 15 240); do
+      xdotool mousemove --window "$window" "$x" $((y0 - dy))
+      sleep 0.08
+    done
+    sleep 0.2
+    xdotool mouseup 1
+    # Twice the pointer's 240 points in canvas units, 0.32 points each at this
+    # size, is about 154 points; events that a busy machine runs together lose
+    # some steps. The list moved up, and no chapter opened.
+    wait_until "[ \$(point_of chapterlist/3 | cut -d' ' -f2) -lt $((y0 - 60)) ]" 5
+    shown chapterlist/7 || fail "chapter 7 did not come up onto the screen"
+    shown ReturnChapter && fail "the drag opened a chapter"
+    echo "dragged the chapter list from $y0 to $(point_of chapterlist/3 | cut -d' ' -f2)"
+    ;;
+  video)
+    click chapterlist/2/lockcube
+    wait_until "last_block | grep -q '^ui Canvas/AdVideo'" 10
+    # The countdown runs its course; then the chapter is open.
+    wait_until "! shown chapterlist/2/lockcube" 20
+    click chapterlist/2
+    click levellist/1
+    wait_until "grep -q '^play open: level 11' '$work/out.txt' || grep -q 'map11.csv' '$work/log.txt'" 30
+    grep -q '^levelInfo 11$' "$work/store.txt" || fail "the progress was not stored"
+    echo "the video opened chapter 2"
+    ;;
+esac
