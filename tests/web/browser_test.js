@@ -3,7 +3,8 @@
 // says the camera projects its pieces; taps on the cells win level 1 (each
 // tap one press); the result panel comes up and its next button opens level
 // 2; the progress is there after a reload and after the browser restarts;
-// the canvas follows the phone turned sideways.
+// the menus open by touch (mode panel, chapter page, level page) and choose
+// a level; the canvas follows the phone turned sideways.
 //
 //   node browser_test.js --web BUILD-WEB/web --game DESKTOP-EXE [--picture PNG]
 //
@@ -80,6 +81,18 @@ async function waitForReport(page, kind, n = 1, timeout = WAIT_MS) {
   const error = events.find((e) => e.kind === 'error');
   if (error) throw new Error('the game reported: ' + error.message);
   return events.filter((e) => e.kind === kind)[n - 1];
+}
+
+// A control the game reports as taking a press now, by the end of its path
+// of object names ("menuBtn", "chapterlist/1").
+async function waitForControl(page, suffix, timeout = WAIT_MS) {
+  const found = await page.waitForFunction((end) => {
+    const shown = arrowcubesWeb.events.filter((e) => e.kind === 'ui').pop();
+    const c = shown && shown.controls.find((k) => k.path === end || k.path.endsWith('/' + end));
+    return c || false;
+  }, suffix, { timeout, polling: 50 }).then((r) => r.jsonValue(), () => null);
+  check(!!found, 'the game shows "' + suffix + '" to press');
+  return found;
 }
 
 async function waitForRest(page) {
@@ -197,6 +210,20 @@ async function main() {
     page = await open(context, url);
     const restarted = await waitForReport(page, 'play-open');
     check(restarted.level === 2, 'after the browser restarts the game goes on at level 2 (got ' + restarted.level + ')');
+
+    // The menus, by touch: the mode panel, a mode's chapter page, a chapter's
+    // level page, and a level to play.
+    for (const name of ['menuBtn', 'mode1', 'chapterlist/1']) {
+      const control = await waitForControl(page, name);
+      if (!control) break;
+      await page.touchscreen.tap(control.x, control.y);
+    }
+    const firstLevel = await waitForControl(page, 'levellist/1');
+    if (firstLevel) {
+      await page.touchscreen.tap(firstLevel.x, firstLevel.y);
+      const chosen = await waitForReport(page, 'play-open', 2);
+      check(chosen.level === 1, 'the chooser opens level 1 of chapter 1 (got ' + chosen.level + ')');
+    }
 
     // The phone turned: the canvas takes the new shape at its device pixels.
     await page.setViewportSize({ width: PHONE.viewport.height, height: PHONE.viewport.width });

@@ -24,6 +24,7 @@
 #include "app/platform/web/WebWindow.h"
 #include "app/setup/MenuScene.h"
 #include "app/setup/PlayScene.h"
+#include "app/setup/UiPaths.h"
 #include "board/SlidingCal.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -110,6 +111,21 @@ struct Game {
   std::unique_ptr<PlayWatcher> watcher;
   bool toldFirst = false;
   bool toldIdle = false;
+  std::string toldUi;
+
+  // The controls that take a press now, told again whenever one appears, goes
+  // or moves, so that a test can press them where a player would.
+  void ReportUi() {
+    std::string now;
+    for (const setup::UiEntry& e : setup::ListUi(*scene)) {
+      if (!e.interactable || !setup::CentreOnScreen(*scene, e)) continue;
+      now += std::string(now.empty() ? "" : ",") + "{\"path\":" + Quote(e.path) + "," +
+             Point(setup::PressPoint(*scene, e)) + "}";
+    }
+    if (now == toldUi) return;
+    toldUi = now;
+    Report("{\"kind\":\"ui\",\"controls\":[" + now + "]}");
+  }
 
   // The piece on a cell as a test looks for it: its code, its colour, and
   // where a corner of its top face is drawn (clear of an arrow's decal).
@@ -211,7 +227,10 @@ void StartGame() {
       s += std::string(i ? "," : "") + "{\"name\":" + Quote(buttons[i].name) + "," + g.Point(buttons[i].screen) + "}";
     Report(s + "]}");
   };
-  g.front->afterStep = [&g] { g.watcher->Check(); };
+  g.front->afterStep = [&g] {
+    g.watcher->Check();
+    g.ReportUi();
+  };
   // A phone turned sideways, or a browser window resized: the interface and the board fit again.
   g.front->afterResize = [&g] { setup::RefitScreen(*g.scene); };
   g.front->onBack = [&g] { setup::GoBack(*g.scene); };
