@@ -8,6 +8,7 @@
 #include "engine/Assets.h"
 #include "engine/compat/FromChars.h"
 #include "engine/Error.h"
+#include "engine/Escape.h"
 #include "engine/Log.h"
 #include "flow/GameData.h"
 
@@ -59,19 +60,7 @@ bool ParseInt(const std::string& s, int32_t& out) {
 }
 
 // Control bytes and NUL of a file would cut or garble the message.
-std::string Quoted(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c < ' ' || c == 127 || c == '\\') {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
+std::string Quoted(const std::string& s) { return "\"" + eng::EscapeBytes(s, "\\") + "\""; }
 
 bool ParseFloat(const std::string& s, float& out) {
   auto r = eng::compat::FromChars(s.data(), s.data() + s.size(), out);
