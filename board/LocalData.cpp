@@ -30,6 +30,16 @@ std::string LocalData::PathFor(std::string_view type, int level) {
   throw eng::Error("unknown file kind \"" + std::string(type) + "\"");
 }
 
+std::string LocalData::UseLevel(const std::optional<std::string>& text, const std::string& textSource,
+                                std::string_view type) {
+  if (text) {
+    UseText(*text);
+    return textSource;
+  }
+  InitInfo(type);
+  return lastPath();
+}
+
 std::vector<std::string> LocalData::SplitLines(std::string_view text) {
   std::vector<std::string> lines(1);
   for (char c : text) {

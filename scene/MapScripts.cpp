@@ -57,14 +57,7 @@ void MapScripts::initGrounds() {
     if (camlight[i]) camlight[i]->SetActive(i < 2);
 
   LocalData* data = LocalData::_Instance();
-  std::string source;
-  if (levelText) {
-    data->UseText(*levelText);
-    source = levelSource;
-  } else {
-    data->InitInfo("map");
-    source = data->lastPath();
-  }
+  const std::string source = data->UseLevel(levelText, levelSource, "map");
   // A copy: the lines must not change under the build.
   const std::vector<std::string> lines = data->_infoDatas;
   if (lines.size() < 2)
