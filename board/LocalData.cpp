@@ -8,6 +8,7 @@
 #include "engine/Assets.h"
 #include "engine/compat/FromChars.h"
 #include "engine/Error.h"
+#include "engine/Escape.h"
 #include "engine/Log.h"
 #include "flow/GameData.h"
 
@@ -27,6 +28,16 @@ std::string LocalData::PathFor(std::string_view type, int level) {
   if (type == "map2") return "maps2/map" + std::to_string(level) + ".csv";
   if (type == "mapData") return "MapData/MapData.csv";
   throw eng::Error("unknown file kind \"" + std::string(type) + "\"");
+}
+
+std::string LocalData::UseLevel(const std::optional<std::string>& text, const std::string& textSource,
+                                std::string_view type) {
+  if (text) {
+    UseText(*text);
+    return textSource;
+  }
+  InitInfo(type);
+  return lastPath();
 }
 
 std::vector<std::string> LocalData::SplitLines(std::string_view text) {
@@ -59,19 +70,7 @@ bool ParseInt(const std::string& s, int32_t& out) {
 }
 
 // Control bytes and NUL of a file would cut or garble the message.
-std::string Quoted(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c < ' ' || c == 127 || c == '\\') {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
+std::string Quoted(const std::string& s) { return "\"" + eng::EscapeBytes(s, "\\") + "\""; }
 
 bool ParseFloat(const std::string& s, float& out) {
   auto r = eng::compat::FromChars(s.data(), s.data() + s.size(), out);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,11 @@ class LocalData {
   static std::map<int32_t, InfoData> ParseTable(const std::vector<std::string>& lines, const std::string& path);
   // Takes the lines of a file read elsewhere (a level file given on the command line).
   void UseText(std::string_view text) { _infoDatas = SplitLines(text); }
+  // Takes the lines of the level to build: `text` when there is one, else the
+  // chosen level's file of `type` (as InitInfo). Returns the name that error
+  // messages give the lines: `textSource` or the file's path.
+  std::string UseLevel(const std::optional<std::string>& text, const std::string& textSource,
+                       std::string_view type);
   // The file whose lines are in _infoDatas, for error messages.
   const std::string& lastPath() const { return lastPath_; }
 

@@ -13,6 +13,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Error.h"
+#include "engine/Escape.h"
 #include "engine/Log.h"
 
 namespace eng {
@@ -104,19 +105,7 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
-std::string Printable(std::string_view s) {
-  std::string out;
-  for (unsigned char c : s.substr(0, 80)) {
-    if (c < ' ' || c == 127) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+std::string Printable(std::string_view s) { return EscapeBytes(s.substr(0, 80)); }
 
 // The lock of a read-modify-write; the kernel lets it go if the process dies.
 class FileLock {

@@ -71,14 +71,7 @@ eng::GameObject* Need(const eng::ObjRef& ref, const char* field) {
 
 void MapGame2::initGrounds() {
   LocalData* data = LocalData::_Instance();
-  std::string source;
-  if (levelText) {
-    data->UseText(*levelText);
-    source = levelSource;
-  } else {
-    data->InitInfo("map2");
-    source = data->lastPath();
-  }
+  const std::string source = data->UseLevel(levelText, levelSource, "map2");
   const std::vector<std::string> lines = data->_infoDatas;
   LightRule* rules = LightRule::GetInstance();
   int rows = 0, cols = 0;

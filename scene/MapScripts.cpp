@@ -8,6 +8,7 @@
 #include "board/LocalData.h"
 #include "board/SlidingCal.h"
 #include "engine/Error.h"
+#include "engine/Escape.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "flow/GameData.h"
@@ -36,19 +37,7 @@ std::vector<std::string_view> Parts(std::string_view cell) {
 }
 
 // Control bytes and NUL from a file would cut or garble the message.
-std::string Quoted(std::string_view s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c < ' ' || c == 127 || c == '"' || c == '\\') {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
+std::string Quoted(std::string_view s) { return "\"" + eng::EscapeBytes(s, "\"\\") + "\""; }
 
 // Lines and cells are counted from 1 as a text editor shows them: the header is
 // line 1 and the row label is cell 1.
@@ -68,14 +57,7 @@ void MapScripts::initGrounds() {
     if (camlight[i]) camlight[i]->SetActive(i < 2);
 
   LocalData* data = LocalData::_Instance();
-  std::string source;
-  if (levelText) {
-    data->UseText(*levelText);
-    source = levelSource;
-  } else {
-    data->InitInfo("map");
-    source = data->lastPath();
-  }
+  const std::string source = data->UseLevel(levelText, levelSource, "map");
   // A copy: the lines must not change under the build.
   const std::vector<std::string> lines = data->_infoDatas;
   if (lines.size() < 2)

@@ -78,10 +78,7 @@ int RunGenerate(int argc, char** argv) {
   try {
     for (size_t i = 0; i < args.size(); ++i) {
       const std::string& a = args[i];
-      auto value = [&]() -> const std::string& {
-        if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
-        return args[++i];
-      };
+      auto value = [&]() -> const std::string& { return OptionValue(args, i); };
       auto num = [&](int lo, int hi) { return ParseInt(a, value(), lo, hi); };
       if (a == "--help" || a == "-h") {
         std::fputs(kHelp, stdout);

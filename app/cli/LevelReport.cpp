@@ -196,10 +196,7 @@ int RunLevels(int argc, char** argv) {
   try {
     for (size_t i = 0; i < args.size(); ++i) {
       const std::string& a = args[i];
-      auto value = [&]() -> const std::string& {
-        if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
-        return args[++i];
-      };
+      auto value = [&]() -> const std::string& { return OptionValue(args, i); };
       if (a == "--report") report = true;
       else if (a == "--out") out = value();
       else if (a == "--plot") plot = value();

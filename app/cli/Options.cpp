@@ -14,12 +14,12 @@ std::string Number(float v) {
   ss << v;
   return ss.str();
 }
+}  // namespace
 
-const std::string& Value(const std::vector<std::string>& args, size_t& i) {
+const std::string& OptionValue(const std::vector<std::string>& args, size_t& i) {
   if (i + 1 >= args.size()) throw UsageError(args[i] + " needs a value");
   return args[++i];
 }
-}  // namespace
 
 int ParseInt(const std::string& option, const std::string& text, int min, int max) {
   int v = 0;
@@ -90,23 +90,23 @@ void CheckTapTimes(const LevelOptions& opt) {
 bool ParseLevelOption(const std::vector<std::string>& args, size_t& i, LevelOptions& out) {
   const std::string& a = args[i];
   if (a == "--mode") {
-    out.mode = ParseInt(a, Value(args, i), 1, 2);
+    out.mode = ParseInt(a, OptionValue(args, i), 1, 2);
   } else if (a == "--level") {
-    out.level = ParseInt(a, Value(args, i), 1, 1000000);
+    out.level = ParseInt(a, OptionValue(args, i), 1, 1000000);
   } else if (a == "--level-file") {
-    out.levelFile = Value(args, i);
+    out.levelFile = OptionValue(args, i);
   } else if (a == "--tap") {
-    out.taps.push_back(ParseTap(Value(args, i)));
+    out.taps.push_back(ParseTap(OptionValue(args, i)));
   } else if (a == "--click") {
-    out.taps.push_back(ParseClick(Value(args, i)));
+    out.taps.push_back(ParseClick(OptionValue(args, i)));
   } else if (a == "--dt") {
-    out.dt = ParseSeconds(a, Value(args, i), 0.0001f, kMaxExactDt);
+    out.dt = ParseSeconds(a, OptionValue(args, i), 0.0001f, kMaxExactDt);
   } else if (a == "--screen") {
-    ParseSize(a, Value(args, i), out.screenWidth, out.screenHeight);
+    ParseSize(a, OptionValue(args, i), out.screenWidth, out.screenHeight);
   } else if (a == "--max-seconds") {
-    out.maxSeconds = ParseSeconds(a, Value(args, i), 0, 1e5f);
+    out.maxSeconds = ParseSeconds(a, OptionValue(args, i), 0, 1e5f);
   } else if (a == "--store") {
-    out.store = Value(args, i);
+    out.store = OptionValue(args, i);
     if (out.store->empty()) throw UsageError("--store needs a path");
   } else {
     return false;
@@ -116,7 +116,7 @@ bool ParseLevelOption(const std::vector<std::string>& args, size_t& i, LevelOpti
 
 bool ParseVideoOption(const std::vector<std::string>& args, size_t& i, std::optional<std::string>& video) {
   if (args[i] != "--video") return false;
-  const std::string& v = Value(args, i);
+  const std::string& v = OptionValue(args, i);
   if (v != "reward" && v != "closed" && v != "nofill" && v != "playfail")
     throw UsageError("--video: \"" + v + "\" is not reward, closed, nofill or playfail");
   video = v;

@@ -46,6 +46,10 @@ struct LevelOptions {
 // with a bad value.
 bool ParseLevelOption(const std::vector<std::string>& args, size_t& i, LevelOptions& out);
 
+// The value after the option at args[i]; moves i onto it. Throws UsageError
+// when the option is the last argument.
+const std::string& OptionValue(const std::vector<std::string>& args, size_t& i);
+
 int ParseInt(const std::string& option, const std::string& text, int min, int max);
 float ParseSeconds(const std::string& option, const std::string& text, float min, float max);
 // "WxH", each from 1 to 16384.

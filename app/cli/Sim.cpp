@@ -19,6 +19,7 @@
 #include "board/SlidingCal.h"
 #include "engine/Assets.h"
 #include "engine/Error.h"
+#include "engine/Escape.h"
 #include "engine/Log.h"
 #include "engine/StandInAdService.h"
 #include "engine/Store.h"
@@ -54,19 +55,7 @@ constexpr const char* kUsage =
     "                     has none (nofill) or fails to play it (playfail)\n";
 
 // Bytes of a file or an argument that would garble the one line.
-std::string Printable(std::string_view s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < ' ' || c == 127) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+std::string Printable(std::string_view s) { return eng::EscapeBytes(s); }
 
 void Say(const std::string& line) { std::fprintf(stderr, "%s\n", Printable(line).c_str()); }
 

@@ -6,6 +6,7 @@
 #include "ads/AdTest.h"
 #include "ads/AdUpdata.h"
 #include "app/setup/PlaySession.h"
+#include "app/setup/UiParts.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -124,37 +125,16 @@ void AdScreensPanel::AnswerConsent(bool given) {
 namespace {
 
 eng::RectTransform* Place(GameObject* o, Vec2 anchorMin, Vec2 anchorMax, Vec3 pos, Vec2 size) {
-  auto* rt = o->AddComponent<eng::RectTransform>();
-  rt->anchorMin = anchorMin;
-  rt->anchorMax = anchorMax;
-  rt->pivot = {0.5f, 0.5f};
-  rt->sizeDelta = size;
-  o->SetLocalPosition(pos);
-  return rt;
+  return ui::Place(o, anchorMin, anchorMax, {0.5f, 0.5f}, pos, size);
 }
 
-GameObject* Label(eng::Scene& s, GameObject* parent, const char* name, const std::string& text, float size,
-                  Color color = {1, 1, 1, 1}) {
-  GameObject* o = s.CreateObject(name, parent);
-  Place(o, {0, 0}, {1, 1}, {}, {0, 0});
-  auto* t = o->AddComponent<eng::UIText>();
-  t->text = text;
-  t->fontSize = size;
-  t->color = color;
-  t->raycastTarget = false;
-  return o;
-}
+using ui::Label;
 
 GameObject* Button(eng::Scene& s, GameObject* parent, const char* name, const std::string& text, Vec3 pos,
                    Vec2 size, std::function<void()> onClick) {
-  GameObject* o = s.CreateObject(name, parent);
-  Place(o, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
-  auto* img = o->AddComponent<eng::UIImage>();
-  img->color = {0.98f, 0.80f, 0.26f, 1};
-  img->cornerRadius = 24;
-  o->AddComponent<eng::UIButton>()->onClick = std::move(onClick);
-  Label(s, o, "Text", text, size.y * 0.4f, {0.15f, 0.12f, 0.10f, 1});
-  return o;
+  return ui::Button(s, parent, name, text, pos,
+                    {size, {0.98f, 0.80f, 0.26f, 1}, 24, {0.15f, 0.12f, 0.10f, 1}, size.y * 0.4f},
+                    std::move(onClick));
 }
 
 // A full-screen panel that takes every hit, with a box in its middle.

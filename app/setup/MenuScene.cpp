@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "app/setup/UiParts.h"
 #include "engine/GameObject.h"
 #include "engine/Haptics.h"
 #include "engine/Scene.h"
@@ -26,6 +27,8 @@ using eng::Color;
 using eng::GameObject;
 using eng::Vec2;
 using eng::Vec3;
+using ui::Label;
+using ui::Place;
 
 // Canvas units: the fit makes the narrow side of a phone about 1000 of them,
 // a 44-point finger target about 140.
@@ -39,17 +42,6 @@ constexpr Color kLockShade{0.06f, 0.07f, 0.10f, 0.62f};
 constexpr Color kVideoRed{0.86f, 0.16f, 0.20f, 1};
 constexpr Color kSwitchOn{0.10f, 0.50f, 0.25f, 1};
 constexpr Color kSwitchOff{0.38f, 0.40f, 0.46f, 1};
-
-eng::RectTransform* Place(GameObject* o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec3 pos, Vec2 size) {
-  auto* rt = o->GetComponent<eng::RectTransform>();
-  if (!rt) rt = o->AddComponent<eng::RectTransform>();
-  rt->anchorMin = anchorMin;
-  rt->anchorMax = anchorMax;
-  rt->pivot = pivot;
-  rt->sizeDelta = size;
-  o->SetLocalPosition(pos);
-  return rt;
-}
 
 GameObject* Stretch(eng::Scene& s, GameObject* parent, const char* name) {
   GameObject* o = s.CreateObject(name, parent);
@@ -71,24 +63,9 @@ eng::UIImage* Fill(GameObject* o, Color c, float radius, bool takesHits) {
   return img;
 }
 
-GameObject* Label(eng::Scene& s, GameObject* parent, const char* name, const std::string& text, float size,
-                  Color color) {
-  GameObject* o = Stretch(s, parent, name);
-  auto* t = o->AddComponent<eng::UIText>();
-  t->text = text;
-  t->fontSize = size;
-  t->color = color;
-  t->raycastTarget = false;
-  return o;
-}
-
 GameObject* Button(eng::Scene& s, GameObject* parent, const char* name, const std::string& text, Vec3 pos,
                    Vec2 size, Color color, Color ink, std::function<void()> onClick) {
-  GameObject* o = Centered(s, parent, name, pos, size);
-  Fill(o, color, 28, true);
-  o->AddComponent<eng::UIButton>()->onClick = std::move(onClick);
-  if (!text.empty()) Label(s, o, "Text", text, 52, ink);
-  return o;
+  return ui::Button(s, parent, name, text, pos, {size, color, 28, ink, 52}, std::move(onClick));
 }
 
 // A dimmed full-screen panel with a box in its middle; returns the box.

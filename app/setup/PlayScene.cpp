@@ -8,6 +8,7 @@
 #include "app/setup/LightModeScene.h"
 #include "app/setup/MenuScene.h"
 #include "app/setup/Sounds.h"
+#include "app/setup/UiParts.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Physics.h"
@@ -32,6 +33,8 @@ using eng::Color;
 using eng::GameObject;
 using eng::Vec2;
 using eng::Vec3;
+using ui::Label;
+using ui::Place;
 
 // Colours of the four directions; the arrow on the top face tells them apart
 // without colour. Hues that stay apart for the common forms of colour
@@ -176,38 +179,11 @@ GameObject* Tmpl(const char* path) {
 
 // --- interface ---
 
-eng::RectTransform* Place(GameObject* o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec3 pos, Vec2 size) {
-  auto* rt = o->AddComponent<eng::RectTransform>();
-  rt->anchorMin = anchorMin;
-  rt->anchorMax = anchorMax;
-  rt->pivot = pivot;
-  rt->sizeDelta = size;
-  o->SetLocalPosition(pos);
-  return rt;
-}
-
-GameObject* Label(eng::Scene& s, GameObject* parent, const char* name, const std::string& text, float size,
-                  Color color) {
-  GameObject* o = s.CreateObject(name, parent);
-  Place(o, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0});
-  auto* t = o->AddComponent<eng::UIText>();
-  t->text = text;
-  t->fontSize = size;
-  t->color = color;
-  t->raycastTarget = false;
-  return o;
-}
-
 GameObject* Button(eng::Scene& s, GameObject* parent, const char* name, const std::string& text, Vec3 pos,
                    std::function<void()> onClick) {
-  GameObject* o = s.CreateObject(name, parent);
-  Place(o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, {340, 150});
-  auto* img = o->AddComponent<eng::UIImage>();
-  img->color = {0.98f, 0.80f, 0.26f, 1};
-  img->cornerRadius = 24;
-  o->AddComponent<eng::UIButton>()->onClick = std::move(onClick);
-  Label(s, o, "Text", text, 48, {0.15f, 0.12f, 0.10f, 1});
-  return o;
+  return ui::Button(s, parent, name, text, pos,
+                    {{340, 150}, {0.98f, 0.80f, 0.26f, 1}, 24, {0.15f, 0.12f, 0.10f, 1}, 48},
+                    std::move(onClick));
 }
 
 // A dimmed full-screen panel with a box in its middle.

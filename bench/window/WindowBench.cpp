@@ -26,6 +26,7 @@
 #include "app/platform/PlayWatcher.h"
 #include "app/platform/SceneDrawList.h"
 #include "app/platform/gl/GlRenderer.h"
+#include "app/platform/web/FrameBench.h"
 #include "app/platform/sdl/SdlWindow.h"
 #include "app/setup/PlayScene.h"
 #include "board/SlidingCal.h"
@@ -46,27 +47,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kW = 540, kH = 960, kSamples = 4;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-// A 21 x 21 board: bands of arrow cubes of all four ways, a few walls, moving
-// walls and bombs, so that taps slide groups, kill cubes and set off blasts.
-std::string Level21() {
-  std::string s = "level 21x21\n";
-  for (int r = 0; r < 21; ++r) {
-    s += "r" + std::to_string(r);
-    for (int c = 0; c < 21; ++c) {
-      std::string cell;
-      if ((r == 10 && c % 5 == 2) || (c == 10 && r % 7 == 3)) cell = "5";
-      else if (r == 5 && c == 5) cell = "6:3";
-      else if (r == 15 && c == 15) cell = "6:1";
-      else if ((r * 21 + c) % 37 == 0) cell = "11";
-      else cell = std::to_string(1 + ((r / 3 + c / 4) % 4));
-      s += "," + cell;
-    }
-    s += "\n";
-  }
-  s.pop_back();
-  return s;
-}
 
 const char* kBareVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
@@ -232,7 +212,7 @@ void FrameRatio() {
   setup::PlaySceneOptions o;
   o.screenWidth = kW;
   o.screenHeight = kH;
-  o.levelText = Level21();
+  o.levelText = FrameBenchLevel();
   std::unique_ptr<eng::Scene> scene = setup::BuildPlayScene(o);
   PlayWatcher watcher(*scene);
   DrawList list;
@@ -317,7 +297,7 @@ void StartupRatio() {
   setenv("SDL_AUDIODRIVER", "dummy", 0);  // the same silence for every run
   fs::path dir = fs::temp_directory_path() / ("arrowcubes-bench-" + std::to_string(getpid()));
   fs::create_directories(dir);
-  std::ofstream(dir / "level.csv") << Level21();
+  std::ofstream(dir / "level.csv") << FrameBenchLevel();
   const int runs = 15;
   std::vector<double> game, bare;
   for (int i = 0; i < runs; ++i) {

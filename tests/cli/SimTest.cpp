@@ -13,44 +13,18 @@
 #include <sstream>
 #include <string>
 
+#include "support/ProgramTest.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
+using testlevels::Outcome;
 
-class Sim : public ::testing::Test {
+class Sim : public testlevels::ProgramTest {
  protected:
-  fs::path dir = fs::temp_directory_path() / ("arrowcubes-simtest-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  void SetUp() override { fs::create_directories(dir); }
-  void TearDown() override { fs::remove_all(dir); }
-
-  fs::path Put(const std::string& name, const std::string& text) {
-    fs::path p = dir / name;
-    std::ofstream(p, std::ios::binary) << text;
-    return p;
-  }
-  static std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  Outcome Sim_(const std::string& args) {
-    fs::path out = dir / "out.txt", err = dir / "err.txt";
-    std::string cmd = std::string("'") + ARROWCUBES_EXE + "' sim " + args + " >'" + out.string() + "' 2>'" +
-                      err.string() + "' </dev/null";
-    int status = std::system(cmd.c_str());
-    Outcome r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = Slurp(out);
-    r.err = Slurp(err);
-    return r;
-  }
+  Sim() : ProgramTest("arrowcubes-simtest-") {}
+  Outcome Sim_(const std::string& args) { return Run("sim", args); }
   static std::string LastLine(const std::string& s) {
     std::string t = s;
     while (!t.empty() && t.back() == '\n') t.pop_back();

@@ -17,6 +17,7 @@
 #include "engine/Assets.h"
 #include "engine/Error.h"
 #include "flow/GameData.h"
+#include "support/ProgramTest.h"
 
 namespace fs = std::filesystem;
 
@@ -103,35 +104,12 @@ INSTANTIATE_TEST_SUITE_P(Levels, SolverPar, ::testing::ValuesIn(kPars),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // `arrowcubes solve` on the command line.
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
+using testlevels::Outcome;
 
-class SolveCommand : public ::testing::Test {
+class SolveCommand : public testlevels::ProgramTest {
  protected:
-  fs::path dir = fs::temp_directory_path() / ("arrowcubes-solvetest-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  void SetUp() override { fs::create_directories(dir); }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path Put(const std::string& name, const std::string& text) {
-    fs::path p = dir / name;
-    std::ofstream(p, std::ios::binary) << text;
-    return p;
-  }
-  static std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  Outcome Solve(const std::string& args) {
-    fs::path out = dir / "out.txt", err = dir / "err.txt";
-    std::string cmd = std::string("'") + ARROWCUBES_EXE + "' solve " + args + " >'" + out.string() + "' 2>'" +
-                      err.string() + "' </dev/null";
-    const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
-  }
+  SolveCommand() : ProgramTest("arrowcubes-solvetest-") {}
+  Outcome Solve(const std::string& args) { return Run("solve", args); }
 };
 
 TEST_F(SolveCommand, PrintsAProvenShortestLine) {

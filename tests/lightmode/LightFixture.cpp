@@ -6,6 +6,7 @@
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
 #include "support/FreshLaunch.h"
+#include "support/InlineLevel.h"
 
 void LightFixture::SetUp() {
   testlevels::FreshLaunch();
@@ -22,12 +23,8 @@ void LightFixture::TearDown() {
 }
 
 void LightFixture::Build(const std::string& levelText, int screenWidth, int screenHeight, float dt) {
-  setup::PlaySceneOptions opt;
-  opt.levelText = levelText;
-  opt.levelSource = "inline level";
-  opt.screenWidth = screenWidth;
-  opt.screenHeight = screenHeight;
-  session_ = std::make_unique<setup::PlaySession>(opt, dt);
+  session_ = std::make_unique<setup::PlaySession>(testlevels::InlineLevelOptions(levelText, screenWidth, screenHeight),
+                                                  dt);
   session_->Step();
 }
 

@@ -9,6 +9,7 @@
 #include "flow/CanvasUI.h"
 #include "flow/ChooseLevel.h"
 #include "support/FreshLaunch.h"
+#include "support/InlineLevel.h"
 
 void MenuFixture::SetUp() {
   testlevels::FreshLaunch();
@@ -34,14 +35,7 @@ void MenuFixture::UseVideoOutcome(const std::string& outcome) {
 }
 
 void MenuFixture::Start(std::optional<std::string> levelText, int screenWidth, int screenHeight) {
-  setup::PlaySceneOptions opt;
-  if (levelText) {
-    opt.levelText = *levelText;
-    opt.levelSource = "inline level";
-  }
-  opt.screenWidth = screenWidth;
-  opt.screenHeight = screenHeight;
-  session_ = std::make_unique<setup::PlaySession>(opt);
+  session_ = std::make_unique<setup::PlaySession>(testlevels::InlineLevelOptions(levelText, screenWidth, screenHeight));
   ASSERT_TRUE(session_->RunUntilPlayOpens()) << "play never opened";
   ASSERT_TRUE(scene().errors().empty()) << scene().errors().front();
 }

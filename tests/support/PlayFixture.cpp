@@ -1,5 +1,6 @@
 #include "support/PlayFixture.h"
 #include "support/FreshLaunch.h"
+#include "support/InlineLevel.h"
 
 #include "engine/Audio.h"
 #include "engine/Haptics.h"
@@ -21,12 +22,7 @@ void PlayFixture::TearDown() {
 }
 
 void PlayFixture::Start(const std::string& levelText, int screenWidth, int screenHeight) {
-  setup::PlaySceneOptions opt;
-  opt.levelText = levelText;
-  opt.levelSource = "inline level";
-  opt.screenWidth = screenWidth;
-  opt.screenHeight = screenHeight;
-  session_ = std::make_unique<setup::PlaySession>(opt);
+  session_ = std::make_unique<setup::PlaySession>(testlevels::InlineLevelOptions(levelText, screenWidth, screenHeight));
   ASSERT_TRUE(session_->RunUntilPlayOpens()) << "play never opened";
   ASSERT_TRUE(scene().errors().empty()) << scene().errors().front();
 }

@@ -11,19 +11,12 @@
 // The taps that win level 1 come from the desktop game's own solver. Every
 // wait is bounded; the whole run too.
 'use strict';
-// The browser driver, installed into build-web/driver by tools/web.sh.
-function requireDriver() {
-  try {
-    return require('playwright-core');
-  } catch (e) {
-    throw new Error('no browser driver (playwright-core) on NODE_PATH; bash tools/web.sh --test installs it');
-  }
-}
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
 
+const { requireDriver } = require('./driver.js');
 const png = require('./png.js');
 const serve = require('./serve.js');
 

@@ -6,16 +6,9 @@
 //
 //   node frame_ratio.js --web BUILD-WEB/web --desktop BUILD/bench/arrowcubes_frame_bench
 'use strict';
-// The browser driver, installed into build-web/driver by tools/web.sh.
-function requireDriver() {
-  try {
-    return require('playwright-core');
-  } catch (e) {
-    throw new Error('no browser driver (playwright-core) on NODE_PATH; bash tools/web.sh --test installs it');
-  }
-}
 const fs = require('fs');
 const { execFileSync } = require('child_process');
+const { requireDriver } = require('./driver.js');
 const serve = require('./serve.js');
 
 async function main() {

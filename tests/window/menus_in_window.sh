@@ -9,23 +9,15 @@
 #   menus_in_window.sh GAME_EXECUTABLE choose|drag|video
 set -euo pipefail
 
-if [ "${1:-}" != "--inside" ]; then
-  for tool in xvfb-run xauth xdotool; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-  done
-  exec xvfb-run -a -s "-screen 0 720x1280x24" "$0" --inside "$@"
-fi
+# shellcheck source=window_common.sh
+. "$(dirname "$0")/window_common.sh"
+
+[ "${1:-}" = "--inside" ] || run_under_virtual_display "$@"
 shift
 game=$1
 what=$2
 
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+make_work_dir
 
 case "$what" in
   choose) progress=3 ;;

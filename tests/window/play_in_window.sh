@@ -7,22 +7,14 @@
 #   play_in_window.sh GAME_EXECUTABLE
 set -euo pipefail
 
-if [ "${1:-}" != "--inside" ]; then
-  for tool in xvfb-run xauth xdotool; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-  done
-  exec xvfb-run -a -s "-screen 0 720x1280x24" "$0" --inside "$@"
-fi
+# shellcheck source=window_common.sh
+. "$(dirname "$0")/window_common.sh"
+
+[ "${1:-}" = "--inside" ] || run_under_virtual_display "$@"
 shift
 game=$1
 
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+make_work_dir
 
 # Two groups: a right cube in the top row and an up cube below; each slides
 # off the board and dies on the border walls.
@@ -31,29 +23,6 @@ printf 'level\nr0,3,0,0\nr1,0,0,2' > "$work/level.csv"
 SDL_AUDIODRIVER=dummy "$game" --level-file "$work/level.csv" --store "$work/store.txt" \
   --window 360x640 --print-cell-pixels > "$work/out.txt" 2> "$work/log.txt" &
 pid=$!
-
-# Waits until standard output holds a line matching $1, at most $2 seconds.
-wait_for() {
-  local deadline=$((SECONDS + $2))
-  until grep -q "$1" "$work/out.txt"; do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      echo "the game ended before \"$1\""; cat "$work/log.txt"; exit 1
-    fi
-    if [ $SECONDS -ge $deadline ]; then
-      echo "no \"$1\" within $2 s"; cat "$work/out.txt" "$work/log.txt"; exit 1
-    fi
-    sleep 0.2
-  done
-}
-
-# Clicks the window at the point that the line "$1: X Y" of standard output names.
-click_at() {
-  local xy
-  xy=$(grep "^$1: " "$work/out.txt" | tail -1 | sed "s/^$1: //")
-  [ -n "$xy" ] || { echo "no point for $1"; cat "$work/out.txt"; exit 1; }
-  # shellcheck disable=SC2086
-  xdotool mousemove --window "$window" $xy click 1
-}
 
 wait_for "^play open: level 1, 2 rows, 3 cols" 30
 window=$(xdotool search --sync --onlyvisible --name '^arrowcubes$' | head -1)
