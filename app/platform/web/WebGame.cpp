@@ -168,6 +168,8 @@ void Frame() {
     Report("{\"kind\":\"first-frame\",\"width\":" + std::to_string(g.window.width()) +
            ",\"height\":" + std::to_string(g.window.height()) + "}");
   }
+  // Once a drawn frame, not once a step; nothing changes while the game idles.
+  if (!g.front->idle() || !g.toldIdle) g.ReportUi();
   if (g.front->idle() != g.toldIdle) {
     g.toldIdle = g.front->idle();
     EM_ASM({ arrowcubesWeb.idle = !!$0; }, g.toldIdle ? 1 : 0);
@@ -227,10 +229,7 @@ void StartGame() {
       s += std::string(i ? "," : "") + "{\"name\":" + Quote(buttons[i].name) + "," + g.Point(buttons[i].screen) + "}";
     Report(s + "]}");
   };
-  g.front->afterStep = [&g] {
-    g.watcher->Check();
-    g.ReportUi();
-  };
+  g.front->afterStep = [&g] { g.watcher->Check(); };
   // A phone turned sideways, or a browser window resized: the interface and the board fit again.
   g.front->afterResize = [&g] { setup::RefitScreen(*g.scene); };
   g.front->onBack = [&g] { setup::GoBack(*g.scene); };
