@@ -4,7 +4,7 @@
 #include "ads/AdUpdata.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "engine/StandInAdService.h"
+#include "ads/StandInAdService.h"
 
 #ifndef ARROWCUBES_VERSION
 #define ARROWCUBES_VERSION "0"

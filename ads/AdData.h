@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ads/AdSettings.h"
-#include "engine/AdService.h"
+#include "ads/AdService.h"
 #include "engine/Ref.h"
 
 class AdUpdata;

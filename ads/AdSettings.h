@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/StandInAdService.h"
+#include "ads/StandInAdService.h"
 
 struct AdSettings {
   std::string appId;

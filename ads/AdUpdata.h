@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/AdService.h"
+#include "ads/AdService.h"
 #include "engine/Component.h"
 
 class AdUpdata : public eng::ComponentT<AdUpdata> {

@@ -8,10 +8,10 @@
 #include <regex>
 #include <string>
 
-#include "board/ArrowModel.h"
+#include "levels/ArrowModel.h"
 #include "board/LocalData.h"
 #include "engine/Assets.h"
-#include "lightmode/LightModel.h"
+#include "levels/LightModel.h"
 
 namespace {
 

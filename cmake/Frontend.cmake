@@ -6,8 +6,9 @@ pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 find_path(STB_INCLUDE_DIR stb/stb_truetype.h REQUIRED)
 
-file(GLOB_RECURSE FRONTEND_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/platform/*.cpp)
-add_library(arrowcubes_frontend STATIC ${FRONTEND_SOURCES})
+include(${CMAKE_CURRENT_LIST_DIR}/Platform.cmake)
+add_library(arrowcubes_frontend STATIC ${PLATFORM_SHARED_SOURCES} ${PLATFORM_DESKTOP_SOURCES})
+arrowcubes_include_root(arrowcubes_frontend frontend ${PLATFORM_MAY_USE})
 target_include_directories(arrowcubes_frontend SYSTEM PRIVATE ${STB_INCLUDE_DIR})
 target_link_libraries(arrowcubes_frontend PUBLIC arrowcubes_core SDL2::SDL2 PkgConfig::GLES PkgConfig::EGL)
 

@@ -13,11 +13,9 @@ file(CREATE_LINK ${STB_INCLUDE_DIR}/stb ${WEB_STB}/stb SYMBOLIC)
 
 # The drawing, text, mixing and frame loop shared with the desktop; the
 # window, input and audio of the page.
-set(WEB_SHARED app/platform/FrameClock.cpp app/platform/FrontEnd.cpp app/platform/Font.cpp app/platform/Image.cpp
-    app/platform/MeshData.cpp app/platform/Mixer.cpp app/platform/PlayWatcher.cpp app/platform/SceneDrawList.cpp
-    app/platform/gl/GlRenderer.cpp)
-file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${WEB_SRC}/*.cpp)
-add_executable(arrowcubes_web ${WEB_SHARED} ${WEB_SOURCES})
+include(${CMAKE_CURRENT_LIST_DIR}/Platform.cmake)
+add_executable(arrowcubes_web ${PLATFORM_SHARED_SOURCES} ${PLATFORM_WEB_SOURCES})
+arrowcubes_include_root(arrowcubes_web web ${PLATFORM_MAY_USE})
 target_link_libraries(arrowcubes_web PRIVATE arrowcubes_core)
 target_include_directories(arrowcubes_web SYSTEM PRIVATE ${WEB_STB})
 set_target_properties(arrowcubes_web PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ARROWCUBES_WEB_DIR})

@@ -7,6 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
+# Warnings are errors in every build here (desktop, sanitizers, fuzz, web).
+export ARROWCUBES_WERROR=ON
 jobs="$(nproc)"
 
 bash tools/build.sh

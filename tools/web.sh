@@ -58,7 +58,7 @@ fi
 
 export NODE_PATH=/usr/share/nodejs
 # The rules tests are built for --test (and kept from then on); the page alone otherwise.
-options=(-DCMAKE_BUILD_TYPE=Release -DARROWCUBES_HEADLESS=ON -DARROWCUBES_BENCH=OFF)
+options=(-DCMAKE_BUILD_TYPE=Release -DARROWCUBES_HEADLESS=ON -DARROWCUBES_BENCH=OFF -DARROWCUBES_WERROR="${ARROWCUBES_WERROR:-OFF}")
 targets=(--target arrowcubes_web)
 if [ "$mode" = test ]; then
   options+=(-DARROWCUBES_TESTS=ON)

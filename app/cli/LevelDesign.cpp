@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <set>
 
-#include "board/ArrowModel.h"
-#include "board/LevelSearch.h"
-#include "lightmode/LightModel.h"
+#include "levels/ArrowModel.h"
+#include "levels/LevelSearch.h"
+#include "levels/LightModel.h"
 
 namespace cli {
 

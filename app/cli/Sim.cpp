@@ -21,7 +21,7 @@
 #include "engine/Error.h"
 #include "engine/Escape.h"
 #include "engine/Log.h"
-#include "engine/StandInAdService.h"
+#include "ads/StandInAdService.h"
 #include "engine/Store.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"

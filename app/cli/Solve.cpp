@@ -5,15 +5,15 @@
 #include <sstream>
 
 #include "app/setup/PlaySession.h"
-#include "board/ArrowModel.h"
-#include "board/LevelSearch.h"
+#include "levels/ArrowModel.h"
+#include "levels/LevelSearch.h"
 #include "board/SlidingCal.h"
 #include "engine/Assets.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
-#include "lightmode/LightModel.h"
+#include "levels/LightModel.h"
 #include "lightmode/LightRule.h"
 
 namespace cli {

@@ -10,7 +10,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
-#include "engine/StandInAdService.h"
+#include "ads/StandInAdService.h"
 
 namespace eng {
 class Scene;

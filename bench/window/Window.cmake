@@ -8,7 +8,7 @@ add_executable(arrowcubes_bare_window ${CMAKE_CURRENT_LIST_DIR}/BareWindow.cpp)
 target_link_libraries(arrowcubes_bare_window PRIVATE SDL2::SDL2 PkgConfig::GLES)
 
 add_executable(arrowcubes_window_bench ${CMAKE_CURRENT_LIST_DIR}/WindowBench.cpp)
-target_link_libraries(arrowcubes_window_bench PRIVATE arrowcubes_frontend)
+target_link_libraries(arrowcubes_window_bench PRIVATE arrowcubes_frontend arrowcubes_whole_tree)
 target_compile_definitions(arrowcubes_window_bench PRIVATE
   ARROWCUBES_BENCH_GAME="$<TARGET_FILE:arrowcubes>"
   ARROWCUBES_BENCH_BARE="$<TARGET_FILE:arrowcubes_bare_window>"

@@ -15,7 +15,7 @@
 #include "board/SlidingCal.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "engine/StandInAdService.h"
+#include "ads/StandInAdService.h"
 #include "engine/UI.h"
 #include "flow/GameData.h"
 #include "support/FreshLaunch.h"

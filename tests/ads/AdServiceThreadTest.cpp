@@ -20,7 +20,7 @@
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Scene.h"
-#include "engine/StandInAdService.h"
+#include "ads/StandInAdService.h"
 
 namespace {
 

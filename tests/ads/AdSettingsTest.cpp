@@ -105,7 +105,9 @@ TEST(AdSettings, EachProblemNamesTheFileLineAndSettingButNotTheValue) {
     ASSERT_EQ(s.problems.size(), 1u);
     EXPECT_NE(s.problems[0].find(r.problem), std::string::npos) << s.problems[0];
     EXPECT_EQ(s.problems[0].find(r.secret), std::string::npos) << s.problems[0];
-    if (!r.valid) EXPECT_NE(s.problems[0].find("rewarded videos are unavailable"), std::string::npos);
+    if (!r.valid) {
+      EXPECT_NE(s.problems[0].find("rewarded videos are unavailable"), std::string::npos);
+    }
   }
 }
 
@@ -175,9 +177,13 @@ TEST_F(AdSettingsFiles, AMalformedUserValueMakesVideosUnavailableWithOneLogLine)
 TEST_F(AdSettingsFiles, TheHomeFolderWhenNoConfigFolderIsSet) {
   ::unsetenv("XDG_CONFIG_HOME");
   const char* home = std::getenv("HOME");
-  if (home && *home) EXPECT_EQ(AdSettings::UserFile(), fs::path(home) / ".config" / "arrowcubes" / "ads.cfg");
+  if (home && *home) {
+    EXPECT_EQ(AdSettings::UserFile(), fs::path(home) / ".config" / "arrowcubes" / "ads.cfg");
+  }
   ::setenv("XDG_CONFIG_HOME", "relative/dir", 1);  // not absolute: ignored
-  if (home && *home) EXPECT_EQ(AdSettings::UserFile(), fs::path(home) / ".config" / "arrowcubes" / "ads.cfg");
+  if (home && *home) {
+    EXPECT_EQ(AdSettings::UserFile(), fs::path(home) / ".config" / "arrowcubes" / "ads.cfg");
+  }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/AdService.h"
+#include "ads/AdService.h"
 
 class FakeAdService : public eng::AdService {
  public:

@@ -13,7 +13,7 @@
 #include "app/cli/LevelDesign.h"
 #include "app/cli/LevelReport.h"
 #include "app/cli/Solve.h"
-#include "board/ArrowModel.h"
+#include "levels/ArrowModel.h"
 #include "engine/Assets.h"
 #include "engine/Error.h"
 #include "flow/GameData.h"

@@ -5,7 +5,7 @@
 #include "engine/Audio.h"
 #include "engine/Haptics.h"
 #include "engine/Scene.h"
-#include "engine/StandInAdService.h"
+#include "ads/StandInAdService.h"
 #include "flow/CanvasUI.h"
 #include "flow/ChooseLevel.h"
 #include "support/FreshLaunch.h"

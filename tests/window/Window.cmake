@@ -7,7 +7,7 @@ endif()
 
 file(GLOB WINDOW_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 add_executable(arrowcubes_window_tests ${WINDOW_TEST_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/../support/TestMain.cpp)
-target_link_libraries(arrowcubes_window_tests PRIVATE arrowcubes_frontend GTest::gtest GTest::gmock)
+target_link_libraries(arrowcubes_window_tests PRIVATE arrowcubes_frontend arrowcubes_whole_tree GTest::gtest GTest::gmock)
 target_include_directories(arrowcubes_window_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/.. ${STB_INCLUDE_DIR})
 target_compile_definitions(arrowcubes_window_tests PRIVATE
   ARROWCUBES_TEST_FONT="${ARROWCUBES_FONT_FILE}"

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "app/cli/Solve.h"
-#include "board/ArrowModel.h"
+#include "levels/ArrowModel.h"
 #include "support/LevelText.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/AdService.h"
+#include "ads/AdService.h"
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #define ARROWCUBES_AD_THREADS 0

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "app/cli/Solve.h"
-#include "lightmode/LightModel.h"
+#include "levels/LightModel.h"
 #include "support/LevelText.h"
 
 namespace {

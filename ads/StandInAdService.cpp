@@ -1,4 +1,4 @@
-#include "engine/StandInAdService.h"
+#include "ads/StandInAdService.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "lightmode/LightModel.h"
+#include "levels/LightModel.h"
 
 #include "board/LocalData.h"
 #include "engine/Error.h"

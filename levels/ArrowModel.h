@@ -105,7 +105,7 @@ class ArrowBoard {
 
 }  // namespace model
 
-#include "board/LevelSearch.h"
+#include "levels/LevelSearch.h"
 
 namespace model {
 

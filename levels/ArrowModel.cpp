@@ -1,4 +1,4 @@
-#include "board/ArrowModel.h"
+#include "levels/ArrowModel.h"
 
 #include <algorithm>
 #include <queue>
