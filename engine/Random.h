@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace eng {
 
@@ -20,6 +22,12 @@ class Random {
   int Range(int min, int max) {
     if (max <= min) return min;
     return min + static_cast<int>(gen_() % static_cast<uint64_t>(max - min));
+  }
+  // The items in a random order (the standard shuffle's order differs
+  // between libraries).
+  template <class T>
+  void Shuffle(std::vector<T>& items) {
+    for (size_t i = items.size(); i > 1; --i) std::swap(items[i - 1], items[static_cast<size_t>(Range(0, static_cast<int>(i)))]);
   }
 
  private:

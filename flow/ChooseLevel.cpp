@@ -10,6 +10,7 @@
 #include "engine/Scene.h"
 #include "engine/UI.h"
 #include "flow/ChapterItem.h"
+#include "flow/DailyRecord.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
 #include "flow/PlayerData.h"
@@ -121,6 +122,7 @@ bool ChooseLevel::CanBuild(GameManage* game, int mode, int level) {
 }
 
 void ChooseLevel::ItemChoose(int num) {
+  DailyRecord::Leave(gmsp.get());
   const int level = num + chapternum * 10 - 10;
   if (!CanBuild(gmsp.get(), nowgamemode, level)) {
     // Choosing it would clear the board and build nothing: the board, the

@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
+#include "flow/DailyRecord.h"
 #include "flow/GameData.h"
 #include "flow/PlayerData.h"
 #include "lightmode/LightRule.h"
@@ -146,6 +147,12 @@ void GameManage::ShowNextLevel() {
   ++nextLevelShown;
   Show(nextNode, true);
   if (AudioManager* sound = AudioData::GetInstance()->audiosp.get()) sound->PlaySoundByName("victory");
+  if (DailyRecord::OnWin()) {
+    // The day's level is kept as won; it moves no level progress on.
+    Show(nextbtn, false);
+    Show(returnbtn, true);
+    return;
+  }
   GameData* state = GameData::GetInstance();
   PlayerData* progress = PlayerData::GetInstance();
   const int mode = state->nowgamemode;

@@ -35,6 +35,12 @@ constexpr Row kRows[] = {
     {"menu.levelItem", "第{0}关", "Level {0}"},
     {"menu.videoUnlock", "看视频解锁", "Watch a video to unlock"},
     {"common.close", "关闭", "Close"},
+    // The daily level's page
+    {"daily.title", "每日挑战", "Daily challenge"},
+    {"daily.play", "开始今日挑战", "Play today's level"},
+    {"daily.streak", "连续 {0} 天", "{0}-day streak"},
+    {"daily.dayWon", "{0}  已过关", "{0}  cleared"},
+    {"daily.dayOpen", "{0}  未过关", "{0}  not cleared"},
     {"common.back", "返回", "Back"},
     // Settings
     {"settings.title", "设置", "Settings"},

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/Daily.h"
 #include "app/cli/Generate.h"
 #include "app/cli/LevelReport.h"
 #include "app/cli/Options.h"
@@ -27,6 +28,7 @@ constexpr const char* kUsage = R"(usage: arrowcubes [options]                 th
        arrowcubes solve --level-file PATH       taps that win a level, searched headless
        arrowcubes generate ...                  new levels, proven winnable (generate --help)
        arrowcubes levels --report               the measured table of the shipped levels
+       arrowcubes daily --date YYYY-MM-DD       the day's level file (daily --help)
 
 The game opens on the mode's saved level (level 1 at first).
 
@@ -71,6 +73,7 @@ int Main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "solve") == 0) return ::cli::RunSolve(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "generate") == 0) return ::cli::RunGenerate(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "levels") == 0) return ::cli::RunLevels(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "daily") == 0) return ::cli::RunDaily(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "--pieces-sheet") == 0) {
     if (argc != 3 || argv[2][0] == 0) return Bad("--pieces-sheet needs a path and nothing else");
 #if ARROWCUBES_WITH_WINDOW

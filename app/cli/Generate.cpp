@@ -8,13 +8,14 @@
 #include "app/cli/Solve.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 
 namespace cli {
 
 std::vector<GeneratedLevel> GenerateLevels(const GenerateOptions& o, const std::vector<std::string>& avoid) {
   std::vector<GeneratedLevel> out;
   std::set<std::string> seen(avoid.begin(), avoid.end());
-  std::mt19937_64 rng(o.seed);
+  eng::Random rng(o.seed);
   for (int t = 0; t < o.tries && static_cast<int>(out.size()) < o.count; ++t) {
     const int level = o.firstLevel + static_cast<int>(out.size());
     const std::string text = o.mode == 2 ? MakeLightCandidate(o.light, rng, level) : MakeArrowCandidate(o.arrow, rng, level);

@@ -4,11 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "app/cli/Options.h"
+#include "levels/LevelMaker.h"
+#include "levels/PlayerModels.h"
 
 namespace cli {
 
@@ -34,6 +35,10 @@ struct LevelMeasure {
 // malformed level.
 LevelMeasure MeasureLevel(const std::string& text, int mode, int playouts, uint64_t seed, long maxStates);
 
+// The player models of the level, rooms apart (model::MeasureArrowPlayers).
+// Throws eng::Error on a malformed level.
+model::LevelPlayers MeasurePlayers(const std::string& text, int mode, long maxBoards);
+
 // One random playout as MeasureLevel plays them, with its line of taps.
 struct RandomPlayout {
   std::vector<Tap> line;
@@ -50,34 +55,10 @@ std::string SizeText(const std::string& text, int mode);
 // The same board up to mirroring and turning gives the same text.
 std::string CanonicalBoard(const std::string& text, int mode);
 
-struct ArrowRecipe {
-  int rows = 7, cols = 7;
-  int groups = 6;       // arrow groups
-  int maxGroupSize = 3;
-  int walls = 0;        // fixed walls
-  int movingWalls = 0;  // blocks of moving walls
-  int bombs = 0;
-  int facing = 0;       // pairs of groups set face to face on one line, to make traps
-  // Rooms walled apart, down and across: the counts above are per room.
-  int roomRows = 1, roomCols = 1;
-  // With rooms: each room, alone, is won with at least this many taps more
-  // than it has groups (0: rooms are filled at random).
-  int roomMinExtra = 0;
-};
-struct LightRecipe {
-  int rows = 4, cols = 4;
-  int cubes = 10;
-  int dark = 0;   // of the cubes, how many start dark (camp 1)
-  int camp3 = 0;  // and of camps 3, 4 and 5
-  int camp4 = 0;
-  int camp5 = 0;
-};
-
-// A random candidate in the shipped format, labelled as level `level`.
-std::string MakeArrowCandidate(const ArrowRecipe& r, std::mt19937_64& rng, int level);
-std::string MakeLightCandidate(const LightRecipe& r, std::mt19937_64& rng, int level);
-
-// The shipped format of a grid of cell texts.
-std::string LevelText(int level, const std::vector<std::vector<std::string>>& cells);
+using model::ArrowRecipe;
+using model::LevelText;
+using model::LightRecipe;
+using model::MakeArrowCandidate;
+using model::MakeLightCandidate;
 
 }  // namespace cli

@@ -26,6 +26,19 @@ std::string Pct(double share) {
   return buf;
 }
 
+std::string Fixed(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", v);
+  return buf;
+}
+
+std::string Restarts(double chance) {
+  if (chance <= 0) return "never won";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", model::PlayerChances::Restarts(chance));
+  return buf;
+}
+
 std::string LineUses(const LevelMeasure& m) {
   std::string s;
   auto add = [&](int n, const char* what) {
@@ -93,6 +106,7 @@ std::vector<ReportRow> MeasureShippedLevels() {
       r.size = SizeText(text, mode);
       r.mechanics = Mechanics(text, mode);
       r.measure = MeasureLevel(text, mode, kReportPlayouts, static_cast<uint64_t>(mode * 1000 + level), 20000000);
+      r.players = MeasurePlayers(text, mode, kReportMaxBoards);
       rows.push_back(r);
     }
   return rows;
@@ -110,50 +124,75 @@ std::string ReportMarkdown(const std::vector<ReportRow>& rows, const std::string
       "model, which is checked against the game; *states* the boards the solver visited; *the line* what the shortest line makes happen on the way "
       "(cubes knocked into a wall, cubes run over by a moving wall, bombs set off by another bomb).\n\n";
   if (!plotFile.empty()) s += "![The difficulty curve of both modes](" + plotFile + ")\n\n";
+  s += "*Look-ahead*, *never-strand* and *random (exact)* are the exact win chances of three players over every "
+       "board the level can reach, rooms that never meet apart and multiplied: one who taps at random among the taps "
+       "that change the board; one who looks " + std::to_string(model::kLookAheadTaps) +
+       " taps ahead and never taps into a board that is then stuck whatever follows; one who never leaves a cube "
+       "locked for good (groups that stop each other face to face with nothing to blast, crush or knock them; light "
+       "mode: a dark cube with no neighbour). *Restarts* are 1 / chance - 1 for the look-ahead player. *Boards* are the "
+       "boards of those graphs. *Late decisions* count the boards of the shortest line where a losing tap shows only two or more taps later. In "
+       "light mode every tap takes one cube, so par is the cube count: the look-ahead chance stands in its place.\n\n";
   // Chapter by chapter.
-  s += "## By chapter\n\n| Mode | Chapter | Levels | Mean par | Mean groups | Mean pieces | Mean random wins | Most random wins | Most states |\n"
-       "|---|---|---|---|---|---|---|---|---|\n";
+  s += "## By chapter\n\n| Mode | Chapter | Levels | Mean par | Mean groups | Mean pieces | Mean random wins | "
+       "Mean look-ahead | Most look-ahead | Mean never-strand | Mean late decisions | Most rooms | Most states |\n"
+       "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
   for (int mode = 1; mode <= 2; ++mode)
     for (int ch = 1; ch <= 11; ++ch) {
       std::vector<const ReportRow*> in;
       for (const ReportRow& r : rows)
         if (r.mode == mode && (r.level - 1) / 10 + 1 == ch) in.push_back(&r);
       if (in.empty()) continue;
-      double par = 0, groups = 0, pieces = 0, share = 0, most = 0;
+      double par = 0, groups = 0, pieces = 0, share = 0, ahead = 0, mostAhead = 0, strand = 0, late = 0;
       long states = 0;
+      size_t rooms = 0;
       for (const ReportRow* r : in) {
         par += r->measure.par;
         pieces += r->measure.pieces;
         groups += r->measure.groups;
         share += r->measure.randomShare();
-        most = std::max(most, r->measure.randomShare());
+        ahead += r->players.level.lookAhead;
+        mostAhead = std::max(mostAhead, r->players.level.lookAhead);
+        strand += r->players.level.neverStrand;
+        late += r->players.level.lateDecisions;
+        rooms = std::max(rooms, r->players.rooms.size());
         states = std::max(states, r->measure.states);
       }
       const double n = static_cast<double>(in.size());
-      char buf[200];
-      std::snprintf(buf, sizeof buf, "| %d | %d | %zu | %.1f | %.1f | %.1f | %s | %s | %ld |\n", mode, ch, in.size(),
-                    par / n, groups / n, pieces / n, Pct(share / n).c_str(), Pct(most).c_str(), states);
+      char buf[300];
+      std::snprintf(buf, sizeof buf, "| %d | %d | %zu | %s | %.1f | %.1f | %s | %s | %s | %s | %.1f | %zu | %ld |\n", mode,
+                    ch, in.size(), mode == 2 ? "-" : Fixed(par / n).c_str(), groups / n, pieces / n,
+                    Pct(share / n).c_str(), Pct(ahead / n).c_str(), Pct(mostAhead).c_str(), Pct(strand / n).c_str(),
+                    late / n, rooms, states);
       s += buf;
     }
-  s += "\n## Every level\n\n| Mode | Level | Size | Mechanics | Groups | Pieces | Par | Random wins | States | The line |\n"
-       "|---|---|---|---|---|---|---|---|---|---|\n";
+  s += "\n## Every level\n\n| Mode | Level | Size | Mechanics | Groups | Pieces | Par | Random wins | Random (exact) | "
+       "Look-ahead | Restarts | Never-strand | Late decisions | Rooms | Boards | States | The line |\n"
+       "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
   for (const ReportRow& r : rows) {
+    const model::PlayerChances& p = r.players.level;
+    const bool known = p.complete;
+    const std::string par = !r.measure.won ? std::string("no win") : r.mode == 2 ? std::string("-") : std::to_string(r.measure.par);
     s += "| " + std::to_string(r.mode) + " | " + std::to_string(r.level) + " | " + r.size + " | " + r.mechanics +
-         " | " + std::to_string(r.measure.groups) + " | " + std::to_string(r.measure.pieces) + " | " +
-         (r.measure.won ? std::to_string(r.measure.par) : std::string("no win")) + " | " +
-         Pct(r.measure.randomShare()) + " | " + std::to_string(r.measure.states) + " | " + LineUses(r.measure) + " |\n";
+         " | " + std::to_string(r.measure.groups) + " | " + std::to_string(r.measure.pieces) + " | " + par + " | " +
+         Pct(r.measure.randomShare()) + " | " + (known ? Pct(p.random) : "?") + " | " +
+         (known ? Pct(p.lookAhead) : "?") + " | " + (known ? Restarts(p.lookAhead) : "?") + " | " +
+         (known ? Pct(p.neverStrand) : "?") + " | " + (known ? std::to_string(p.lateDecisions) : "?") + " | " +
+         std::to_string(r.players.rooms.size()) + " | " + std::to_string(p.boards) + " | " + std::to_string(r.measure.states) + " | " +
+         LineUses(r.measure) + " |\n";
   }
   return s;
 }
 
 std::string PlotData(const std::vector<ReportRow>& rows) {
-  std::string s = "# mode level par random-win-percent states\n";
+  std::string s = "# mode level par random-win-percent states look-ahead-percent never-strand-percent exact-random-percent\n";
   for (int mode = 1; mode <= 2; ++mode) {
     for (const ReportRow& r : rows) {
       if (r.mode != mode) continue;
       char buf[120];
-      std::snprintf(buf, sizeof buf, "%d %d %d %.1f %ld\n", r.mode, r.level, r.measure.par,
-                    100.0 * r.measure.randomShare(), r.measure.states);
+      const model::PlayerChances& p = r.players.level;
+      std::snprintf(buf, sizeof buf, "%d %d %d %.1f %ld %.1f %.1f %.1f\n", r.mode, r.level, r.measure.par,
+                    100.0 * r.measure.randomShare(), r.measure.states, 100.0 * p.lookAhead, 100.0 * p.neverStrand,
+                    100.0 * p.random);
       s += buf;
     }
     s += "\n\n";  // one data block per mode
@@ -163,17 +202,24 @@ std::string PlotData(const std::vector<ReportRow>& rows) {
 
 namespace {
 
-constexpr const char* kPlotScript = R"gp(set terminal pngcairo size 1200,800 font ",12"
+constexpr const char* kPlotScript = R"gp(set terminal pngcairo size 1200,1200 font ",12"
 set output PNG
-set multiplot layout 2,1
+set multiplot layout 3,1
 set grid
 set key outside right
 set xlabel "level"
-set ylabel "random tap orders that win (%)"
 set yrange [0:105]
 set xtics 10
-plot DATA index 0 using 2:4 with linespoints pt 7 ps 0.6 title "arrow mode", \
-     DATA index 1 using 2:4 with linespoints pt 5 ps 0.6 title "light mode"
+set ylabel "arrow mode: wins (%)"
+plot DATA index 0 using 2:6 with linespoints pt 7 ps 0.6 title "look-ahead 3", \
+     DATA index 0 using 2:7 with linespoints pt 9 ps 0.6 title "never-strand", \
+     DATA index 0 using 2:8 with linespoints pt 5 ps 0.5 title "random (exact)", \
+     DATA index 0 using 2:4 with points pt 1 ps 0.6 title "random playouts"
+set ylabel "light mode: wins (%)"
+plot DATA index 1 using 2:6 with linespoints pt 7 ps 0.6 title "look-ahead 3", \
+     DATA index 1 using 2:7 with linespoints pt 9 ps 0.6 title "never-strand", \
+     DATA index 1 using 2:8 with linespoints pt 5 ps 0.5 title "random (exact)", \
+     DATA index 1 using 2:4 with points pt 1 ps 0.6 title "random playouts"
 set ylabel "par (fewest taps that win)"
 set autoscale y
 plot DATA index 0 using 2:3 with linespoints pt 7 ps 0.6 title "arrow mode", \

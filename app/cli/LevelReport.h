@@ -29,7 +29,10 @@ struct ReportRow {
   std::string size;
   std::string mechanics;
   LevelMeasure measure;
+  model::LevelPlayers players;
 };
+// Boards a room's graph may hold in the report before its players are left undecided.
+constexpr long kReportMaxBoards = 3000000;
 std::vector<ReportRow> MeasureShippedLevels();
 // The Markdown page and the plot's data (mode, level, par, random-win percent, states).
 std::string ReportMarkdown(const std::vector<ReportRow>& rows, const std::string& plotFile);

@@ -17,6 +17,7 @@
 #include "app/setup/UiPaths.h"
 #include "board/LocalData.h"
 #include "board/SlidingCal.h"
+#include "levels/DailyLevel.h"
 #include "engine/Assets.h"
 #include "engine/Error.h"
 #include "engine/Escape.h"
@@ -36,7 +37,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "usage: arrowcubes sim [--mode 1|2] (--level N | --level-file PATH) [--tap ROW,COL[@T]]...\n"
+    "usage: arrowcubes sim [--mode 1|2] (--level N | --level-file PATH | --daily YYYY-MM-DD)\n"
+    "                      [--tap ROW,COL[@T]]...\n"
     "                      [--click PATH[@T]]... [--ui]\n"
     "                      [--dt SECONDS] [--screen WxH] [--max-seconds S] [--store PATH]\n"
     "                      [--video reward|closed|nofill|playfail]\n"
@@ -129,6 +131,7 @@ int RunSim(int argc, char** argv) {
   LevelOptions opt;
   bool listUi = false;
   std::optional<std::string> video;
+  std::optional<std::string> daily;  // the day's level in place of a shipped one
   try {
     for (size_t i = 0; i < args.size(); ++i) {
       if (args[i] == "--help" || args[i] == "-h") {
@@ -140,10 +143,15 @@ int RunSim(int argc, char** argv) {
         continue;
       }
       if (ParseVideoOption(args, i, video)) continue;
+      if (args[i] == "--daily") {
+        daily = OptionValue(args, i);
+        continue;
+      }
       if (!ParseLevelOption(args, i, opt)) throw UsageError("unknown option \"" + args[i] + "\"");
     }
-    if (opt.level && opt.levelFile) throw UsageError("give --level or --level-file, not both");
-    if (!opt.level && !opt.levelFile) throw UsageError("give --level N or --level-file PATH");
+    if ((opt.level ? 1 : 0) + (opt.levelFile ? 1 : 0) + (daily ? 1 : 0) > 1)
+      throw UsageError("give one of --level, --level-file and --daily");
+    if (!opt.level && !opt.levelFile && !daily) throw UsageError("give --level N, --level-file PATH or --daily YYYY-MM-DD");
     CheckTapTimes(opt);
   } catch (const UsageError& e) {
     return Fail(std::string(e.what()) + " (arrowcubes sim --help)");
@@ -155,7 +163,10 @@ int RunSim(int argc, char** argv) {
   // Told with the log's lines at the end, so that a failure stays one line.
   std::string warning;
   try {
-    if (opt.levelFile) {
+    if (daily) {
+      sceneOpt.levelText = model::MakeDailyLevel(model::ParseDate(*daily), opt.mode).text;
+      sceneOpt.levelSource = "daily level of " + *daily;
+    } else if (opt.levelFile) {
       sceneOpt.levelText = eng::Assets::ReadTextFile(*opt.levelFile, eng::Assets::kMaxLevelFileSize);
       sceneOpt.levelSource = *opt.levelFile;
       warning = EmptyLastRowWarning(*sceneOpt.levelText, *opt.levelFile);

@@ -1,8 +1,10 @@
 #include "app/setup/MenuScene.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "app/setup/DailyPanel.h"
 #include "app/setup/UiParts.h"
 #include "engine/GameObject.h"
 #include "engine/Haptics.h"
@@ -18,6 +20,7 @@
 #include "flow/LevelItem.h"
 #include "scene/MapScripts.h"
 #include "services/Drag.h"
+#include "services/Texts.h"
 
 namespace setup {
 
@@ -286,18 +289,26 @@ void BuildMenus(eng::Scene& s, GameObject* canvas, GameManage* game) {
   Button(s, bar, "settingopen", "设置", {330, 0, 0}, {290, 160}, kGold, kDarkInk, {});
 
   // Mode panel.
-  GameObject* modeBox = DimPanel(s, canvas, "GameMode", "选择模式", {860, 900});
+  GameObject* modeBox = DimPanel(s, canvas, "GameMode", "选择模式", {860, 1100});
   GameObject* modePanel = modeBox->parent();
   auto* gameMode = modePanel->AddComponent<GameMode>();
   eng::Ref<GameMode> gm(gameMode);
-  Button(s, modeBox, "mode1", "箭头模式", {0, 130, 0}, {640, 190}, kGold, kDarkInk, [gm] {
+  Button(s, modeBox, "mode1", "箭头模式", {0, 250, 0}, {640, 190}, kGold, kDarkInk, [gm] {
     if (gm) gm->ComdeChoose(1);
   });
-  Button(s, modeBox, "mode2", "光影模式", {0, -110, 0}, {640, 190}, kGold, kDarkInk, [gm] {
+  Button(s, modeBox, "mode2", "光影模式", {0, 30, 0}, {640, 190}, kGold, kDarkInk, [gm] {
     if (gm) gm->ComdeChoose(2);
   });
   eng::ObjRef modeObj(modePanel);
-  Button(s, modeBox, "CloseMode", "关闭", {0, -330, 0}, {360, 150}, {0.85f, 0.87f, 0.92f, 1}, kDarkInk,
+  // The daily level: its page, opened from here.
+  auto openDaily = std::make_shared<std::function<void()>>();
+  BuildDailyPanel(s, canvas, game, ui, *openDaily);
+  Button(s, modeBox, "daily", texts::Get("daily.title"), {0, -190, 0}, {640, 190}, kGold, kDarkInk,
+         [uiRef, modeObj, openDaily] {
+           if (uiRef) uiRef->CloseInter(modeObj.get());
+           if (*openDaily) (*openDaily)();
+         });
+  Button(s, modeBox, "CloseMode", "关闭", {0, -420, 0}, {360, 150}, {0.85f, 0.87f, 0.92f, 1}, kDarkInk,
          [uiRef, modeObj] {
            if (uiRef) uiRef->CloseInter(modeObj.get());
          });

@@ -1,0 +1,70 @@
+#include "levels/PlayerModels.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+model::LevelPlayers Light(const char* level, int lookAhead = model::kLookAheadTaps) {
+  return model::MeasureLightPlayers(model::ParseLightLevel(level, "level"), 100000, lookAhead);
+}
+
+// Three lit cubes in a row: the middle one first darkens both ends with nothing
+// left to light them (lost at once); an end first always wins (the other end
+// lights the middle again). Random: 2 of 3 first taps win.
+TEST(PlayerModels, ThreeInARowLosesOnlyToTheMiddleTap) {
+  const model::PlayerChances p = Light("h\nh,2,2,2").level;
+  ASSERT_TRUE(p.complete);
+  EXPECT_DOUBLE_EQ(p.random, 2.0 / 3);
+  EXPECT_DOUBLE_EQ(p.lookAhead, 1);    // the lost board is seen and avoided
+  EXPECT_DOUBLE_EQ(p.neverStrand, 1);  // the middle tap leaves two dark cubes alone
+  EXPECT_EQ(p.par, 3);
+  EXPECT_EQ(p.line, (std::vector<std::pair<int, int>>{{0, 0}, {0, 2}, {0, 1}}));
+  EXPECT_EQ(p.lateDecisions, 0);  // the loss shows at once
+  EXPECT_DOUBLE_EQ(model::PlayerChances::Restarts(p.random), 0.5);
+}
+
+// Lit, lit, dark, lit. The first end wins whatever follows; the last end
+// leaves three lit in a row, won unless the middle is tapped; the second cube
+// leaves two taps that both lose at once. A player looking one tap ahead sees
+// the loss only after the second cube, so takes it a third of the time.
+TEST(PlayerModels, TheHorizonDecidesWhichLossesArePassedBy) {
+  const model::PlayerChances one = Light("h\nh,2,2,1,2", 1).level, three = Light("h\nh,2,2,1,2").level;
+  EXPECT_DOUBLE_EQ(one.lookAhead, 2.0 / 3);
+  EXPECT_DOUBLE_EQ(three.lookAhead, 1);
+  EXPECT_DOUBLE_EQ(three.random, (1 + 0 + 2.0 / 3) / 3);
+  EXPECT_DOUBLE_EQ(three.neverStrand, 1);  // the second cube leaves the first one dark alone
+  EXPECT_EQ(three.par, 4);
+  // Four lit in a row cannot be won: no player wins, and there is no par.
+  const model::PlayerChances dead = Light("h\nh,2,2,2,2").level;
+  EXPECT_EQ(dead.random + dead.lookAhead + dead.neverStrand, 0);
+  EXPECT_EQ(dead.par, 0);
+}
+
+TEST(PlayerModels, TooManyBoardsLeaveTheFiguresUndecided) {
+  const model::LevelPlayers lp = model::MeasureLightPlayers(model::ParseLightLevel("h\nh,2,2,2\nh,2,2,2", "level"), 5);
+  EXPECT_FALSE(lp.level.complete);
+}
+
+// What the never-strand player counts as locked for good: groups that stop
+// each other with no gap, unless a blast, a moving wall or a group that can
+// still move may reach them.
+TEST(PlayerModels, LockedCubesAreThoseNothingCanFree) {
+  const struct {
+    const char* level;
+    int locked;
+  } cases[] = {
+      {"h\nh,0,3,1,0", 2},                   // face to face
+      {"h\nh,3,0,1", 0},                     // a gap: not yet
+      {"h\nh,0,3,1,0\nh,0,0,11,0", 0},       // a bomb beside may blast them
+      {"h\nh,0,3,1\nh,0,0,0\nh,0,0,7", 0},   // a moving wall heads up through one
+      {"h\nh,0,3,1\nh,0,0,0\nh,0,2,0", 0},   // a group heading at them may knock one loose
+      {"h\nh,3,3,1,0\nh,0,0,0,0", 3},        // a group of two locked by one cube
+      {"h\nh,3,0,0\nh,0,3,1", 2},            // one pair locked, a free cube beside
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(model::LockedCubes(model::ArrowBoard(model::ParseArrowLevel(c.level, "level"))), c.locked) << c.level;
+  // Light mode: a dark cube with no neighbour can never be lit.
+  EXPECT_EQ(model::LockedCubes(model::LightBoard(model::ParseLightLevel("h\nh,1,0,2\nh,0,0,1", "level"))), 1);
+}
+
+}  // namespace
