@@ -4,6 +4,7 @@
 // none of camp 2 or 3. Lines found with it are proven through the real game.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,8 @@ class LightBoard {
  public:
   using MoveType = LightMove;
   LightBoard() = default;
+  // Also a board as it stands in play: its camps now. Throws eng::Error on a
+  // size outside 1 to 21 or a camp outside 0 to 5.
   explicit LightBoard(const LightGrid& grid);
 
   int rows() const { return rows_; }
@@ -43,8 +46,13 @@ class LightBoard {
   void Tap(int row, int col);
   std::string Key() const { return Codes(); }
   std::string Codes() const;
+  // The camps as bytes, for a search to keep (half a byte a cell); all of it tells boards apart.
+  size_t Encode(std::vector<uint8_t>& out) const;
+  void Decode(const uint8_t* bytes, size_t length);
 
  private:
+  bool Lost() const;
+
   int rows_ = 0, cols_ = 0;
   std::vector<signed char> code_;
   int left_ = 0;
