@@ -39,70 +39,10 @@ bool IsMovingWall(int code) { return code >= 6 && code <= 9; }
 bool CubeStop(int code) { return IsCube(code) || code == 11; }
 bool WallStop(int code) { return IsWall(code) || code == 11; }
 
-std::string Where(const std::string& source, size_t line, size_t cell) {
-  return source + " line " + std::to_string(line + 1) + " cell " + std::to_string(cell + 1);
-}
-
-bool WholeNumber(std::string_view s, int& out) {
-  if (s.empty()) return false;
-  size_t i = 0;
-  bool neg = false;
-  if (s[0] == '-' || s[0] == '+') {
-    neg = s[0] == '-';
-    i = 1;
-  }
-  if (i == s.size()) return false;
-  long v = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    v = v * 10 + (s[i] - '0');
-    if (v > 1000000) return false;
-  }
-  out = static_cast<int>(neg ? -v : v);
-  return true;
-}
-
 }  // namespace
 
 ArrowGrid ParseArrowLevel(std::string_view text, const std::string& source) {
-  const std::vector<std::string> lines = LocalData::SplitLines(text);
-  if (lines.size() < 2)
-    throw eng::Error(source + ": only " + std::to_string(lines.size()) +
-                     " line; a level needs a header line and at least one row");
-  ArrowGrid g;
-  g.rows = static_cast<int>(lines.size()) - 1;
-  g.cols = static_cast<int>(LocalData::SplitCells(lines[1]).size()) - 1;
-  if (g.cols > kMaxLength || g.rows > kMaxLength)
-    throw eng::Error(source + ": a board of " + std::to_string(g.rows) + " x " + std::to_string(g.cols) +
-                     "; a board has at most " + std::to_string(kMaxLength) + " rows and columns");
-  g.codes.assign(static_cast<size_t>(g.rows * std::max(g.cols, 0)), 0);
-  for (size_t r = 1; r < lines.size(); ++r) {
-    const std::vector<std::string> cells = LocalData::SplitCells(lines[r]);
-    if (cells.size() < 2) continue;
-    for (size_t i = 1; i < cells.size(); ++i) {
-      if (static_cast<int>(i) > g.cols)
-        throw eng::Error(Where(source, r, i) + ": the line has " + std::to_string(cells.size()) +
-                         " cells, more than the " + std::to_string(g.cols + 1) + " of line 2 (the first row)");
-      const std::string& cell = cells[i];
-      const size_t colon = cell.find(':');
-      const std::string_view first = std::string_view(cell).substr(0, colon);
-      int code = 0;
-      if (!WholeNumber(first, code))
-        throw eng::Error(Where(source, r, i) + ": \"" + std::string(first) + "\" is not a whole number");
-      if (code == 6) {
-        int d = 0;
-        if (colon == std::string::npos)
-          throw eng::Error(Where(source, r, i) + ": \"" + cell + "\" is a moving wall without a direction (6:1 to 6:4)");
-        std::string_view rest = std::string_view(cell).substr(colon + 1);
-        rest = rest.substr(0, rest.find(':'));
-        if (!WholeNumber(rest, d) || d < 1 || d > 4)
-          throw eng::Error(Where(source, r, i) + ": \"" + cell + "\": the direction is not 1 to 4");
-        code = 5 + d;
-      }
-      g.codes[(r - 1) * static_cast<size_t>(g.cols) + (i - 1)] = code;
-    }
-  }
-  return g;
+  return levelfile::ReadArrowLevel(text, source);
 }
 
 struct ArrowBoard::Event {

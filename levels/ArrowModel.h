@@ -12,16 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "board/LevelReader.h"
+
 namespace model {
 
 // The cell codes of a level file, row first. Throws eng::Error naming the
 // source, line and cell when the text is outside the arrow-mode grammar.
-struct ArrowGrid {
-  int rows = 0;
-  int cols = 0;
-  std::vector<int> codes;
-  int at(int r, int c) const { return codes[static_cast<size_t>(r * cols + c)]; }
-};
+using ArrowGrid = levelfile::Grid;
 ArrowGrid ParseArrowLevel(std::string_view text, const std::string& source);
 
 struct ArrowMove {

@@ -10,28 +10,7 @@ constexpr int kMaxLength = 21;
 }  // namespace
 
 LightGrid ParseLightLevel(std::string_view text, const std::string& source) {
-  const std::vector<std::string> lines = LocalData::SplitLines(text);
-  if (lines.size() < 2)
-    throw eng::Error(source + ": only " + std::to_string(lines.size()) +
-                     " line; a level needs a header line and at least one row");
-  LightGrid g;
-  g.rows = static_cast<int>(lines.size()) - 1;
-  g.cols = static_cast<int>(LocalData::SplitCells(lines[1]).size()) - 1;
-  if (g.cols < 1) throw eng::Error(source + " line 2: no cells after the row label");
-  g.codes.assign(static_cast<size_t>(g.rows * g.cols), 0);
-  for (size_t r = 1; r < lines.size(); ++r) {
-    const std::vector<std::string> cells = LocalData::SplitCells(lines[r]);
-    for (size_t i = 1; i < cells.size(); ++i) {
-      const std::string where = source + " line " + std::to_string(r + 1) + " cell " + std::to_string(i + 1);
-      if (static_cast<int>(i) > g.cols)
-        throw eng::Error(where + ": the line has more cells than the " + std::to_string(g.cols + 1) + " of line 2");
-      const std::string first = cells[i].substr(0, cells[i].find(':'));
-      if (first.size() != 1 || first[0] < '0' || first[0] > '5')
-        throw eng::Error(where + ": \"" + cells[i] + "\" is not a camp 0 to 5");
-      g.codes[(r - 1) * static_cast<size_t>(g.cols) + (i - 1)] = first[0] - '0';
-    }
-  }
-  return g;
+  return levelfile::ReadLightLevel(text, source);
 }
 
 LightBoard::LightBoard(const LightGrid& grid) : rows_(grid.rows), cols_(grid.cols) {

@@ -9,13 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "board/LevelReader.h"
+
 namespace model {
 
-struct LightGrid {
-  int rows = 0;
-  int cols = 0;
-  std::vector<int> codes;  // camp codes, row first
-};
+using LightGrid = levelfile::Grid;  // camp codes, row first
 // Throws eng::Error naming the source, line and cell when the text is outside
 // the light-mode grammar (a camp 0 to 5, optionally followed by ':' and text).
 LightGrid ParseLightLevel(std::string_view text, const std::string& source);

@@ -136,7 +136,7 @@ TEST_F(SolveCommand, BadInputIsAnErrorNotANoWin) {
       {"folder", dir.string(), "is a folder"},
       {"missing", (dir / "none.csv").string(), "cannot read"},
       {"no cube", Put("nocube.csv", "h\nh,0,5,0").string(), "no arrow cube"},
-      {"light, bad camp", Put("l.csv", "h\nh,2,7").string(), "not a camp 0 to 5"},
+      {"light, bad camp", Put("l.csv", "h\nh,2,7").string(), "camp 7 is not 0 to 5"},
   };
   for (const auto& c : cases) {
     const std::string mode = std::string(c.what).rfind("light", 0) == 0 ? "--mode 2 " : "";
