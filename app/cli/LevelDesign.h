@@ -9,6 +9,7 @@
 
 #include "app/cli/Options.h"
 #include "levels/LevelMaker.h"
+#include "levels/LevelSearch.h"
 #include "levels/PlayerModels.h"
 
 namespace cli {
@@ -16,6 +17,7 @@ namespace cli {
 struct LevelMeasure {
   bool won = false;       // the search found a winning line
   bool complete = false;  // the search saw every board (with !won: no win exists)
+  model::Limit limit = model::Limit::kNone;  // what stopped a search that did not decide
   int par = 0;            // taps of the shortest win
   std::vector<Tap> line;  // a shortest win
   long states = 0;        // boards the search continued
@@ -33,6 +35,8 @@ struct LevelMeasure {
 // random cube that takes a tap), until won or nothing is left to change.
 // Seeded, so the same level always measures the same. Throws eng::Error on a
 // malformed level.
+LevelMeasure MeasureLevel(const std::string& text, int mode, int playouts, uint64_t seed,
+                          const model::SearchLimits& limits);
 LevelMeasure MeasureLevel(const std::string& text, int mode, int playouts, uint64_t seed, long maxStates);
 
 // The player models of the level, rooms apart (model::MeasureArrowPlayers).

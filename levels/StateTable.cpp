@@ -1,0 +1,73 @@
+#include "levels/StateTable.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace model {
+
+uint64_t StateTable::Hash(const uint8_t* p, size_t n) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ (n * 0xff51afd7ed558ccdull);
+  auto mix = [&](uint64_t v) {
+    h ^= v;
+    h *= 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 31;
+  };
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t v = 0;
+    for (int b = 0; b < 8; ++b) v |= static_cast<uint64_t>(p[i + static_cast<size_t>(b)]) << (8 * b);
+    mix(v);
+  }
+  uint64_t v = 0;
+  for (int b = 0; i < n; ++i, ++b) v |= static_cast<uint64_t>(p[i]) << (8 * b);
+  mix(v);
+  h ^= h >> 29;
+  h *= 0x94d049bb133111ebull;
+  h ^= h >> 32;
+  return h;
+}
+
+void StateTable::Grow() {
+  const size_t size = slots_.empty() ? 1024 : slots_.size() * 2;
+  std::vector<uint32_t> slots(size, 0);
+  const size_t mask = size - 1;
+  for (uint32_t e = 0; e < entries_.size(); ++e) {
+    size_t s = entries_[e].hash & mask;
+    while (slots[s]) s = (s + 1) & mask;
+    slots[s] = e + 1;
+  }
+  slots_.swap(slots);
+}
+
+StateTable::Added StateTable::Add(const uint8_t* bytes, size_t keyLength, size_t totalLength) {
+  if (keyLength > 0xffff || totalLength - keyLength > 0xffff) throw std::length_error("board too long to keep");
+  if ((entries_.size() + 1) * 4 > slots_.size() * 3) Grow();
+  const uint32_t hash = static_cast<uint32_t>(Hash(bytes, keyLength));
+  const size_t mask = slots_.size() - 1;
+  size_t s = hash & mask;
+  for (; slots_[s]; s = (s + 1) & mask) {
+    const uint32_t e = slots_[s] - 1;
+    const Entry& en = entries_[e];
+    if (en.hash == hash && en.keyLength == keyLength && std::memcmp(arena_.data() + en.offset, bytes, keyLength) == 0)
+      return {e, false};
+  }
+  if (arena_.size() + totalLength > 0xffffffffu) throw std::length_error("boards too many to keep");
+  const uint32_t index = static_cast<uint32_t>(entries_.size());
+  entries_.push_back({static_cast<uint32_t>(arena_.size()), static_cast<uint16_t>(keyLength),
+                      static_cast<uint16_t>(totalLength - keyLength), hash});
+  arena_.insert(arena_.end(), bytes, bytes + totalLength);
+  slots_[s] = index + 1;
+  return {index, true};
+}
+
+size_t StateTable::bytesHeld() const {
+  return arena_.capacity() + entries_.capacity() * sizeof(Entry) + slots_.capacity() * sizeof(uint32_t);
+}
+
+void StateTable::Clear() {
+  std::vector<uint8_t>().swap(arena_);
+  std::vector<Entry>().swap(entries_);
+  std::vector<uint32_t>().swap(slots_);
+}
+
+}  // namespace model
