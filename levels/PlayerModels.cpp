@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -17,13 +19,22 @@ struct Graph {
   bool complete = true;
 };
 
+// The part of a board's bytes that tells it apart from every other.
+template <class Board>
+std::string KeyOf(const Board& b, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  const size_t length = b.Encode(bytes);
+  return std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+}
+
 template <class Board>
 Graph BuildGraph(const Board& start, long maxBoards) {
   Graph g;
   std::unordered_map<std::string, int> index;
   std::vector<Board> boards;
-  auto add = [&](Board&& b) {
-    auto [it, fresh] = index.emplace(b.Key(), static_cast<int>(boards.size()));
+  std::vector<uint8_t> bytes;
+  auto add = [&](Board&& b, std::string&& key) {
+    auto [it, fresh] = index.emplace(std::move(key), static_cast<int>(boards.size()));
     if (fresh) {
       g.won.push_back(b.won());
       g.lost.push_back(b.lost());
@@ -34,19 +45,20 @@ Graph BuildGraph(const Board& start, long maxBoards) {
     }
     return it->second;
   };
-  add(Board(start));
+  add(Board(start), KeyOf(start, bytes));
   for (size_t n = 0; n < boards.size(); ++n) {
     if (static_cast<long>(boards.size()) > maxBoards) {
       g.complete = false;
       return g;
     }
     if (g.won[n] || g.lost[n]) continue;
-    const std::string before = boards[n].Key();
+    const std::string before = KeyOf(boards[n], bytes);
     for (const auto& m : boards[n].Moves()) {
       Board b = boards[n];
       b.Play(m);
-      if (b.Key() == before) continue;
-      const int child = add(std::move(b));
+      std::string key = KeyOf(b, bytes);
+      if (key == before) continue;
+      const int child = add(std::move(b), std::move(key));
       g.next[n].push_back(child);
       g.taps[n].push_back({m.row, m.col});
     }

@@ -56,7 +56,7 @@ TEST(PlayerModels, LockedCubesAreThoseNothingCanFree) {
       {"h\nh,0,3,1,0", 2},                   // face to face
       {"h\nh,3,0,1", 0},                     // a gap: not yet
       {"h\nh,0,3,1,0\nh,0,0,11,0", 0},       // a bomb beside may blast them
-      {"h\nh,0,3,1\nh,0,0,0\nh,0,0,7", 0},   // a moving wall heads up through one
+      {"h\nh,0,3,1\nh,0,0,0\nh,0,0,6:2", 0}, // a moving wall heads up through one
       {"h\nh,0,3,1\nh,0,0,0\nh,0,2,0", 0},   // a group heading at them may knock one loose
       {"h\nh,3,3,1,0\nh,0,0,0,0", 3},        // a group of two locked by one cube
       {"h\nh,3,0,0\nh,0,3,1", 2},            // one pair locked, a free cube beside
