@@ -108,6 +108,21 @@ std::string MakeArrowCandidate(const ArrowRecipe& rc, eng::Random& rng, int leve
     for (int c = 0; c < rc.cols; ++c) grid[static_cast<size_t>(r * rc.cols + c)] = 5;
   for (int c : colCuts)
     for (int r = 0; r < rc.rows; ++r) grid[static_cast<size_t>(r * rc.cols + c)] = 5;
+  auto isCut = [](const std::vector<int>& cuts, int at) {
+    for (int c : cuts)
+      if (c == at) return true;
+    return false;
+  };
+  for (int r : rowCuts)
+    for (int i = 0; i < rc.gaps; ++i) {
+      const int c = rng.Range(0, rc.cols);
+      if (!isCut(colCuts, c)) grid[static_cast<size_t>(r * rc.cols + c)] = 0;
+    }
+  for (int c : colCuts)
+    for (int i = 0; i < rc.gaps; ++i) {
+      const int r = rng.Range(0, rc.rows);
+      if (!isCut(rowCuts, r)) grid[static_cast<size_t>(r * rc.cols + c)] = 0;
+    }
   std::vector<int> rs{-1}, cs{-1};
   rs.insert(rs.end(), rowCuts.begin(), rowCuts.end());
   cs.insert(cs.end(), colCuts.begin(), colCuts.end());
@@ -138,6 +153,19 @@ std::string MakeArrowCandidate(const ArrowRecipe& rc, eng::Random& rng, int leve
           break;
       }
     }
+  // Bombs beside the walls between rooms: a blast there opens the way across.
+  for (size_t i = 0; i + 1 < rs.size(); ++i)
+    for (size_t j = 0; j + 1 < cs.size(); ++j)
+      for (int b = 0; b < rc.wallBombs; ++b)
+        for (int tries = 0; tries < 50; ++tries) {
+          const int r = rng.Range(rs[i] + 1, rs[i + 1]), c = rng.Range(cs[j] + 1, cs[j + 1]);
+          const bool besideCut = (r == rs[i] + 1 && rs[i] >= 0) || (r == rs[i + 1] - 1 && rs[i + 1] < rc.rows) ||
+                                 (c == cs[j] + 1 && cs[j] >= 0) || (c == cs[j + 1] - 1 && cs[j + 1] < rc.cols);
+          int& cell = grid[static_cast<size_t>(r * rc.cols + c)];
+          if (!besideCut || cell != 0) continue;
+          cell = 11;
+          break;
+        }
   std::vector<std::vector<std::string>> cells(static_cast<size_t>(rc.rows));
   for (int y = 0; y < rc.rows; ++y)
     for (int x = 0; x < rc.cols; ++x) cells[static_cast<size_t>(y)].push_back(CellText(grid[static_cast<size_t>(y * rc.cols + x)]));

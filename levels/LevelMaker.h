@@ -23,6 +23,10 @@ struct ArrowRecipe {
   // With rooms: each room, alone, is won with at least this many taps more
   // than it has groups (0: rooms are filled at random).
   int roomMinExtra = 0;
+  // Rooms that meet: openings in each wall between rooms, and bombs set
+  // beside those walls (per room), whose blast opens them.
+  int gaps = 0;
+  int wallBombs = 0;
 };
 struct LightRecipe {
   int rows = 4, cols = 4;

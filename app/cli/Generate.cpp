@@ -20,6 +20,14 @@ model::SearchLimits SearchLimitsOf(const GenerateOptions& o) {
   return l;
 }
 
+namespace {
+
+bool PlayersAsked(const GenerateOptions& o) {
+  return o.minLookAheadPct > 0 || o.maxLookAheadPct < 100 || o.noFreeRoom || o.maxRoomsApart < 1000;
+}
+
+}  // namespace
+
 std::vector<GeneratedLevel> GenerateLevels(const GenerateOptions& o, const std::vector<std::string>& avoid) {
   std::vector<GeneratedLevel> out;
   std::set<std::string> seen(avoid.begin(), avoid.end());
@@ -39,13 +47,25 @@ std::vector<GeneratedLevel> GenerateLevels(const GenerateOptions& o, const std::
     m = MeasureLevel(text, o.mode, o.playouts, o.seed + static_cast<uint64_t>(t), SearchLimitsOf(o));
     const int pct = static_cast<int>(100.0 * m.randomShare() + 0.5);
     if (pct < o.minRandomPct || pct > o.maxRandomPct) continue;
+    model::LevelPlayers players;
+    if (PlayersAsked(o)) {
+      if (o.mode == 1 && static_cast<int>(model::ArrowRooms(model::ParseArrowLevel(text, "level")).size()) > o.maxRoomsApart)
+        continue;
+      players = MeasurePlayers(text, o.mode, o.maxBoards);
+      if (!players.level.complete) continue;
+      const int ahead = static_cast<int>(100.0 * players.level.lookAhead + 0.5);
+      if (ahead < o.minLookAheadPct || ahead > o.maxLookAheadPct) continue;
+      bool free = false;
+      for (const model::PlayerChances& r : players.rooms) free = free || r.random >= 1;
+      if (o.noFreeRoom && free) continue;
+    }
     // The model found the line; the game has the last word.
     if (!PlayWins(text, m.line, o.mode)) {
       eng::Log::Write("generate: a line of the search model does not win in the game; level passed over");
       continue;
     }
     seen.insert(canon);
-    out.push_back({text, m});
+    out.push_back({text, m, players});
   }
   return out;
 }
@@ -64,10 +84,17 @@ constexpr const char* kHelp = R"(usage: arrowcubes generate [options]
                --rooms RxC (rooms walled apart; the counts are then per room)
                --room-extra N (each room alone is won with N taps more than its groups)
                (--facing: pairs of groups set face to face on a line)
+               --gaps N (openings in each wall between rooms) --wall-bombs N (bombs
+               beside the walls between rooms, per room): rooms that meet
+               --max-rooms-apart N (rooms that can never meet, at most)
+               --no-free-room (no room that every order of taps wins)
   light mode:  --cubes N --dark N --camp3 N --camp4 N --camp5 N
   --min-par N --max-par N     the fewest taps that win
   --min-extra N               par less the groups at the start
   --min-random P --max-random P   percent of random tap orders that win
+  --min-look-ahead P --max-look-ahead P   percent chance of the player who looks
+                        3 taps ahead (exact, over every board)
+  --max-boards N        boards of a room's graph for the player models (2000000)
   --uses LIST           what the shortest line must make happen, of knock (a cube
                         knocked into a wall), crush (run over by a moving wall),
                         chain (a bomb set off by another), comma-separated
@@ -105,6 +132,13 @@ int RunGenerate(int argc, char** argv) {
       else if (a == "--moving-walls") o.arrow.movingWalls = num(0, 100);
       else if (a == "--bombs") o.arrow.bombs = num(0, 100);
       else if (a == "--facing") o.arrow.facing = num(0, 50);
+      else if (a == "--gaps") o.arrow.gaps = num(0, 20);
+      else if (a == "--wall-bombs") o.arrow.wallBombs = num(0, 20);
+      else if (a == "--max-rooms-apart") o.maxRoomsApart = num(1, 1000);
+      else if (a == "--no-free-room") o.noFreeRoom = true;
+      else if (a == "--min-look-ahead") o.minLookAheadPct = num(0, 100);
+      else if (a == "--max-look-ahead") o.maxLookAheadPct = num(0, 100);
+      else if (a == "--max-boards") o.maxBoards = num(1, 100000000);
       else if (a == "--room-extra") o.arrow.roomMinExtra = num(0, 20);
       else if (a == "--rooms") {
         ParseSize(a, value(), o.arrow.roomRows, o.arrow.roomCols);
@@ -145,6 +179,7 @@ int RunGenerate(int argc, char** argv) {
     }
     if (o.minPar > o.maxPar) throw UsageError("--min-par is above --max-par");
     if (o.minRandomPct > o.maxRandomPct) throw UsageError("--min-random is above --max-random");
+    if (o.minLookAheadPct > o.maxLookAheadPct) throw UsageError("--min-look-ahead is above --max-look-ahead");
     if (!outDir.empty() && !std::filesystem::is_directory(outDir)) throw UsageError(outDir + " is not a folder");
   } catch (const UsageError& e) {
     std::fprintf(stderr, "arrowcubes generate: %s\n", e.what());
@@ -174,9 +209,16 @@ int RunGenerate(int argc, char** argv) {
         return 2;
       }
     }
-    std::printf("level %d: groups %d, par %d, pieces %d, random wins %d%%, states %ld, line %s\n", n, g.measure.groups,
+    std::string players;
+    if (!g.players.rooms.empty()) {
+      char buf[120];
+      std::snprintf(buf, sizeof buf, ", look-ahead %.1f%%, rooms %zu", 100 * g.players.level.lookAhead,
+                    g.players.rooms.size());
+      players = buf;
+    }
+    std::printf("level %d: groups %d, par %d, pieces %d, random wins %d%%, states %ld, line %s%s\n", n, g.measure.groups,
                 g.measure.par, g.measure.pieces, static_cast<int>(100.0 * g.measure.randomShare() + 0.5), g.measure.states,
-                LineText(g.measure.line).c_str());
+                LineText(g.measure.line).c_str(), players.c_str());
   }
   if (static_cast<int>(levels.size()) < o.count) {
     std::fprintf(stderr, "arrowcubes generate: %zu of %d levels within %d tries\n", levels.size(), o.count, o.tries);

@@ -31,6 +31,11 @@ struct GenerateOptions {
   // by another).
   std::vector<std::string> uses;
   int firstLevel = 1;  // the number in the header line of the first level written
+  // The look-ahead player's chance, in percent (see model::MeasureArrowPlayers).
+  int minLookAheadPct = 0, maxLookAheadPct = 100;
+  bool noFreeRoom = false;  // no room that every order of taps wins
+  int maxRoomsApart = 1000;  // rooms that can never meet, as the search cuts them
+  long maxBoards = 2000000;  // boards of a room's graph for the player models
 };
 
 // The limits of one level's search.
@@ -39,6 +44,7 @@ model::SearchLimits SearchLimitsOf(const GenerateOptions& o);
 struct GeneratedLevel {
   std::string text;
   LevelMeasure measure;
+  model::LevelPlayers players;  // worked out when a constraint needs them
 };
 
 // Levels whose canonical board (CanonicalBoard) is in `avoid` are passed over.

@@ -1,0 +1,77 @@
+// The generator's constraints for boards of rooms that make one puzzle, and
+// for the look-ahead player's chance, on seeded runs.
+#include <gtest/gtest.h>
+
+#include "app/cli/Generate.h"
+#include "flow/GameData.h"
+#include "levels/ArrowModel.h"
+
+namespace {
+
+cli::GenerateOptions TwoRooms(uint64_t seed) {
+  cli::GenerateOptions o;
+  o.arrow.rows = 7;
+  o.arrow.cols = 9;
+  o.arrow.roomRows = 1;
+  o.arrow.roomCols = 2;
+  o.arrow.groups = 3;
+  o.arrow.maxGroupSize = 2;
+  o.arrow.walls = 1;
+  o.arrow.facing = 1;
+  o.count = 3;
+  o.tries = 400;
+  o.playouts = 20;
+  o.seed = seed;
+  return o;
+}
+
+size_t RoomsApart(const std::string& text) { return model::ArrowRooms(model::ParseArrowLevel(text, "level")).size(); }
+
+TEST(GeneratorConstraints, RoomsThatMeetThroughGapsOrBombsAreOnePuzzle) {
+  // Walled apart, the two rooms of this recipe are two puzzles.
+  cli::GenerateOptions apart = TwoRooms(5);
+  for (const auto& g : cli::GenerateLevels(apart)) EXPECT_EQ(RoomsApart(g.text), 2u) << g.text;
+  cli::GenerateOptions gaps = TwoRooms(5), bombs = TwoRooms(6);
+  gaps.arrow.gaps = 2;
+  bombs.arrow.wallBombs = 1;
+  for (cli::GenerateOptions* o : {&gaps, &bombs}) {
+    o->maxRoomsApart = 1;
+    const auto levels = cli::GenerateLevels(*o);
+    ASSERT_EQ(levels.size(), 3u);
+    for (const auto& g : levels) {
+      EXPECT_EQ(RoomsApart(g.text), 1u) << g.text;
+      EXPECT_EQ(g.players.rooms.size(), 1u);
+    }
+  }
+  GameData::GetInstance()->Reset();
+}
+
+TEST(GeneratorConstraints, NoRoomIsWonByAnyOrderAndTheLookAheadChanceIsInRange) {
+  cli::GenerateOptions o = TwoRooms(9);
+  o.arrow.groups = 4;
+  o.arrow.facing = 2;
+  o.tries = 2000;
+  o.noFreeRoom = true;
+  o.minLookAheadPct = 20;
+  o.maxLookAheadPct = 70;
+  const auto levels = cli::GenerateLevels(o);
+  ASSERT_EQ(levels.size(), 3u);
+  for (const auto& g : levels) {
+    ASSERT_TRUE(g.players.level.complete);
+    EXPECT_GE(g.players.level.lookAhead, 0.195) << g.text;
+    EXPECT_LE(g.players.level.lookAhead, 0.705) << g.text;
+    for (const auto& room : g.players.rooms) EXPECT_LT(room.random, 1) << g.text;
+  }
+  // Without the constraint the same seed makes rooms that any order wins.
+  cli::GenerateOptions loose = o;
+  loose.noFreeRoom = false;
+  loose.minLookAheadPct = 0;
+  loose.maxLookAheadPct = 100;
+  bool someFree = false;
+  for (const auto& g : cli::GenerateLevels(loose))
+    for (const auto& room : cli::MeasurePlayers(g.text, 1, 100000).rooms) someFree = someFree || room.random >= 1;
+  EXPECT_TRUE(someFree);
+  GameData::GetInstance()->Reset();
+}
+
+}  // namespace
