@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "app/cli/Solve.h"
@@ -47,6 +48,67 @@ std::string LineUses(const LevelMeasure& m) {
   add(m.knockKills, "knocked");
   add(m.crushes, "crushed");
   add(m.chained, "chained");
+  return s;
+}
+
+struct ChapterFigures {
+  int mode = 1, chapter = 1;
+  double meanAhead = 0, mostAhead = 0, leastRandom = 1;
+  size_t mostRooms = 0, levels = 0;
+  bool freeRoom = false, bigBoard = false;
+  std::set<std::string> makeups;
+};
+
+// The goals each chapter is built to, checked on the figures measured now.
+std::string GoalsTable(const std::vector<ReportRow>& rows) {
+  std::vector<ChapterFigures> chapters;
+  for (const ReportRow& r : rows) {
+    const int ch = (r.level - 1) / 10 + 1;
+    if (chapters.empty() || chapters.back().mode != r.mode || chapters.back().chapter != ch)
+      chapters.push_back({r.mode, ch, 0, 0, 1, 0, 0, false, false, {}});
+    ChapterFigures& c = chapters.back();
+    const model::PlayerChances& p = r.players.level;
+    c.meanAhead += p.lookAhead;
+    c.mostAhead = std::max(c.mostAhead, p.lookAhead);
+    c.leastRandom = std::min(c.leastRandom, p.random);
+    c.mostRooms = std::max(c.mostRooms, r.players.rooms.size());
+    for (const model::PlayerChances& room : r.players.rooms) c.freeRoom = c.freeRoom || (r.players.rooms.size() > 1 && room.random >= 1);
+    c.bigBoard = c.bigBoard || r.size == "18x18" || r.size == "21x21";
+    if (!r.makeup.empty()) c.makeups.insert(r.makeup);
+    ++c.levels;
+  }
+  std::string s = "\n## Goals by chapter\n\nChecked on the figures above (look-ahead: the look-ahead player's chance).\n\n"
+                  "| Mode | Chapter | Goal | Met |\n|---|---|---|---|\n";
+  auto row = [&](const ChapterFigures& c, const std::string& goal, bool met) {
+    s += "| " + std::to_string(c.mode) + " | " + std::to_string(c.chapter) + " | " + goal + " | " + (met ? "yes" : "no") + " |\n";
+  };
+  for (size_t i = 0; i < chapters.size(); ++i) {
+    ChapterFigures& c = chapters[i];
+    c.meanAhead /= static_cast<double>(c.levels);
+    const ChapterFigures* before = i > 0 && chapters[i - 1].mode == c.mode ? &chapters[i - 1] : nullptr;
+    if (c.mode == 1 && c.chapter == 1) {
+      const ReportRow* last = nullptr;
+      for (const ReportRow& r : rows)
+        if (r.mode == 1 && r.level == 10) last = &r;
+      row(c, "its last level can be lost (random " + (last ? Pct(last->players.level.random) : std::string("?")) + ")",
+          last && last->players.level.random < 1);
+      continue;
+    }
+    if (c.mode == 1 && c.chapter <= 3)
+      row(c, "look-ahead under 80% on every level (most " + Pct(c.mostAhead) + ")", c.mostAhead < 0.8);
+    if (c.mode == 1 && c.chapter >= 4) {
+      row(c, "look-ahead at most 60% on any level (most " + Pct(c.mostAhead) + ")", c.mostAhead <= 0.6);
+      row(c, "look-ahead at most a third on average (" + Pct(c.meanAhead) + ")", c.meanAhead <= 1.0 / 3);
+    }
+    if (c.mode == 2 && (c.chapter == 2 || c.chapter == 3))
+      row(c, "at least four make-ups of size and camps (" + std::to_string(c.makeups.size()) + ")", c.makeups.size() >= 4);
+    if (before)
+      row(c, "harder than chapter " + std::to_string(before->chapter) + " (mean look-ahead " + Pct(c.meanAhead) +
+                 " below " + Pct(before->meanAhead) + ")",
+          c.meanAhead < before->meanAhead);
+    if (c.mostRooms > 1) row(c, "no room that any order wins", !c.freeRoom);
+    if (c.bigBoard) row(c, "at most four rooms apart (most " + std::to_string(c.mostRooms) + ")", c.mostRooms <= 4);
+  }
   return s;
 }
 
@@ -107,6 +169,12 @@ std::vector<ReportRow> MeasureShippedLevels() {
       r.mechanics = Mechanics(text, mode);
       r.measure = MeasureLevel(text, mode, kReportPlayouts, static_cast<uint64_t>(mode * 1000 + level), 20000000);
       r.players = MeasurePlayers(text, mode, kReportMaxBoards);
+      if (mode == 2) {
+        int camps[6] = {};
+        for (int code : model::ParseLightLevel(text, "level").codes) ++camps[code];
+        r.makeup = r.size;
+        for (int c = 1; c <= 5; ++c) r.makeup += " " + std::to_string(camps[c]);
+      }
       rows.push_back(r);
     }
   return rows;
@@ -165,6 +233,7 @@ std::string ReportMarkdown(const std::vector<ReportRow>& rows, const std::string
                     late / n, rooms, states);
       s += buf;
     }
+  s += GoalsTable(rows);
   s += "\n## Every level\n\n| Mode | Level | Size | Mechanics | Groups | Pieces | Par | Random wins | Random (exact) | "
        "Look-ahead | Restarts | Never-strand | Late decisions | Rooms | Boards | States | The line |\n"
        "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";

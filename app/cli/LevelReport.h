@@ -30,6 +30,7 @@ struct ReportRow {
   std::string mechanics;
   LevelMeasure measure;
   model::LevelPlayers players;
+  std::string makeup;  // light mode: the size and the count of each camp
 };
 // Boards a room's graph may hold in the report before its players are left undecided.
 constexpr long kReportMaxBoards = 3000000;

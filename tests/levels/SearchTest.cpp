@@ -25,9 +25,9 @@ TEST(Search, VisitsTheSameBoardsInEveryBuild) {
     int mode, level, par;
     long states;
   } cases[] = {
-      {1, 1, 3, 3},      {1, 11, 5, 29},    {1, 33, 8, 354},   {1, 41, 8, 1697}, {1, 53, 10, 2990},
-      {1, 81, 27, 552},  {1, 99, 50, 302},  {1, 110, 51, 560}, {2, 11, 14, 96},  {2, 17, 14, 1391},
-      {2, 28, 22, 778},
+      {1, 1, 3, 3},      {1, 11, 5, 21},    {1, 33, 6, 56},    {1, 41, 7, 637},  {1, 53, 7, 185},
+      {1, 81, 27, 552},  {1, 99, 50, 302},  {1, 110, 51, 560}, {2, 11, 12, 12},  {2, 17, 16, 16},
+      {2, 28, 20, 11188},
   };
   for (const auto& c : cases) {
     const std::string text = Shipped(c.mode, c.level);
@@ -95,7 +95,7 @@ TEST(Search, ALimitReachedIsNoProof) {
     }
   }
   // Light mode, depth first, the same.
-  const auto light = model::AnyWin(model::LightBoard(model::ParseLightLevel(Shipped(2, 17), "level")), states);
+  const auto light = model::AnyWin(model::LightBoard(model::ParseLightLevel(Shipped(2, 28), "level")), states);
   EXPECT_EQ(light.verdict, model::Verdict::kUndecided);
   EXPECT_EQ(light.limit, model::Limit::kStates);
 
