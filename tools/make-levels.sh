@@ -5,8 +5,10 @@
 # they were made; level 10 can be lost), 2 fixed walls, 3 knocks (the shortest
 # line knocks a cube into a wall), 4 traps (groups face to face), 5 moving walls
 # (the line crushes a cube), 6 bombs (the line sets off a chain), 7 all of them,
-# 8 to 11 large boards of walled rooms (from 9 on, every room needs more taps
-# than it has groups). Light mode (chapter 1 made by hand): 2 dark cubes, 3
+# 8 to 11 large boards of four walled rooms, none that any order of taps wins
+# (from 9 on, every room needs more taps than it has groups). Chapter 7's
+# levels were made while the tools drew from the standard library's
+# distributions: its run here makes other levels of the same recipe. Light mode (chapter 1 made by hand): 2 dark cubes, 3
 # camps 3 to 5, each chapter in four make-ups of size and camps.
 # The difficulty is the look-ahead player's exact chance (--min/--max-look-ahead,
 # in percent): the first levels of a chapter that brings a new piece gentler,
@@ -34,9 +36,9 @@ runs=(
   "1 6 53 8|--size 9x9 --groups 9 --max-group 3 --walls 3 --bombs 4 --facing 2 --uses chain --min-look-ahead 16 --max-look-ahead 24"
   "1 7 61 10|--size 11x11 --groups 12 --max-group 4 --walls 6 --moving-walls 2 --bombs 3 --facing 3 --min-random 5 --max-random 25 --uses knock,crush"
   "1 8 71 10|--size 13x13 --rooms 2x2 --groups 5 --max-group 3 --walls 2 --moving-walls 1 --bombs 1 --facing 2 --no-free-room --min-look-ahead 12 --max-look-ahead 21"
-  "1 9 81 10|--size 15x15 --rooms 2x2 --room-extra 1 --groups 6 --max-group 3 --walls 2 --moving-walls 1 --bombs 1 --facing 2 --max-random 10 --min-extra 4"
-  "1 10 91 10|--size 18x18 --rooms 3x3 --room-extra 1 --groups 5 --max-group 3 --walls 2 --moving-walls 1 --facing 2 --max-random 6 --min-extra 7"
-  "1 11 101 10|--size 21x21 --rooms 3x3 --room-extra 1 --groups 5 --max-group 3 --walls 2 --moving-walls 1 --bombs 1 --facing 2 --max-random 3 --min-extra 8"
+  "1 9 81 10|--size 15x15 --rooms 2x2 --room-extra 1 --groups 6 --max-group 3 --walls 2 --moving-walls 1 --bombs 1 --facing 2 --min-extra 4 --no-free-room --min-look-ahead 9 --max-look-ahead 14"
+  "1 10 91 10|--size 18x18 --rooms 2x2 --room-extra 1 --groups 8 --max-group 3 --walls 3 --moving-walls 1 --bombs 1 --facing 3 --no-free-room --min-look-ahead 5 --max-look-ahead 9 --max-boards 300000 --playouts 50"
+  "1 11 101 10|--size 21x21 --rooms 2x2 --room-extra 1 --groups 8 --max-group 3 --walls 3 --moving-walls 1 --bombs 1 --facing 3 --no-free-room --min-look-ahead 2 --max-look-ahead 5 --max-boards 300000 --playouts 50"
   "2 2 11 3|--size 5x5 --cubes 12 --dark 4 --min-look-ahead 30 --max-look-ahead 50"
   "2 2 14 2|--size 5x6 --cubes 14 --dark 5 --min-look-ahead 22 --max-look-ahead 40"
   "2 2 16 3|--size 6x6 --cubes 16 --dark 5 --camp3 1 --min-look-ahead 15 --max-look-ahead 35"
