@@ -5,6 +5,7 @@
 
 #include "board/LocalData.h"
 #include "engine/Error.h"
+#include "engine/WholeNumber.h"
 
 namespace model {
 
@@ -42,25 +43,6 @@ std::string Where(const std::string& source, size_t line, size_t cell) {
   return source + " line " + std::to_string(line + 1) + " cell " + std::to_string(cell + 1);
 }
 
-bool WholeNumber(std::string_view s, int& out) {
-  if (s.empty()) return false;
-  size_t i = 0;
-  bool neg = false;
-  if (s[0] == '-' || s[0] == '+') {
-    neg = s[0] == '-';
-    i = 1;
-  }
-  if (i == s.size()) return false;
-  long v = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    v = v * 10 + (s[i] - '0');
-    if (v > 1000000) return false;
-  }
-  out = static_cast<int>(neg ? -v : v);
-  return true;
-}
-
 }  // namespace
 
 ArrowGrid ParseArrowLevel(std::string_view text, const std::string& source) {
@@ -86,15 +68,15 @@ ArrowGrid ParseArrowLevel(std::string_view text, const std::string& source) {
       const size_t colon = cell.find(':');
       const std::string_view first = std::string_view(cell).substr(0, colon);
       int code = 0;
-      if (!WholeNumber(first, code))
-        throw eng::Error(Where(source, r, i) + ": \"" + std::string(first) + "\" is not a whole number");
+      if (!eng::ParseWholeNumber(first, code))
+        throw eng::Error(Where(source, r, i) + ": " + eng::WholeNumberError(first));
       if (code == 6) {
         int d = 0;
         if (colon == std::string::npos)
           throw eng::Error(Where(source, r, i) + ": \"" + cell + "\" is a moving wall without a direction (6:1 to 6:4)");
         std::string_view rest = std::string_view(cell).substr(colon + 1);
         rest = rest.substr(0, rest.find(':'));
-        if (!WholeNumber(rest, d) || d < 1 || d > 4)
+        if (!eng::ParseWholeNumber(rest, d) || d < 1 || d > 4)
           throw eng::Error(Where(source, r, i) + ": \"" + cell + "\": the direction is not 1 to 4");
         code = 5 + d;
       }

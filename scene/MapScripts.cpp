@@ -1,6 +1,5 @@
 #include "scene/MapScripts.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -11,6 +10,7 @@
 #include "engine/Escape.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/WholeNumber.h"
 #include "flow/GameData.h"
 #include "flow/PlayerData.h"
 #include "pieces/Bomb.h"
@@ -18,12 +18,6 @@
 #include "pieces/WallMove.h"
 
 namespace {
-
-bool WholeNumber(std::string_view s, int& out) {
-  const char* end = s.data() + s.size();
-  auto r = std::from_chars(s.data(), end, out);
-  return !s.empty() && r.ec == std::errc() && r.ptr == end;
-}
 
 std::vector<std::string_view> Parts(std::string_view cell) {
   std::vector<std::string_view> parts;
@@ -96,8 +90,8 @@ void MapScripts::initGrounds() {
                          " cells, more than the " + std::to_string(cols + 1) + " of line 2 (the first row)");
       const std::vector<std::string_view> parts = Parts(cells[i]);
       int first = 0;
-      if (!WholeNumber(parts[0], first))
-        throw eng::Error(Where(source, r, i) + ": " + Quoted(parts[0]) + " is not a whole number");
+      if (!eng::ParseWholeNumber(parts[0], first))
+        throw eng::Error(Where(source, r, i) + ": " + eng::WholeNumberError(parts[0]));
 
       int code = first;
       eng::GameObject* tmpl = nullptr;
@@ -112,9 +106,9 @@ void MapScripts::initGrounds() {
           if (parts.size() < 2)
             throw eng::Error(Where(source, r, i) + ": " + Quoted(cells[i]) +
                              " is a moving wall without a direction (6:1 to 6:4)");
-          if (!WholeNumber(parts[1], d))
+          if (!eng::ParseWholeNumber(parts[1], d))
             throw eng::Error(Where(source, r, i) + ": " + Quoted(cells[i]) + ": the direction " +
-                             Quoted(parts[1]) + " is not a whole number");
+                             eng::WholeNumberError(parts[1]));
           // Any other number would make a wall that is hidden for good in a
           // cell the rules read as empty.
           if (d < 1 || d > 4)
