@@ -8,6 +8,7 @@
 #include "app/cli/Generate.h"
 #include "app/cli/LevelReport.h"
 #include "app/cli/Options.h"
+#include "app/cli/Say.h"
 #include "app/cli/Sim.h"
 #include "app/cli/Solve.h"
 
@@ -60,7 +61,7 @@ With --screenshot:
 
 // A bad option: one line on standard error, exit status 2.
 int Bad(const std::string& what) {
-  std::fprintf(stderr, "arrowcubes: %s\n", what.c_str());
+  ::cli::Say("arrowcubes: " + what);
   return 2;
 }
 
@@ -76,7 +77,7 @@ int Main(int argc, char** argv) {
 #if ARROWCUBES_WITH_WINDOW
     std::string why;
     int rc = platform::PieceSheet::Write(argv[2], &why);
-    if (rc != 0) std::fprintf(stderr, "arrowcubes: %s\n", why.c_str());
+    if (rc != 0) ::cli::Say("arrowcubes: " + why);
     return rc;
 #else
     std::fprintf(stderr, "arrowcubes: this build has no window front end to draw with\n");

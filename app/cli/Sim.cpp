@@ -14,6 +14,7 @@
 #include "ads/AdData.h"
 #include "ads/StandInAdService.h"
 #include "app/cli/Options.h"
+#include "app/cli/Say.h"
 #include "app/setup/AdPanels.h"
 #include "app/setup/PlaySession.h"
 #include "app/setup/TempStore.h"
@@ -22,7 +23,6 @@
 #include "board/SlidingCal.h"
 #include "engine/Assets.h"
 #include "engine/Error.h"
-#include "engine/Escape.h"
 #include "engine/Log.h"
 #include "engine/Store.h"
 #include "flow/GameData.h"
@@ -55,11 +55,6 @@ constexpr const char* kUsage =
     "  --video OUTCOME    once play opens, ask for a rewarded video; the stand-in network\n"
     "                     plays it to its end (reward), has it closed at once (closed),\n"
     "                     has none (nofill) or fails to play it (playfail)\n";
-
-// Bytes of a file or an argument that would garble the one line.
-std::string Printable(std::string_view s) { return eng::EscapeBytes(s); }
-
-void Say(const std::string& line) { std::fprintf(stderr, "%s\n", Printable(line).c_str()); }
 
 int Fail(const std::string& message) {
   Say("arrowcubes sim: " + message);

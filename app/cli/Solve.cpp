@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/cli/Say.h"
 #include "app/setup/PlaySession.h"
 #include "levels/ArrowModel.h"
 #include "levels/LevelSearch.h"
@@ -146,7 +147,7 @@ int RunSolve(int argc, char** argv) {
     }
     if (!file) throw UsageError("give --level-file PATH");
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "arrowcubes solve: %s\n", e.what());
+    Say(std::string("arrowcubes solve: ") + e.what());
     return 2;
   }
   std::string text;
@@ -157,7 +158,7 @@ int RunSolve(int argc, char** argv) {
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) throw eng::Error(*file + " is empty");
     r = SolveLevel(text, maxTaps, maxStates, mode, *file);
   } catch (const eng::Error& e) {
-    std::fprintf(stderr, "arrowcubes solve: %s\n", e.what());
+    Say(std::string("arrowcubes solve: ") + e.what());
     return 2;
   }
   eng::Log::SetEcho(false);
@@ -170,7 +171,7 @@ int RunSolve(int argc, char** argv) {
   }
   const GameOutcome proof = PlayGame(text, *r.taps, mode);
   if (!proof.built) {
-    std::fprintf(stderr, "arrowcubes solve: %s: the game could not build the level\n", file->c_str());
+    Say("arrowcubes solve: " + *file + ": the game could not build the level");
     return 2;
   }
   std::printf("won with %zu taps (%d boards visited): %s\n", r.taps->size(), r.statesSeen, LineText(*r.taps).c_str());
