@@ -183,9 +183,10 @@ TEST_F(SolveCommand, MessagesStayOneLineWhateverTheBytesOfThePathOrTheCell) {
       {"solve, a NUL in a cell",
        "solve --level-file '" + Put("nul.csv", std::string("h\nh,1,\0z", 8)).string() + "'",
        "cell 3: \"\\x00z\" is not a whole number"},
-      {"generate, a line feed in a folder's name", "generate --out '" + (newlineFolder / "none").string() + "'",
-       "two\\x0Alines/none is not a folder"},
-      {"generate, a terminal escape in an option", "generate --uses '\x1b[31m'", "\"\\x1B[31m\" is not knock"},
+      {"generate, a line feed in a folder's name",
+       "generate --out '" + (newlineFolder / "none").string() + "'", "two\\x0Alines/none is not a folder"},
+      {"generate, a terminal escape in an option", "generate --uses '\x1b[31m'",
+       "\"\\x1B[31m\" is not knock"},
   };
   // An argument holds no NUL; only a file can bring one, and generate reads none.
   for (const auto& c : cases) {
@@ -197,7 +198,8 @@ TEST_F(SolveCommand, MessagesStayOneLineWhateverTheBytesOfThePathOrTheCell) {
     EXPECT_NE(said.find(c.says), std::string::npos) << c.what << ": " << said;
     ASSERT_FALSE(said.empty()) << c.what;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << c.what << ": one line: " << said;
-    for (unsigned char b : said.substr(0, said.size() - 1)) EXPECT_GE(b, 0x20) << c.what << ": a raw byte in " << said;
+    for (unsigned char b : said.substr(0, said.size() - 1))
+      EXPECT_GE(b, 0x20) << c.what << ": a raw byte in " << said;
   }
 }
 

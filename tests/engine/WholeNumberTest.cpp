@@ -43,9 +43,11 @@ TEST(WholeNumber, TakesDigitsWithAMinusAndNothingElse) {
 
 TEST(WholeNumber, SaysWhatIsWrongOnOneLine) {
   EXPECT_EQ(eng::WholeNumberError("x1"), "\"x1\" is not a whole number");
-  EXPECT_EQ(eng::WholeNumberError("120", WholeNumberFault::outOfRange, 1, 99), "120 is out of range (1 to 99)");
+  EXPECT_EQ(eng::WholeNumberError("120", WholeNumberFault::outOfRange, 1, 99),
+            "120 is out of range (1 to 99)");
   // Bytes of a file: a quote, a line feed, a NUL and a terminal escape.
-  EXPECT_EQ(eng::WholeNumberError(std::string("a\"\n\0\x1b[", 6)), "\"a\\x22\\x0A\\x00\\x1B[\" is not a whole number");
+  EXPECT_EQ(eng::WholeNumberError(std::string("a\"\n\0\x1b[", 6)),
+            "\"a\\x22\\x0A\\x00\\x1B[\" is not a whole number");
 }
 
 }  // namespace
