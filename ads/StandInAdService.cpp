@@ -210,11 +210,6 @@ StandInAdOptions StandInAdService::options() const {
   return opt_;
 }
 
-void StandInAdService::SetOutcome(AdOutcome outcome) {
-  std::lock_guard lock(mu_);
-  opt_.outcome = outcome;
-}
-
 std::shared_ptr<AdRewardVideoListenerBase> StandInAdService::autoListener() const {
   std::lock_guard lock(mu_);
   return autoListener_;

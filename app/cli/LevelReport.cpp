@@ -13,6 +13,7 @@
 #include "engine/Assets.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
+#include "engine/WholeNumber.h"
 
 namespace cli {
 
@@ -62,12 +63,6 @@ std::map<int, std::vector<Tap>> ReadSolutions(int mode) {
   return out;
 }
 
-std::string SolutionsText(const std::map<int, std::vector<Tap>>& lines, const std::string& comment) {
-  std::string s = "# " + comment + "\n";
-  for (const auto& [level, taps] : lines) s += std::to_string(level) + ": " + LineText(taps) + "\n";
-  return s;
-}
-
 std::vector<int> ShippedLevels(int mode) {
   std::vector<int> out;
   std::regex name("map([0-9]+)\\.csv");
@@ -75,8 +70,9 @@ std::vector<int> ShippedLevels(int mode) {
     std::smatch m;
     const std::string file = e.path().filename().string();
     if (!std::regex_match(file, m, name)) continue;
-    const int level = std::stoi(m[1]);
-    if (level <= 1000) out.push_back(level);
+    int level = 0;
+    // A number too long for an int is no level of ours, like one above 1000.
+    if (eng::ParseWholeNumber(m[1].str(), level) && level <= 1000) out.push_back(level);
   }
   std::sort(out.begin(), out.end());
   return out;
