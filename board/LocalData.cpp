@@ -65,8 +65,7 @@ std::vector<std::string> LocalData::SplitCells(std::string_view line) {
 }
 
 namespace {
-// Control bytes and NUL of a file would cut or garble the message.
-std::string Quoted(const std::string& s) { return "\"" + eng::EscapeBytes(s, "\\") + "\""; }
+using eng::Quoted;
 
 bool ParseFloat(const std::string& s, float& out) {
   auto r = eng::compat::FromChars(s.data(), s.data() + s.size(), out);

@@ -27,7 +27,7 @@ std::string WholeNumberError(std::string_view text, WholeNumberFault fault, int 
     case WholeNumberFault::none:
       return {};
     case WholeNumberFault::notWhole:
-      return "\"" + EscapeBytes(text, "\"\\") + "\" is not a whole number";
+      return Quoted(text) + " is not a whole number";
     case WholeNumberFault::outOfRange:
       break;
   }

@@ -1,12 +1,13 @@
 #include "lightmode/MapGame2.h"
 
-#include <charconv>
 #include <string_view>
 #include <vector>
 
 #include "board/LocalData.h"
 #include "engine/Error.h"
+#include "engine/Escape.h"
 #include "engine/Scene.h"
+#include "engine/WholeNumber.h"
 #include "flow/GameData.h"
 #include "lightmode/CubeChange.h"
 #include "lightmode/LightRule.h"
@@ -17,7 +18,7 @@ struct Placed {
   int row, col, code;
 };
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+using eng::Quoted;
 
 // Lines and cells counted from 1, as a text editor shows them: the header is
 // line 1 and the row label is cell 1.
@@ -49,9 +50,7 @@ std::vector<Placed> ReadCells(const std::vector<std::string>& lines, const std::
       const std::string& t = cells[c];
       const std::string_view first = std::string_view(t).substr(0, t.find(':'));
       int code = 0;
-      const char* end = first.data() + first.size();
-      auto r = std::from_chars(first.data(), end, code);
-      if (first.empty() || r.ec != std::errc() || r.ptr != end)
+      if (!eng::ParseWholeNumber(first, code))
         throw eng::Error(Where(source, i, c) + ": " + Quoted(t) + " is not a camp code (0 to 5)");
       if (code < 0 || code > 5)
         throw eng::Error(Where(source, i, c) + ": " + Quoted(t) + ": camp " + std::string(first) +

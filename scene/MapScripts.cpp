@@ -30,8 +30,7 @@ std::vector<std::string_view> Parts(std::string_view cell) {
   }
 }
 
-// Control bytes and NUL from a file would cut or garble the message.
-std::string Quoted(std::string_view s) { return "\"" + eng::EscapeBytes(s, "\"\\") + "\""; }
+using eng::Quoted;
 
 // Lines and cells are counted from 1 as a text editor shows them: the header is
 // line 1 and the row label is cell 1.

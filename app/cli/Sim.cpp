@@ -215,7 +215,8 @@ int RunSim(int argc, char** argv) {
   auto grid = [&](int rows, int cols, const std::vector<std::vector<int>>& maptype) {
     out["rows"] = rows;
     out["cols"] = cols;
-    out["maptype"] = std::vector<std::vector<int>>(maptype.begin(), maptype.begin() + rows);
+    const size_t shown = std::min(maptype.size(), static_cast<size_t>(std::max(rows, 0)));
+    out["maptype"] = std::vector<std::vector<int>>(maptype.begin(), maptype.begin() + shown);
   };
   nlohmann::ordered_json groups = nlohmann::ordered_json::array();
   if (state->nowgamemode == 2) {
