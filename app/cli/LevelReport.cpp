@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 
+#include "app/cli/Say.h"
 #include "app/cli/Solve.h"
 #include "board/LocalData.h"
 #include "engine/Assets.h"
@@ -206,7 +207,7 @@ int RunLevels(int argc, char** argv) {
     }
     if (!report) throw UsageError("give --report");
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "arrowcubes levels: %s\n", e.what());
+    Say(std::string("arrowcubes levels: ") + e.what());
     return 2;
   }
   eng::Log::SetEcho(false);
@@ -217,7 +218,7 @@ int RunLevels(int argc, char** argv) {
   try {
     rows = MeasureShippedLevels();
   } catch (const eng::Error& e) {
-    std::fprintf(stderr, "arrowcubes levels: %s\n", e.what());
+    Say(std::string("arrowcubes levels: ") + e.what());
     return 2;
   }
   const std::string plotName = plot.empty() ? "" : std::filesystem::path(plot).filename().string();
