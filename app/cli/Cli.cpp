@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdSettings.h"
 #include "app/cli/Generate.h"
 #include "app/cli/LevelReport.h"
 #include "app/cli/Options.h"
@@ -34,6 +35,8 @@ The game opens on the mode's saved level (level 1 at first).
   --level N             play level N of the mode
   --level-file PATH     play the level in this file in place of a shipped one
   --store PATH          keep the saved progress in this file
+  --ads-config PATH     advertising settings read over the shipped ones, in place of
+                        the user's own (a --screenshot reads the user's only so)
   --window WxH          window size in screen points (default 540x960)
   --fullscreen          the whole screen
   --seed N              seed of the game's random numbers (default 1)
@@ -142,6 +145,13 @@ int Main(int argc, char** argv) {
   } catch (const ::cli::UsageError& e) {
     return Bad(e.what());
   }
+
+  // A picture drawn without a display is a headless run: it reads the user's
+  // settings only when named.
+  if (level.adsConfig)
+    AdSettings::SetUserFile(*level.adsConfig);
+  else if (!screenshot.empty())
+    AdSettings::SetUserFile({});
 
 #if ARROWCUBES_WITH_WINDOW
   platform::GameLaunch g;

@@ -2,6 +2,7 @@
 // shipped level files themselves.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -35,13 +36,17 @@ struct AssetsRead : ::testing::Test {
 TEST_F(AssetsRead, RefusesWhatIsNoTextFileWithItsNameAndWhy) {
   const fs::path big = dir / "big.csv";
   std::ofstream(big, std::ios::binary) << std::string(4096, 'x');
+  // Opening a named pipe with no writer used to wait for one for ever.
+  const fs::path fifo = dir / "level.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     fs::path path;
     size_t limit;
     const char* why;
   };
   for (const Case& c :
-       {Case{dir, 1000, "it is a folder"}, Case{"/dev/zero", 1 << 20, "larger than 1048576 bytes"},
+       {Case{dir, 1000, "it is a folder"}, Case{"/dev/zero", 1 << 20, "not a regular file (a character device)"},
+        Case{fifo, 1 << 20, "not a regular file (a named pipe)"},
         Case{big, 4095, "larger than 4095 bytes"}, Case{dir / "none.csv", 10, "No such file"}}) {
     const std::string msg = ErrorOf([&] { eng::Assets::ReadTextFile(c.path, c.limit); });
     EXPECT_NE(msg.find(c.path.string()), std::string::npos) << msg;
