@@ -36,9 +36,6 @@ struct AssetsRead : ::testing::Test {
 TEST_F(AssetsRead, RefusesWhatIsNoTextFileWithItsNameAndWhy) {
   const fs::path big = dir / "big.csv";
   std::ofstream(big, std::ios::binary) << std::string(4096, 'x');
-  // Opening a named pipe with no writer used to wait for one for ever.
-  const fs::path fifo = dir / "level.csv";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     fs::path path;
     size_t limit;
@@ -46,13 +43,20 @@ TEST_F(AssetsRead, RefusesWhatIsNoTextFileWithItsNameAndWhy) {
   };
   for (const Case& c :
        {Case{dir, 1000, "it is a folder"}, Case{"/dev/zero", 1 << 20, "not a regular file (a character device)"},
-        Case{fifo, 1 << 20, "not a regular file (a named pipe)"},
         Case{big, 4095, "larger than 4095 bytes"}, Case{dir / "none.csv", 10, "No such file"}}) {
     const std::string msg = ErrorOf([&] { eng::Assets::ReadTextFile(c.path, c.limit); });
     EXPECT_NE(msg.find(c.path.string()), std::string::npos) << msg;
     EXPECT_NE(msg.find(c.why), std::string::npos) << msg;
   }
   EXPECT_EQ(eng::Assets::ReadTextFile(big, 4096).size(), 4096u);
+}
+
+TEST_F(AssetsRead, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
+  // Opening one with no writer used to wait for one for ever.
+  const fs::path fifo = dir / "level.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string msg = ErrorOf([&] { eng::Assets::ReadTextFile(fifo, 1 << 20); });
+  EXPECT_EQ(msg, "cannot read " + fifo.string() + ": not a regular file (a named pipe)");
 }
 
 TEST_F(AssetsRead, AReadThatFailsHalfWayIsAnErrorNotAShorterText) {

@@ -10,10 +10,12 @@ target_link_options(arrowcubes PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONM
 #    playouts shuffle with the standard library's std::shuffle and its boards
 #    go through std::hash, so its figures are those of the desktop's library;
 #  - the StoreTest cases of other processes (a restart, kills, the lock of
-#    another copy): fork is not there;
+#    another copy, a full disk), copies racing for progress and the report's
+#    plot (gnuplot): fork is not there;
+#  - named pipes: node's file system makes none;
 #  - MainThreadQueue's posts from other threads: no threads in this build.
 set(ARROWCUBES_WEB_TEST_FILTER TEST_FILTER
-    "-Sim.*:Sim/*:SolveCommand.*:LevelReport.TheDocsTableIsWhatTheToolsMeasureNow:StoreTest.ValuesSurviveARestartOfTheProcess:StoreTest.AProcessKilledWhileWritingLeavesAWholeFile:StoreTest.AWriteWaitsForTheLockOfAnotherCopy:StoreTest.CopiesKilledAtRandomMomentsNeverLoseOrUndoProgress:MainThreadQueue.WorkPostedFromOtherThreadsRunsInTheNextFrameInOrder:MainThreadQueuePost.*")
+    "-Sim.*:Sim/*:SolveCommand.*:LevelReport.TheDocsTableIsWhatTheToolsMeasureNow:StoreTest.ValuesSurviveARestartOfTheProcess:StoreTest.AProcessKilledWhileWritingLeavesAWholeFile:StoreTest.AWriteWaitsForTheLockOfAnotherCopy:StoreTest.CopiesKilledAtRandomMomentsNeverLoseOrUndoProgress:MainThreadQueue.WorkPostedFromOtherThreadsRunsInTheNextFrameInOrder:MainThreadQueuePost.*:StoreTest.ACopyOfTheDamageThatCannotBeWrittenLeavesNoFileAndSavesNothing:ProgressRace.*:Plot.*:AssetsRead.ANamedPipeIsRefusedWithoutWaitingForAWriter:StoreTest.ANamedPipeAtTheStoresPathIsRefusedAtOnceAndLeftAlone:AdSettingsFiles.AUserFileThatIsNoPlainTextFileIsToldAndTheShippedSettingsStand")
 
 # The game's outcomes on this build against the desktop build's (tools/web.sh
 # builds the desktop first; skipped without it).
