@@ -11,6 +11,8 @@
 #include "app/cli/Options.h"
 #include "app/cli/Sim.h"
 #include "app/cli/Solve.h"
+#include "app/setup/TempStore.h"
+#include "engine/Store.h"
 
 #if ARROWCUBES_WITH_WINDOW
 #include "app/platform/PieceSheet.h"
@@ -67,13 +69,24 @@ int Bad(const std::string& what) {
   return 2;
 }
 
+// The tools that prove levels play them through the game, whose wins write
+// progress and whose start reads the advertising settings: neither may be the
+// player's.
+template <class Run>
+int Headless(Run run, int argc, char** argv) {
+  AdSettings::SetUserFile({});
+  setup::TempStore temp("arrowcubes-tool");
+  eng::Store::Instance().Open(temp.file());
+  return run(argc, argv);
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "sim") == 0) return ::cli::RunSim(argc, argv);
-  if (argc > 1 && std::strcmp(argv[1], "solve") == 0) return ::cli::RunSolve(argc, argv);
-  if (argc > 1 && std::strcmp(argv[1], "generate") == 0) return ::cli::RunGenerate(argc, argv);
-  if (argc > 1 && std::strcmp(argv[1], "levels") == 0) return ::cli::RunLevels(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "solve") == 0) return Headless(::cli::RunSolve, argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "generate") == 0) return Headless(::cli::RunGenerate, argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "levels") == 0) return Headless(::cli::RunLevels, argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "--pieces-sheet") == 0) {
     if (argc != 3 || argv[2][0] == 0) return Bad("--pieces-sheet needs a path and nothing else");
 #if ARROWCUBES_WITH_WINDOW
