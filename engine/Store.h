@@ -7,8 +7,9 @@
 // Several copies of the game may share the file. Every change is a
 // read-modify-write under a lock (flock on ".lock" beside the file): the file
 // is read afresh, the change applied, and the whole result written to a
-// temporary file of its own in the same folder, flushed, and renamed over the
-// old one, so the keys of one change reach the disk together and one process
+// temporary file of its own in the same folder (the store's name,
+// ".tmp-arrowcubes-" and six random characters: only such names are ever
+// removed as leftovers), flushed, and renamed over the old one, so the keys of one change reach the disk together and one process
 // never undoes another's write. Reads look at the file again when it changed.
 //
 // The format is strict (see Parse). A line outside it is reported in the log
