@@ -35,13 +35,14 @@ class StateTable {
     uint32_t offset;
     uint16_t keyLength;
     uint16_t tailLength;
-    uint32_t hash;  // the low half, to grow the table and skip most compares
   };
   void Grow();
 
   std::vector<uint8_t> arena_;
   std::vector<Entry> entries_;
-  std::vector<uint32_t> slots_;  // entry index + 1; 0 is free
+  // The low half of the hash above the entry index + 1, so that growing and
+  // most compares need no entry; 0 is free.
+  std::vector<uint64_t> slots_;
 };
 
 }  // namespace model
