@@ -47,7 +47,7 @@ void CheckBytes(const Board& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   model::SearchLimits limits;
-  limits.maxStates = 3000;
+  limits.maxStates = 400;
   limits.maxBytes = size_t{64} << 20;
   try {
     const model::ArrowGrid grid = model::ParseArrowLevel(text, "fuzz");

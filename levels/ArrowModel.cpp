@@ -174,29 +174,42 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
     }
     *w++ = static_cast<uint8_t>(v);
   };
+  // Eight cells at a time: most boards are mostly empty.
   uint8_t* bits = w;
-  std::memset(bits, 0, static_cast<size_t>((n + 7) / 8));
-  w += (n + 7) / 8;
-  uint8_t* halves = w;
-  halves[0] = 0;
+  uint8_t* h = w + (n + 7) / 8;
+  uint64_t halfAcc = 0;
+  unsigned halfCount = 0;
   int held = 0;
   bool others = false;
-  // Without a branch on each cell: most are empty, at random.
-  for (int k = 0; k < n; ++k) {
-    const unsigned c = static_cast<uint8_t>(code_[static_cast<size_t>(k)]);
-    const unsigned full = c != 0;
-    const unsigned v = c <= 11 ? c : 15u;
-    others |= c > 11;
-    bits[k >> 3] = static_cast<uint8_t>(bits[k >> 3] | (full << (k & 7)));
-    const unsigned shift = (static_cast<unsigned>(held) & 1u) * 4;
-    uint8_t& h = halves[held >> 1];
-    h = static_cast<uint8_t>((shift ? h : 0u) | (v << shift));
-    rank[k] = static_cast<int16_t>(held);
-    held += static_cast<int>(full);
+  const int8_t* codes = code_.data();
+  for (int k0 = 0; k0 < n; k0 += 8) {
+    unsigned mask = 0;
+    if (k0 + 8 <= n) {
+      uint64_t x;
+      std::memcpy(&x, codes + k0, 8);
+      // Codes are below 128: adding 0x7f sets a byte's top bit when it is not 0.
+      const uint64_t top = (x + 0x7f7f7f7f7f7f7f7full) & 0x8080808080808080ull;
+      mask = static_cast<unsigned>(((top >> 7) * 0x0102040810204080ull) >> 56);
+    } else {
+      for (int k = k0; k < n; ++k) mask |= (codes[k] != 0 ? 1u : 0u) << (k - k0);
+    }
+    *bits++ = static_cast<uint8_t>(mask);
+    for (unsigned m = mask; m; m &= m - 1) {
+      const int k = k0 + __builtin_ctz(m);
+      const unsigned c = static_cast<uint8_t>(codes[k]);
+      others |= c > 11;
+      halfAcc |= static_cast<uint64_t>(c <= 11 ? c : 15u) << (4 * halfCount);
+      rank[k] = static_cast<int16_t>(held++);
+      if (++halfCount == 16) {
+        std::memcpy(h, &halfAcc, 8);
+        h += 8;
+        halfAcc = 0;
+        halfCount = 0;
+      }
+    }
   }
-  // A cell left empty after the last one held may have written a zero past it.
-  w += (held + 1) / 2;
-  if (held & 1) halves[held >> 1] &= 0x0f;
+  for (; halfCount > 0; halfCount = halfCount > 2 ? halfCount - 2 : 0, halfAcc >>= 8) *h++ = static_cast<uint8_t>(halfAcc);
+  w = h;
   if (others)
     for (int k = 0; k < n; ++k) {
       const int c = code_[static_cast<size_t>(k)];
@@ -245,8 +258,8 @@ void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
   thread_local std::vector<Group> canon;
   Reader in{bytes, bytes + length};
   cells.clear();
-  for (int k = 0; k < n; ++k)
-    if (in.p[k / 8] & (1u << (k % 8))) cells.push_back(static_cast<int16_t>(k));
+  for (int b = 0; b < (n + 7) / 8; ++b)
+    for (unsigned m = in.p[b]; m; m &= m - 1) cells.push_back(static_cast<int16_t>(b * 8 + __builtin_ctz(m)));
   in.p += (n + 7) / 8;
   code_.assign(static_cast<size_t>(n), 0);
   owner_.assign(static_cast<size_t>(n), -1);
