@@ -6,6 +6,7 @@
 #include <queue>
 
 #include "board/LocalData.h"
+#include "board/RuleTimes.h"
 #include "engine/Error.h"
 
 namespace model {
@@ -16,12 +17,12 @@ constexpr int kNoStop = 20;
 constexpr int kMaxLength = 21;
 
 // Times in hundredths of a second after the move comes to rest, as the pieces
-// run them: a bump touches its neighbour 0.05 s after it starts and ends at
-// 0.23 s; a touched bomb goes off 0.03 s later, a bomb in a blast 0.2 s later.
-constexpr int kTouch = 5;
-constexpr int kBumpEnd = 23;
-constexpr int kTouchedBomb = 3;
-constexpr int kChainedBomb = 20;
+// run them: a bump touches its neighbour after its first step and ends after
+// its last; a touched bomb goes off a little later, a bomb in a blast later still.
+constexpr int kTouch = ruletimes::Hundredths(ruletimes::kBumpTouch);
+constexpr int kBumpEnd = ruletimes::Hundredths(ruletimes::kBumpLength);
+constexpr int kTouchedBomb = ruletimes::Hundredths(ruletimes::kTouchedBombDelay);
+constexpr int kChainedBomb = ruletimes::Hundredths(ruletimes::kChainedBombDelay);
 
 bool Step(int dir, int& dr, int& dc) {
   dr = dc = 0;
