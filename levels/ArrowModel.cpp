@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <queue>
 
 #include "board/LocalData.h"
+#include "board/RuleTimes.h"
 #include "engine/Error.h"
+#include "engine/WholeNumber.h"
 
 namespace model {
 
@@ -15,12 +18,12 @@ constexpr int kNoStop = 20;
 constexpr int kMaxLength = 21;
 
 // Times in hundredths of a second after the move comes to rest, as the pieces
-// run them: a bump touches its neighbour 0.05 s after it starts and ends at
-// 0.23 s; a touched bomb goes off 0.03 s later, a bomb in a blast 0.2 s later.
-constexpr int kTouch = 5;
-constexpr int kBumpEnd = 23;
-constexpr int kTouchedBomb = 3;
-constexpr int kChainedBomb = 20;
+// run them: a bump touches its neighbour after its first step and ends after
+// its last; a touched bomb goes off a little later, a bomb in a blast later still.
+constexpr int kTouch = ruletimes::Hundredths(ruletimes::kBumpTouch);
+constexpr int kBumpEnd = ruletimes::Hundredths(ruletimes::kBumpLength);
+constexpr int kTouchedBomb = ruletimes::Hundredths(ruletimes::kTouchedBombDelay);
+constexpr int kChainedBomb = ruletimes::Hundredths(ruletimes::kChainedBombDelay);
 
 bool Step(int dir, int& dr, int& dc) {
   dr = dc = 0;
@@ -83,14 +86,6 @@ ArrowBoard::ArrowBoard(const ArrowGrid& grid) : rows_(grid.rows), cols_(grid.col
 namespace {
 
 constexpr int kMaxCells = kMaxLength * kMaxLength;
-
-void PutVarint(std::vector<uint8_t>& out, unsigned v) {
-  while (v >= 0x80) {
-    out.push_back(static_cast<uint8_t>(v | 0x80));
-    v >>= 7;
-  }
-  out.push_back(static_cast<uint8_t>(v));
-}
 
 struct Reader {
   const uint8_t* p;
@@ -168,58 +163,94 @@ ArrowState ArrowBoard::State() const {
 // the key, the order the groups were made in.
 size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
   const int n = rows_ * cols_;
-  thread_local std::array<int16_t, kMaxCells> rank;
+  // Room for the longest board: every cell a group of one, every code escaped.
+  constexpr size_t kRoom = 16 * kMaxCells;
+  thread_local uint8_t buf[kRoom];
+  thread_local int16_t rank[kMaxCells];
   thread_local std::vector<int16_t> canon;
-  const size_t base = out.size();
-  out.resize(base + static_cast<size_t>((n + 7) / 8), 0);
-  int held = 0;
-  for (int k = 0; k < n; ++k)
-    if (code_[static_cast<size_t>(k)] != 0) {
-      out[base + static_cast<size_t>(k / 8)] |= static_cast<uint8_t>(1u << (k % 8));
-      rank[static_cast<size_t>(k)] = static_cast<int16_t>(held++);
+  uint8_t* w = buf;
+  auto varint = [&w](unsigned v) {
+    while (v >= 0x80) {
+      *w++ = static_cast<uint8_t>(v | 0x80);
+      v >>= 7;
     }
-  unsigned half = 0;
-  int halves = 0;
+    *w++ = static_cast<uint8_t>(v);
+  };
+  // Eight cells at a time: most boards are mostly empty.
+  uint8_t* bits = w;
+  uint8_t* h = w + (n + 7) / 8;
+  uint64_t halfAcc = 0;
+  unsigned halfCount = 0;
+  int held = 0;
   bool others = false;
-  for (int k = 0; k < n; ++k) {
-    const int c = code_[static_cast<size_t>(k)];
-    if (c == 0) continue;
-    const unsigned v = c >= 1 && c <= 11 ? static_cast<unsigned>(c) : 15u;
-    others = others || v == 15;
-    half |= v << (4 * (halves & 1));
-    if (++halves % 2 == 0) {
-      out.push_back(static_cast<uint8_t>(half));
-      half = 0;
+  const int8_t* codes = code_.data();
+  for (int k0 = 0; k0 < n; k0 += 8) {
+    unsigned mask = 0;
+    if (k0 + 8 <= n) {
+      uint64_t x;
+      std::memcpy(&x, codes + k0, 8);
+      // Codes are below 128: adding 0x7f sets a byte's top bit when it is not 0.
+      const uint64_t top = (x + 0x7f7f7f7f7f7f7f7full) & 0x8080808080808080ull;
+      mask = static_cast<unsigned>(((top >> 7) * 0x0102040810204080ull) >> 56);
+    } else {
+      for (int k = k0; k < n; ++k) mask |= (codes[k] != 0 ? 1u : 0u) << (k - k0);
+    }
+    *bits++ = static_cast<uint8_t>(mask);
+    for (unsigned m = mask; m; m &= m - 1) {
+      const int k = k0 + __builtin_ctz(m);
+      const unsigned c = static_cast<uint8_t>(codes[k]);
+      others |= c > 11;
+      halfAcc |= static_cast<uint64_t>(c <= 11 ? c : 15u) << (4 * halfCount);
+      rank[k] = static_cast<int16_t>(held++);
+      if (++halfCount == 16) {
+        std::memcpy(h, &halfAcc, 8);
+        h += 8;
+        halfAcc = 0;
+        halfCount = 0;
+      }
     }
   }
-  if (halves % 2) out.push_back(static_cast<uint8_t>(half));
+  for (; halfCount > 0; halfCount = halfCount > 2 ? halfCount - 2 : 0, halfAcc >>= 8) *h++ = static_cast<uint8_t>(halfAcc);
+  w = h;
   if (others)
     for (int k = 0; k < n; ++k) {
       const int c = code_[static_cast<size_t>(k)];
-      if (c != 0 && (c < 1 || c > 11)) out.push_back(static_cast<uint8_t>(c));
+      if (c != 0 && (c < 1 || c > 11)) *w++ = static_cast<uint8_t>(c);
     }
-  canon.assign(groups_.size(), -1);
+  // The live groups in the order of their first cubes.
+  thread_local std::vector<std::pair<int16_t, int16_t>> order;
+  order.clear();
+  for (size_t g = 0; g < groups_.size(); ++g)
+    if (!groups_[g].cells.empty()) order.emplace_back(groups_[g].cells.front(), static_cast<int16_t>(g));
+  bool inOrder = true;  // the groups were made in the order of their first cubes
+  for (size_t i = 1; i < order.size(); ++i)
+    if (order[i].first < order[i - 1].first) {
+      inOrder = false;
+      break;
+    }
+  if (!inOrder) std::sort(order.begin(), order.end());
+  if (canon.size() < groups_.size()) canon.resize(groups_.size());
   int live = 0;
-  for (int k = 0; k < n; ++k) {
-    const int g = owner_[static_cast<size_t>(k)];
-    if (g < 0 || groups_[static_cast<size_t>(g)].cells.front() != k) continue;
-    canon[static_cast<size_t>(g)] = static_cast<int16_t>(live++);
+  for (const auto& [front, g] : order) {
     const Group& gr = groups_[static_cast<size_t>(g)];
+    canon[static_cast<size_t>(g)] = static_cast<int16_t>(live++);
     const int size = static_cast<int>(gr.cells.size());
-    PutVarint(out, static_cast<unsigned>(size));
+    varint(static_cast<unsigned>(size));
     // Only a group of several cubes can still be split.
-    if (size > 1) PutVarint(out, static_cast<unsigned>(std::min(gr.reshnum, size)));
-    for (int16_t c : gr.cells) PutVarint(out, static_cast<unsigned>(rank[static_cast<size_t>(c)]));
+    if (size > 1) varint(static_cast<unsigned>(std::min(gr.reshnum, size)));
+    for (int16_t c : gr.cells) varint(static_cast<unsigned>(rank[c]));
   }
   int crushed = 0;
   for (int16_t g : crushed_) crushed += g >= 0 && groups_[static_cast<size_t>(g)].cells.size() > 1;
-  PutVarint(out, static_cast<unsigned>(crushed));
+  varint(static_cast<unsigned>(crushed));
   for (int16_t g : crushed_)
-    if (g >= 0 && groups_[static_cast<size_t>(g)].cells.size() > 1)
-      PutVarint(out, static_cast<unsigned>(canon[static_cast<size_t>(g)]));
-  const size_t key = out.size() - base;
-  for (size_t g = 0; g < groups_.size(); ++g)
-    if (!groups_[g].cells.empty()) PutVarint(out, static_cast<unsigned>(canon[g]));
+    if (g >= 0 && groups_[static_cast<size_t>(g)].cells.size() > 1) varint(static_cast<unsigned>(canon[static_cast<size_t>(g)]));
+  const size_t key = static_cast<size_t>(w - buf);
+  // The order the groups were made in, when it is not that of their first cubes.
+  if (!inOrder)
+    for (size_t g = 0; g < groups_.size(); ++g)
+      if (!groups_[g].cells.empty()) varint(static_cast<unsigned>(canon[g]));
+  out.insert(out.end(), buf, w);
   return key;
 }
 
@@ -229,8 +260,8 @@ void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
   thread_local std::vector<Group> canon;
   Reader in{bytes, bytes + length};
   cells.clear();
-  for (int k = 0; k < n; ++k)
-    if (in.p[k / 8] & (1u << (k % 8))) cells.push_back(static_cast<int16_t>(k));
+  for (int b = 0; b < (n + 7) / 8; ++b)
+    for (unsigned m = in.p[b]; m; m &= m - 1) cells.push_back(static_cast<int16_t>(b * 8 + __builtin_ctz(m)));
   in.p += (n + 7) / 8;
   code_.assign(static_cast<size_t>(n), 0);
   owner_.assign(static_cast<size_t>(n), -1);
@@ -338,30 +369,35 @@ void ArrowBoard::Split(int g) {
   }
 }
 
-void ArrowBoard::RunEvents(std::vector<Event>& start) {
-  std::priority_queue<Event, std::vector<Event>, std::greater<Event>> q;
+void ArrowBoard::RunEvents(const Event* start, size_t count) {
+  // Kept from call to call: a search plays millions of moves.
+  thread_local std::vector<Event> q;
+  thread_local std::vector<char> busy;
+  q.clear();
+  busy.assign(groups_.size(), 0);
   int seq = 0;
-  std::vector<bool> busy(groups_.size(), false);
   auto push = [&](Event e) {
     e.seq = seq++;
-    q.push(e);
+    q.push_back(e);
+    std::push_heap(q.begin(), q.end(), std::greater<Event>());
   };
   auto bump = [&](int g, int dir, int t, bool knocked) {
-    if (static_cast<size_t>(g) >= busy.size()) busy.resize(static_cast<size_t>(g) + 1, false);
+    if (static_cast<size_t>(g) >= busy.size()) busy.resize(static_cast<size_t>(g) + 1, 0);
     busy[static_cast<size_t>(g)] = true;
     happened_.knocks += knocked ? 1 : 0;
     push({Event::kTouchAhead, t + kTouch, 0, g, dir, knocked});
     push({Event::kBumpOver, t + kBumpEnd, 0, g, dir});
   };
-  for (const Event& e : start) {
-    if (e.kind == Event::kBumpOver)  // a bump that starts now
-      bump(e.what, e.dir, e.time, false);
+  for (const Event* e = start; e != start + count; ++e) {
+    if (e->kind == Event::kBumpOver)  // a bump that starts now
+      bump(e->what, e->dir, e->time, false);
     else
-      push(e);
+      push(*e);
   }
   while (!q.empty()) {
-    const Event e = q.top();
-    q.pop();
+    std::pop_heap(q.begin(), q.end(), std::greater<Event>());
+    const Event e = q.back();
+    q.pop_back();
     if (e.kind == Event::kBlast) {
       if (code_[static_cast<size_t>(e.what)] != 11) continue;  // a bomb goes off once
       code_[static_cast<size_t>(e.what)] = 0;
@@ -415,7 +451,8 @@ void ArrowBoard::RunEvents(std::vector<Event>& start) {
 
 void ArrowBoard::SlideGroup(int gi) {
   Group& g = groups_[static_cast<size_t>(gi)];
-  const std::vector<int16_t> members = g.cells;
+  thread_local std::vector<int16_t> members;
+  members = g.cells;
   if (members.empty()) return;
   const int dir = code_[static_cast<size_t>(members.front())];
   int dr, dc;
@@ -424,7 +461,8 @@ void ArrowBoard::SlideGroup(int gi) {
     return std::find(members.begin(), members.end(), static_cast<int16_t>(cell)) != members.end();
   };
   int d = kNoStop;
-  std::vector<int> toWall(members.size(), kNoStop);
+  thread_local std::vector<int> toWall;
+  toWall.assign(members.size(), kNoStop);
   for (size_t i = 0; i < members.size(); ++i) {
     int r = members[i] / cols_, c = members[i] % cols_;
     for (int counter = -1; In(r, c); ++counter, r += dr, c += dc) {
@@ -443,7 +481,8 @@ void ArrowBoard::SlideGroup(int gi) {
     code_[static_cast<size_t>(m)] = 0;
     owner_[static_cast<size_t>(m)] = -1;
   }
-  std::vector<int16_t> kept;
+  thread_local std::vector<int16_t> kept;
+  kept.clear();
   int wallDeaths = 0;
   for (size_t i = 0; i < members.size(); ++i) {
     if (d >= kNoStop) continue;  // every member runs into the border or a wall
@@ -468,8 +507,8 @@ void ArrowBoard::SlideGroup(int gi) {
   groups_[static_cast<size_t>(gi)].cells = kept;
   groups_[static_cast<size_t>(gi)].reshnum += wallDeaths;
   if (d >= kNoStop) return;
-  std::vector<Event> start{{Event::kBumpOver, 0, 0, gi, dir}};
-  RunEvents(start);
+  const Event start{Event::kBumpOver, 0, 0, gi, dir};
+  RunEvents(&start, 1);
 }
 
 void ArrowBoard::MoveWalls(int cell) {
@@ -532,7 +571,7 @@ void ArrowBoard::MoveWalls(int cell) {
       start.push_back({Event::kBlast, kTouchedBomb, 0, k, 0});
     }
   }
-  RunEvents(start);
+  RunEvents(start.data(), start.size());
 }
 
 void ArrowBoard::Tap(int row, int col) {
@@ -544,8 +583,8 @@ void ArrowBoard::Tap(int row, int col) {
   } else if (IsMovingWall(code)) {
     MoveWalls(k);
   } else if (code == 11) {
-    std::vector<Event> start{{Event::kBlast, 0, 0, k, 0}};
-    RunEvents(start);
+    const Event start{Event::kBlast, 0, 0, k, 0};
+    RunEvents(&start, 1);
   }
 }
 

@@ -122,7 +122,7 @@ class ArrowBoard {
   void MoveWalls(int cell);
 
   struct Event;
-  void RunEvents(std::vector<Event>& queue);
+  void RunEvents(const Event* start, size_t count);
 
   int rows_ = 0, cols_ = 0;
   std::vector<int8_t> code_;

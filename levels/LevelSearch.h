@@ -110,7 +110,7 @@ class ShortestWinSearch {
     Move move;
   };
 
-  size_t Bytes() const { return table_.bytesHeld() + nodes_.capacity() * sizeof(Node) + bytes_.capacity(); }
+  size_t Bytes() const { return table_.bytesHeld() + nodes_.bytesHeld() + bytes_.capacity(); }
 
   bool Add(const Board& b, int32_t parent, const Move& m) {
     bytes_.clear();
@@ -163,7 +163,7 @@ class ShortestWinSearch {
   SearchResult<Move> result_;
   bool done_ = false;
   StateTable table_;
-  std::vector<Node> nodes_;
+  Chunked<Node> nodes_;
   size_t next_ = 0;
   Board board_, child_;
   std::vector<Move> moves_;

@@ -6,11 +6,13 @@
 
 #include "board/LevelReader.h"
 #include "board/LocalData.h"
+#include "board/RuleTimes.h"
 #include "board/SlidingCal.h"
 #include "engine/Error.h"
 #include "engine/Escape.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/WholeNumber.h"
 #include "flow/GameData.h"
 #include "flow/PlayerData.h"
 #include "pieces/Bomb.h"
@@ -148,7 +150,7 @@ void MapScripts::SetStart() {
   isai = false;
   // A build that follows another within the wait keeps only its own opening.
   CancelInvoke("setstartsign");
-  Invoke("setstartsign", 1.5f);
+  Invoke("setstartsign", ruletimes::kPlayOpens);
 }
 
 void MapScripts::setstartsign() {

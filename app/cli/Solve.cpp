@@ -1,8 +1,16 @@
 #include "app/cli/Solve.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
+
+#include "app/cli/Say.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten/heap.h>
+#else
+#include <sys/resource.h>
+#endif
 
 #include "app/setup/PlaySession.h"
 #include "levels/ArrowModel.h"
@@ -19,6 +27,18 @@
 namespace cli {
 
 namespace {
+
+// The most memory the program has held: in a web page, the module's heap,
+// which grows and never gives back; natively, the peak resident set.
+std::string MemoryText() {
+#ifdef __EMSCRIPTEN__
+  return "heap " + std::to_string(emscripten_get_heap_size() >> 20) + " MB";
+#else
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return "peak resident " + std::to_string(u.ru_maxrss >> 10) + " MB";
+#endif
+}
 
 // Light mode shows the result panel at once, without GameWin.
 int Wins(const GameManage& g, int mode) { return mode == 2 ? g.nextLevelShown : g.winCalls; }
@@ -145,6 +165,7 @@ int RunSolve(int argc, char** argv) {
   std::vector<std::string> args(argv + 2, argv + argc);
   std::optional<std::string> file;
   int maxTaps = 100, mode = 1;
+  bool stats = false;
   model::SearchLimits limits;
   try {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -162,13 +183,16 @@ int RunSolve(int argc, char** argv) {
         limits.maxBytes = static_cast<size_t>(ParseInt(a, value(), 1, 65536)) << 20;
       else if (a == "--max-seconds")
         limits.maxSeconds = ParseInt(a, value(), 1, 86400);
+      else if (a == "--stats")
+        stats = true;
       else if (a == "--help" || a == "-h") {
         std::puts(
             "usage: arrowcubes solve [--mode 1|2] --level-file PATH [--max-taps N] [--max-states N]\n"
-            "                        [--max-memory MB] [--max-seconds S]\n"
+            "                        [--max-memory MB] [--max-seconds S] [--stats]\n"
             "Prints a shortest winning line of taps (ROW,COL ...) proven through the game, or that none\n"
             "exists, and how many boards the search visited. The search holds at most --max-states boards\n"
-            "(20000000) in --max-memory MB (384), for --max-seconds (no limit).\n"
+            "(20000000) in --max-memory MB (384), for --max-seconds (no limit). --stats adds a line on\n"
+            "standard error: the search's time, boards held, memory held, and the program's heap.\n"
             "Exit status 0 won, 1 proven that no win exists, 2 bad input or not decided within the limits.");
         return 0;
       } else
@@ -176,7 +200,7 @@ int RunSolve(int argc, char** argv) {
     }
     if (!file) throw UsageError("give --level-file PATH");
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "arrowcubes solve: %s\n", e.what());
+    Say(std::string("arrowcubes solve: ") + e.what());
     return 2;
   }
   std::string text;
@@ -185,9 +209,14 @@ int RunSolve(int argc, char** argv) {
     if (std::filesystem::is_directory(*file)) throw eng::Error(*file + " is a folder, not a level file");
     text = eng::Assets::ReadTextFile(*file);
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) throw eng::Error(*file + " is empty");
+    const auto t0 = std::chrono::steady_clock::now();
     r = SolveLevel(text, maxTaps, limits, mode, *file);
+    if (stats)
+      std::fprintf(stderr, "search: %.1f ms, %ld boards held, %.1f MB held, %s\n",
+                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(), r.held,
+                   static_cast<double>(r.bytes) / (1 << 20), MemoryText().c_str());
   } catch (const eng::Error& e) {
-    std::fprintf(stderr, "arrowcubes solve: %s\n", e.what());
+    Say(std::string("arrowcubes solve: ") + e.what());
     return 2;
   }
   eng::Log::SetEcho(false);
@@ -204,7 +233,7 @@ int RunSolve(int argc, char** argv) {
   }
   const GameOutcome proof = PlayGame(text, *r.taps, mode);
   if (!proof.built) {
-    std::fprintf(stderr, "arrowcubes solve: %s: the game could not build the level\n", file->c_str());
+    Say("arrowcubes solve: " + *file + ": the game could not build the level");
     return 2;
   }
   std::printf("won with %zu taps (%d boards visited): %s\n", r.taps->size(), r.statesSeen, LineText(*r.taps).c_str());
