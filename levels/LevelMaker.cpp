@@ -70,7 +70,11 @@ void FillRoom(std::vector<int>& grid, int cols, int r0, int c0, int h, int w, co
   for (int i = 0; i < rc.bombs; ++i)
     if (freeCell(r, c, true)) at(r, c) = 11;
   for (int i = 0; i < rc.movingWalls; ++i)
-    if (freeCell(r, c, false)) grow(5 + rnd(1, 4), rnd(1, 2), r, c);
+    if (freeCell(r, c, false)) {
+      // One draw after the other: the order of a call's arguments differs between compilers.
+      const int size = rnd(1, 2);
+      grow(5 + rnd(1, 4), size, r, c);
+    }
   for (int i = 0; i < rc.facing; ++i) {
     // Two groups on one line that point at each other.
     if (rnd(0, 1) && w > 1) {
@@ -86,7 +90,10 @@ void FillRoom(std::vector<int>& grid, int cols, int r0, int c0, int h, int w, co
     }
   }
   for (int i = 0; i < rc.groups - 2 * rc.facing; ++i)
-    if (freeCell(r, c, false)) grow(rnd(1, 4), rnd(1, rc.maxGroupSize), r, c);
+    if (freeCell(r, c, false)) {
+      const int size = rnd(1, rc.maxGroupSize);
+      grow(rnd(1, 4), size, r, c);
+    }
 }
 
 // Where the walls between rooms go: `n` rooms along a length, of roughly equal size.
