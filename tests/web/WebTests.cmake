@@ -6,17 +6,13 @@ target_link_options(arrowcubes PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONM
 # What cannot run there, and why:
 #  - Sim.*, the Sim/... tables, SolveCommand.*, HeadlessTools.* and DailyPlay.*: they start the game's
 #    program as a process (std::system), which a WebAssembly module cannot do;
-#  - LevelReport.TheDocsTableIsWhatTheToolsMeasureNow: its random numbers and
-#    boards are the same in every build now, but the whole report's graphs of
-#    boards take minutes there; the daily level's week test holds the
-#    generator to the same bytes in both builds;
 #  - the StoreTest cases of other processes (a restart, kills, the lock of
 #    another copy, a full disk), copies racing for progress and the report's
 #    plot (gnuplot): fork is not there;
 #  - named pipes: node's file system makes none;
 #  - MainThreadQueue's posts from other threads: no threads in this build.
 set(ARROWCUBES_WEB_TEST_FILTER TEST_FILTER
-    "-Sim.*:Sim/*:SolveCommand.*:LevelReport.TheDocsTableIsWhatTheToolsMeasureNow:StoreTest.ValuesSurviveARestartOfTheProcess:StoreTest.AProcessKilledWhileWritingLeavesAWholeFile:StoreTest.AWriteWaitsForTheLockOfAnotherCopy:StoreTest.CopiesKilledAtRandomMomentsNeverLoseOrUndoProgress:MainThreadQueue.WorkPostedFromOtherThreadsRunsInTheNextFrameInOrder:MainThreadQueuePost.*:StoreTest.ACopyOfTheDamageThatCannotBeWrittenLeavesNoFileAndSavesNothing:ProgressRace.*:Plot.*:HeadlessTools.*:DailyPlay.*:AssetsRead.ANamedPipeIsRefusedWithoutWaitingForAWriter:StoreTest.ANamedPipeAtTheStoresPathIsRefusedAtOnceAndLeftAlone:AdSettingsFiles.AUserFileThatIsNoPlainTextFileIsToldAndTheShippedSettingsStand")
+    "-Sim.*:Sim/*:SolveCommand.*:StoreTest.ValuesSurviveARestartOfTheProcess:StoreTest.AProcessKilledWhileWritingLeavesAWholeFile:StoreTest.AWriteWaitsForTheLockOfAnotherCopy:StoreTest.CopiesKilledAtRandomMomentsNeverLoseOrUndoProgress:MainThreadQueue.WorkPostedFromOtherThreadsRunsInTheNextFrameInOrder:MainThreadQueuePost.*:StoreTest.ACopyOfTheDamageThatCannotBeWrittenLeavesNoFileAndSavesNothing:ProgressRace.*:Plot.*:HeadlessTools.*:DailyPlay.*:AssetsRead.ANamedPipeIsRefusedWithoutWaitingForAWriter:StoreTest.ANamedPipeAtTheStoresPathIsRefusedAtOnceAndLeftAlone:AdSettingsFiles.AUserFileThatIsNoPlainTextFileIsToldAndTheShippedSettingsStand")
 
 # The game's outcomes on this build against the desktop build's (tools/web.sh
 # builds the desktop first; skipped without it).
