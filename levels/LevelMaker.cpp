@@ -135,6 +135,19 @@ std::string MakeArrowCandidate(const ArrowRecipe& rc, eng::Random& rng, int leve
   cs.insert(cs.end(), colCuts.begin(), colCuts.end());
   rs.push_back(rc.rows);
   cs.push_back(rc.cols);
+  for (int i = 0; i < rc.crossGaps && (!rowCuts.empty() || !colCuts.empty()); ++i) {
+    // A cut, then the stretch of it that lies between two neighbouring rooms.
+    const int which = rng.Range(0, static_cast<int>(rowCuts.size() + colCuts.size()));
+    if (which < static_cast<int>(rowCuts.size())) {
+      const int j = rng.Range(0, static_cast<int>(cs.size()) - 1);
+      const int c = rng.Range(cs[static_cast<size_t>(j)] + 1, cs[static_cast<size_t>(j) + 1]);
+      grid[static_cast<size_t>(rowCuts[static_cast<size_t>(which)] * rc.cols + c)] = 0;
+    } else {
+      const int j = rng.Range(0, static_cast<int>(rs.size()) - 1);
+      const int r = rng.Range(rs[static_cast<size_t>(j)] + 1, rs[static_cast<size_t>(j) + 1]);
+      grid[static_cast<size_t>(r * rc.cols + colCuts[static_cast<size_t>(which - rowCuts.size())])] = 0;
+    }
+  }
   for (size_t i = 0; i + 1 < rs.size(); ++i)
     for (size_t j = 0; j + 1 < cs.size(); ++j) {
       const int r0 = rs[i] + 1, c0 = cs[j] + 1, h = rs[i + 1] - rs[i] - 1, w = cs[j + 1] - cs[j] - 1;

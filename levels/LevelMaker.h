@@ -27,6 +27,9 @@ struct ArrowRecipe {
   // beside those walls (per room), whose blast opens them.
   int gaps = 0;
   int wallBombs = 0;
+  // Openings each in one random stretch of wall between two rooms: each joins
+  // just those two.
+  int crossGaps = 0;
 };
 struct LightRecipe {
   int rows = 4, cols = 4;

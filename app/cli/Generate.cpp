@@ -86,7 +86,8 @@ constexpr const char* kHelp = R"(usage: arrowcubes generate [options]
                --room-extra N (each room alone is won with N taps more than its groups)
                (--facing: pairs of groups set face to face on a line)
                --gaps N (openings in each wall between rooms) --wall-bombs N (bombs
-               beside the walls between rooms, per room): rooms that meet
+               beside the walls between rooms, per room) --cross-gaps N (openings
+               each joining just two rooms): rooms that meet
                --max-rooms-apart N (rooms that can never meet, at most)
                --no-free-room (no room that every order of taps wins)
   light mode:  --cubes N --dark N --camp3 N --camp4 N --camp5 N
@@ -135,6 +136,7 @@ int RunGenerate(int argc, char** argv) {
       else if (a == "--facing") o.arrow.facing = num(0, 50);
       else if (a == "--gaps") o.arrow.gaps = num(0, 20);
       else if (a == "--wall-bombs") o.arrow.wallBombs = num(0, 20);
+      else if (a == "--cross-gaps") o.arrow.crossGaps = num(0, 20);
       else if (a == "--max-rooms-apart") o.maxRoomsApart = num(1, 1000);
       else if (a == "--no-free-room") o.noFreeRoom = true;
       else if (a == "--min-look-ahead") o.minLookAheadPct = num(0, 100);

@@ -43,6 +43,16 @@ TEST(GeneratorConstraints, RoomsThatMeetThroughGapsOrBombsAreOnePuzzle) {
       EXPECT_EQ(g.players.rooms.size(), 1u);
     }
   }
+  // An opening in one stretch of wall joins just the two rooms beside it.
+  cli::GenerateOptions four = TwoRooms(7);
+  four.arrow.rows = four.arrow.cols = 11;
+  four.arrow.roomRows = four.arrow.roomCols = 2;
+  four.arrow.groups = 2;
+  four.arrow.facing = 0;
+  four.arrow.crossGaps = 1;
+  const auto joined = cli::GenerateLevels(four);
+  ASSERT_EQ(joined.size(), 3u);
+  for (const auto& g : joined) EXPECT_EQ(RoomsApart(g.text), 3u) << g.text;
   GameData::GetInstance()->Reset();
 }
 
