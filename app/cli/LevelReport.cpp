@@ -115,7 +115,11 @@ std::string GoalsTable(const std::vector<ReportRow>& rows) {
                  " below " + Pct(before->meanAhead) + ")",
           c.meanAhead < before->meanAhead);
     if (c.mostRooms > 1) row(c, "no room that any order wins", !c.freeRoom);
-    if (c.bigBoard) row(c, "at most four rooms apart (most " + std::to_string(c.mostRooms) + ")", c.mostRooms <= 4);
+    if (c.bigBoard) {
+      row(c, "at most four rooms apart (most " + std::to_string(c.mostRooms) + ")", c.mostRooms <= 4);
+      row(c, "on every level two of its four walled rooms meet (most rooms apart " + std::to_string(c.mostRooms) + ")",
+          c.mostRooms <= 3);
+    }
   }
   return s;
 }
