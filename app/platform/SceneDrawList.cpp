@@ -1,19 +1,18 @@
 #include "app/platform/SceneDrawList.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <set>
-#include <typeinfo>
 #include <string>
+#include <typeinfo>
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
-#include "flow/GameManage.h"
-#include "pieces/CubeGrounp.h"
-#include "pieces/WallGroupMove.h"
 
 namespace arrowcubes::platform {
 
@@ -53,10 +52,18 @@ float Unit(uint32_t& state) {
   return static_cast<float>(state >> 8) / static_cast<float>(1 << 24);
 }
 
-// What the walk keeps for the effects it adds at its end.
-// (Its lists are kept from frame to frame, so that a frame allocates nothing.)
-struct Walker {
-  DrawList& out;
+}  // namespace
+
+// What the reader keeps from frame to frame: its two lists (the one drawn
+// last and the one being read), the kinds it has learnt by name number, and
+// the walk's scratch lists, so that a frame allocates nothing.
+struct SceneDrawList::Kept {
+  DrawList lists[2];
+  int current = 0;
+  bool any = false;  // a list has been read
+  uint64_t serial = 0;
+  std::vector<int8_t> meshOfName, decalOfName;  // by eng::DrawName id; -1: not learnt yet
+
   struct Flash {
     int x, z;  // the cell, as rounded world x and z
     float strength;
@@ -65,28 +72,50 @@ struct Walker {
     const eng::ParticleSystem* ps;
     eng::Vec3 origin;
   };
-  struct Lists {
-    std::vector<Flash> flashes;
-    std::vector<Burst> bursts;
-    std::vector<eng::Vec3> movingWalls;
+  struct GroupCube {
+    uint32_t group;  // a number for each group met in this read
+    uint32_t index;  // in the list of cubes
   };
-  std::vector<Flash>& flashes;
-  std::vector<Burst>& bursts;
-  std::vector<eng::Vec3>& movingWalls;
-  const GameManage* game = nullptr;
+  std::vector<Flash> flashes;
+  std::vector<Burst> bursts;
+  std::vector<eng::Vec3> movingWalls;
+  std::vector<GroupCube> groupCubes;
+  uint32_t groups = 0;
+  bool celebrating = false;
+  size_t uiUsed = 0;
+
+  DrawList& out() { return lists[current]; }
+  MeshKind Mesh(const eng::DrawName& n) {
+    if (n.id() >= meshOfName.size()) meshOfName.resize(n.id() + 1, -1);
+    int8_t& k = meshOfName[n.id()];
+    if (k < 0) k = static_cast<int8_t>(MeshOf(n.str()));
+    return static_cast<MeshKind>(k);
+  }
+  DecalKind Decal(const eng::DrawName& n) {
+    if (n.id() == 0) return DecalKind::None;
+    if (n.id() >= decalOfName.size()) decalOfName.resize(n.id() + 1, -1);
+    int8_t& k = decalOfName[n.id()];
+    if (k < 0) k = static_cast<int8_t>(DecalOf(n.str()));
+    return static_cast<DecalKind>(k);
+  }
+  UIDraw& NextUi() {
+    std::vector<UIDraw>& ui = out().ui;
+    if (uiUsed == ui.size()) ui.emplace_back();
+    return ui[uiUsed++];
+  }
 };
 
-bool IsBorderBand(const std::string& name) {
-  return name == "TopWall" || name == "LeftWall" || name == "RightWall" || name == "BottomWall";
-}
+namespace {
+
+using Kept = SceneDrawList::Kept;
 
 int Cell(float v) { return static_cast<int>(std::lround(v)); }
 
 // How far a resting group stands out of its cells: the nudge of its stop or of
 // a blocked tap. Returns the push from 0 to 1 and the way (+-1 on x or z).
-float BumpOf(const CubeGrounp& g, const eng::GameObject& o, int& dx, int& dz) {
+float BumpOf(const eng::DrawnAs::State& g, const eng::GameObject& o, int& dx, int& dz) {
   dx = dz = 0;
-  if (g.ismove || !g.istrigger) return 0;
+  if (g.active || !g.pushed) return 0;
   eng::Vec3 p = o.position();
   float ox = p.x - std::round(p.x), oz = p.z - std::round(p.z);
   float ax = std::fabs(ox), az = std::fabs(oz);
@@ -101,9 +130,9 @@ float BumpOf(const CubeGrounp& g, const eng::GameObject& o, int& dx, int& dz) {
 
 // The scale of a group's cubes: a little long while it slides, squashed
 // against what stopped it while it is pushed out of its cells.
-eng::Vec3 GroupScale(const CubeGrounp& g, float bump, int dx) {
-  if (g.ismove) {
-    bool alongX = std::fabs(g.movedirection.x) > std::fabs(g.movedirection.z);
+eng::Vec3 GroupScale(const eng::DrawnAs::State& g, float bump, int dx) {
+  if (g.active) {
+    bool alongX = std::fabs(g.way.x) > std::fabs(g.way.z);
     return alongX ? eng::Vec3{1.06f, 1, 0.97f} : eng::Vec3{0.97f, 1, 1.06f};
   }
   if (bump <= 0) return {1, 1, 1};
@@ -111,78 +140,148 @@ eng::Vec3 GroupScale(const CubeGrounp& g, float bump, int dx) {
   return dx != 0 ? eng::Vec3{along, 1 - 0.05f * bump, across} : eng::Vec3{across, 1 - 0.05f * bump, along};
 }
 
-void Walk(const eng::GameObject& o, Walker& w, bool border, bool movingGroup, eng::Vec3 squash) {
+// What the walk hands down the tree.
+struct Context {
+  bool border = false;
+  bool movingGroup = false;
+  int64_t group = -1;  // the group the object's cubes belong to
+  eng::Vec3 squash{1, 1, 1};
+};
+
+// Types compared by their one type_info object: the whole game is one
+// program, and a pointer compare is no name compare.
+template <class T>
+bool Is(const eng::Component& c) {
+  return &typeid(c) == &typeid(T);
+}
+
+void TakeGroup(const eng::DrawnAs& look, const eng::GameObject& o, Kept& k, Context& ctx) {
+  eng::DrawnAs::State g = look.Read();
+  int dx = 0, dz = 0;
+  float bump = BumpOf(g, o, dx, dz);
+  ctx.squash = GroupScale(g, bump, dx);
+  ctx.group = k.groups++;
+  if (bump <= 0) return;
+  // What stopped it lights up: the cells just ahead of its cubes.
+  size_t first = k.flashes.size();
+  for (size_t i = 0; i < o.childCount(); ++i) {
+    eng::Vec3 p = o.child(i)->position();
+    k.flashes.push_back({Cell(p.x) + dx, Cell(p.z) + dz, bump});
+  }
+  for (size_t i = 0; i < o.childCount(); ++i) {
+    eng::Vec3 p = o.child(i)->position();
+    int x = Cell(p.x), z = Cell(p.z);
+    for (size_t f = first; f < k.flashes.size(); ++f)
+      if (k.flashes[f].x == x && k.flashes[f].z == z) k.flashes[f].strength = 0;
+  }
+}
+
+void Walk(const eng::GameObject& o, Kept& k, Context ctx) {
   if (!o.activeSelf()) return;
-  DrawList& out = w.out;
-  border = border || IsBorderBand(o.name);
+  DrawList& out = k.out();
+  const eng::MeshRenderer* meshes[4];
+  int meshCount = 0;
   for (auto& c : o.components()) {
     if (!c->enabled()) continue;
-    const std::type_info& type = typeid(*c);
-    if (type == typeid(eng::MeshRenderer)) {
+    if (Is<eng::MeshRenderer>(*c)) {
       auto* mr = static_cast<const eng::MeshRenderer*>(c.get());
       if (!mr->visible) continue;
-      MeshKind mesh = SceneDrawList::MeshOf(mr->mesh);
-      eng::Vec3 scale = o.lossyScale();
-      scale = {scale.x * squash.x, scale.y * squash.y, scale.z * squash.z};
-      if (border && mesh == MeshKind::Wall) {
-        // The ring around the board: lower than any piece, so that a piece in
-        // the last row stands beside it.
-        Instance i = MakeInstance(o.position(), o.rotation(), scale, mr->material, DecalKind::None);
-        const eng::Color& k = SceneDrawList::kBorderColor;
-        i.color[0] = k.r, i.color[1] = k.g, i.color[2] = k.b;
-        out.meshes[static_cast<int>(MeshKind::Border)].push_back(i);
+      if (meshCount < 4) {
+        meshes[meshCount++] = mr;
         continue;
       }
-      if (movingGroup && mesh == MeshKind::MoveWall) w.movingWalls.push_back(o.position());
-      out.meshes[static_cast<int>(mesh)].push_back(
-          MakeInstance(o.position(), o.rotation(), scale, mr->material, SceneDrawList::DecalOf(mr->material.decal)));
-    } else if (type == typeid(eng::ParticleSystem)) {
+      meshes[3] = mr;  // more than a piece ever has: the last ones stand in
+    } else if (Is<eng::DrawnAs>(*c)) {
+      auto* look = static_cast<const eng::DrawnAs*>(c.get());
+      switch (look->kind) {
+        case eng::DrawnAs::Kind::Rim: ctx.border = true; break;
+        case eng::DrawnAs::Kind::Group: TakeGroup(*look, o, k, ctx); break;
+        case eng::DrawnAs::Kind::Crusher: ctx.movingGroup = look->Read().active; break;
+        case eng::DrawnAs::Kind::Celebration: k.celebrating = k.celebrating || look->Read().active; break;
+      }
+    } else if (Is<eng::ParticleSystem>(*c)) {
       auto* ps = static_cast<const eng::ParticleSystem*>(c.get());
       if (!ps->isPlaying()) continue;
       ++out.particlesPlaying;
-      w.bursts.push_back({ps, o.position()});
-    } else if (type == typeid(eng::Light)) {
+      k.bursts.push_back({ps, o.position()});
+    } else if (Is<eng::Light>(*c)) {
       auto* light = static_cast<const eng::Light*>(c.get());
       out.lights.push_back({(o.rotation() * eng::Vec3{0, 0, 1}).Normalized(), light->color, light->intensity});
-    } else if (type == typeid(CubeGrounp)) {
-      auto* g = static_cast<const CubeGrounp*>(c.get());
-      int dx = 0, dz = 0;
-      float bump = BumpOf(*g, o, dx, dz);
-      squash = GroupScale(*g, bump, dx);
-      if (bump > 0) {
-        // What stopped it lights up: the cells just ahead of its cubes.
-        size_t first = w.flashes.size();
-        for (size_t i = 0; i < o.childCount(); ++i) {
-          eng::Vec3 p = o.child(i)->position();
-          w.flashes.push_back({Cell(p.x) + dx, Cell(p.z) + dz, bump});
-        }
-        for (size_t i = 0; i < o.childCount(); ++i) {
-          eng::Vec3 p = o.child(i)->position();
-          int x = Cell(p.x), z = Cell(p.z);
-          for (size_t f = first; f < w.flashes.size(); ++f)
-            if (w.flashes[f].x == x && w.flashes[f].z == z) w.flashes[f].strength = 0;
-        }
-      }
-    } else if (type == typeid(WallGroupMove)) {
-      movingGroup = static_cast<const WallGroupMove*>(c.get())->ismove;
-    } else if (type == typeid(GameManage)) {
-      w.game = static_cast<const GameManage*>(c.get());
     }
   }
-  for (size_t i = 0; i < o.childCount(); ++i) Walk(*o.child(i), w, border, movingGroup, squash);
+  if (meshCount > 0) {
+    const eng::Vec3 at = o.position();
+    const eng::Quat turn = o.rotation();
+    eng::Vec3 scale = o.lossyScale();
+    scale = {scale.x * ctx.squash.x, scale.y * ctx.squash.y, scale.z * ctx.squash.z};
+    for (int m = 0; m < meshCount; ++m) {
+      const eng::MeshRenderer* mr = meshes[m];
+      MeshKind mesh = k.Mesh(mr->mesh);
+      if (ctx.border && mesh == MeshKind::Wall) {
+        // The ring around the board: lower than any piece, so that a piece in
+        // the last row stands beside it.
+        Instance i = MakeInstance(at, turn, scale, mr->material, DecalKind::None);
+        const eng::Color& b = SceneDrawList::kBorderColor;
+        i.color[0] = b.r, i.color[1] = b.g, i.color[2] = b.b;
+        out.meshes[static_cast<int>(MeshKind::Border)].push_back(i);
+        continue;
+      }
+      if (ctx.movingGroup && mesh == MeshKind::MoveWall) k.movingWalls.push_back(at);
+      std::vector<Instance>& list = out.meshes[static_cast<int>(mesh)];
+      if (ctx.group >= 0 && mesh == MeshKind::Cube) {
+        k.groupCubes.push_back({static_cast<uint32_t>(ctx.group), static_cast<uint32_t>(list.size())});
+        eng::Vec3 inset{scale.x * SceneDrawList::kGroupInset, scale.y, scale.z * SceneDrawList::kGroupInset};
+        list.push_back(MakeInstance(at, turn, inset, mr->material, k.Decal(mr->material.decal)));
+        continue;
+      }
+      list.push_back(MakeInstance(at, turn, scale, mr->material, k.Decal(mr->material.decal)));
+    }
+  }
+  for (size_t i = 0; i < o.childCount(); ++i) Walk(*o.child(i), k, ctx);
+}
+
+// A group reads as one piece: each pair of its cubes side by side is bridged
+// over the gap between them, in the cubes' own colour and at their height, so that the seam shows only where
+// cubes of two groups touch.
+void JoinGroups(Kept& k) {
+  std::vector<Instance>& cubes = k.out().meshes[static_cast<int>(MeshKind::Cube)];
+  const auto& gc = k.groupCubes;
+  const float gap = 1 - SceneDrawList::kGroupInset;
+  for (size_t a = 0; a < gc.size(); ++a) {
+    for (size_t b = a + 1; b < gc.size() && gc[b].group == gc[a].group; ++b) {
+      const Instance& p = cubes[gc[a].index];
+      const Instance& q = cubes[gc[b].index];
+      float dx = q.position[0] - p.position[0], dz = q.position[2] - p.position[2];
+      bool alongX = std::fabs(std::fabs(dx) - 1) < 0.3f && std::fabs(dz) < 0.3f;
+      bool alongZ = std::fabs(std::fabs(dz) - 1) < 0.3f && std::fabs(dx) < 0.3f;
+      if (!alongX && !alongZ) continue;
+      Instance bridge = p;
+      bridge.position[0] = (p.position[0] + q.position[0]) / 2;
+      bridge.position[1] = (p.position[1] + q.position[1]) / 2;
+      bridge.position[2] = (p.position[2] + q.position[2]) / 2;
+      bridge.rotation[0] = bridge.rotation[1] = bridge.rotation[2] = 0, bridge.rotation[3] = 1;
+      // Into both cubes past their bevels, so the top reads as one face.
+      float across = alongX ? p.scale[2] : p.scale[0];
+      float span = (gap + 0.16f) * (alongX ? p.scale[0] : p.scale[2]) / SceneDrawList::kGroupInset;
+      bridge.scale[0] = alongX ? span : across - 0.1f;
+      bridge.scale[2] = alongX ? across - 0.1f : span;
+      bridge.decal = static_cast<float>(DecalKind::None);
+      cubes.push_back(bridge);
+    }
+  }
 }
 
 void Glow(Instance& i, float r, float g, float b) {
   i.emission[0] += r, i.emission[1] += g, i.emission[2] += b;
 }
 
-void AddFlashes(Walker& w) {
+void AddFlashes(Kept& w) {
   if (w.flashes.empty()) return;
   for (MeshKind k : {MeshKind::Cube, MeshKind::Wall, MeshKind::MoveWall, MeshKind::Chevron, MeshKind::Bomb,
                      MeshKind::Sphere, MeshKind::Border})
-    for (Instance& i : w.out.meshes[static_cast<int>(k)]) {
+    for (Instance& i : w.out().meshes[static_cast<int>(k)]) {
       int x = Cell(i.position[0]), z = Cell(i.position[2]);
-      for (const Walker::Flash& f : w.flashes)
+      for (const Kept::Flash& f : w.flashes)
         if (f.strength > 0 && f.x == x && f.z == z) {
           float s = 0.6f * f.strength;
           Glow(i, s, s, s * 0.9f);
@@ -199,8 +298,8 @@ Instance Flat(eng::Vec3 at, float size, eng::Color color, float glow) {
 }
 
 // The cubes a blast takes go with its own ring, not one each.
-bool NearBlast(const Walker& w, const eng::Vec3& at) {
-  for (const Walker::Burst& b : w.bursts)
+bool NearBlast(const Kept& w, const eng::Vec3& at) {
+  for (const Kept::Burst& b : w.bursts)
     if (b.ps->count >= SceneDrawList::kBlastParticles && std::fabs(b.origin.x - at.x) < 1.6f &&
         std::fabs(b.origin.z - at.z) < 1.6f)
       return true;
@@ -209,9 +308,9 @@ bool NearBlast(const Walker& w, const eng::Vec3& at) {
 
 // The effects that go with each burst: the blast's flash and ring, the crush
 // under a moving wall, the pop of a cube's death. All from the burst's own time.
-void AddBursts(Walker& w) {
-  auto& meshes = w.out.meshes;
-  for (const Walker::Burst& b : w.bursts) {
+void AddBursts(Kept& w) {
+  auto& meshes = w.out().meshes;
+  for (const Kept::Burst& b : w.bursts) {
     const eng::ParticleSystem& ps = *b.ps;
     SceneDrawList::AddParticles(ps, b.origin, meshes[static_cast<int>(MeshKind::Cube)]);
     const float t = ps.time();
@@ -256,9 +355,9 @@ void AddBursts(Walker& w) {
 
 // A won level, before its panel: confetti thrown out from the middle of the
 // board and a wave of light across the floor, from the scene's clock.
-void AddCelebration(const eng::Scene& scene, Walker& w) {
-  if (!w.game || !w.game->IsInvoking("ShowNextLevel")) return;
-  DrawList& out = w.out;
+void AddCelebration(const eng::Scene& scene, Kept& w) {
+  if (!w.celebrating) return;
+  DrawList& out = w.out();
   if (!out.camera.valid) return;
   const float time = static_cast<float>(scene.time());
   const eng::Vec3 mid{out.camera.position.x, 0, out.camera.position.z + 0};
@@ -296,43 +395,97 @@ eng::Color Tint(eng::Color c, const eng::UIElement& e) {
   return c;
 }
 
-void AddInterface(const eng::Scene& scene, DrawList& out) {
+void AddInterface(const eng::Scene& scene, Kept& k) {
   for (const eng::UIElement& e : eng::LayoutUI(scene)) {
     const eng::GameObject& o = *e.object;
-    if (auto* img = o.GetComponent<eng::UIImage>(); img && img->enabled()) {
-      UIDraw d;
+    const eng::UIImage* img = nullptr;
+    const eng::UIText* txt = nullptr;
+    const eng::UIInputField* field = nullptr;
+    for (auto& c : o.components()) {
+      if (!c->enabled()) continue;
+      if (!img && Is<eng::UIImage>(*c)) img = static_cast<const eng::UIImage*>(c.get());
+      else if (!txt && Is<eng::UIText>(*c)) txt = static_cast<const eng::UIText*>(c.get());
+      else if (!field && Is<eng::UIInputField>(*c)) field = static_cast<const eng::UIInputField*>(c.get());
+    }
+    if (img) {
+      UIDraw& d = k.NextUi();
       d.kind = UIDraw::Kind::Rect;
       d.rect = e.rect;
       d.color = Tint(img->color, e);
       d.cornerRadius = img->cornerRadius * e.scale.y;
-      out.ui.push_back(std::move(d));
+      d.text.clear();
+      d.pixelSize = 0;
+      d.align = eng::UIText::Align::Center;
     }
-    if (auto* txt = o.GetComponent<eng::UIText>(); txt && txt->enabled() && !txt->text.empty()) {
-      UIDraw d;
+    if (txt && !txt->text.empty()) {
+      UIDraw& d = k.NextUi();
       d.kind = UIDraw::Kind::Text;
       d.rect = e.rect;
       d.color = Tint(txt->color, e);
+      d.cornerRadius = 0;
       d.text = txt->text;
       d.pixelSize = txt->fontSize * e.scale.y;
       d.align = txt->align;
-      out.ui.push_back(std::move(d));
     }
-    if (auto* field = o.GetComponent<eng::UIInputField>(); field && field->enabled()) {
-      UIDraw d;
+    if (field) {
+      bool placeholder = field->text.empty() && !field->isFocused();
+      const std::string& shown = placeholder ? field->placeholder : field->text;
+      if (shown.empty() && !field->isFocused()) continue;
+      UIDraw& d = k.NextUi();
       d.kind = UIDraw::Kind::Text;
       d.rect = e.rect;
       d.color = Tint(field->textColor, e);
-      d.text = field->text;
-      if (d.text.empty() && !field->isFocused()) {
-        d.text = field->placeholder;
-        d.color.a *= 0.45f;
-      }
+      if (placeholder) d.color.a *= 0.45f;
+      d.cornerRadius = 0;
+      d.text = shown;
       if (field->isFocused()) d.text += "|";
       d.pixelSize = field->fontSize * e.scale.y;
       d.align = eng::UIText::Align::Left;
-      if (!d.text.empty()) out.ui.push_back(std::move(d));
     }
   }
+  k.out().ui.resize(k.uiUsed);
+}
+
+// Reads the whole scene into k.out(), which holds the list read two reads ago.
+void Fill(const eng::Scene& scene, Kept& k) {
+  DrawList& out = k.out();
+  out.lights.clear();
+  for (auto& m : out.meshes) m.clear();
+  out.camera = {};
+  out.particlesPlaying = 0;
+  out.width = scene.screenWidth();
+  out.height = scene.screenHeight();
+  if (const eng::Camera* cam = eng::Camera::Main(scene)) {
+    const eng::GameObject* o = cam->gameObject();
+    out.camera = {true, o->position(), o->rotation(), cam->fieldOfView, cam->nearClip, cam->farClip};
+  }
+  k.flashes.clear();
+  k.bursts.clear();
+  k.movingWalls.clear();
+  k.groupCubes.clear();
+  k.groups = 0;
+  k.celebrating = false;
+  k.uiUsed = 0;
+  for (size_t i = 0; i < scene.rootCount(); ++i) Walk(*scene.root(i), k, Context{});
+  JoinGroups(k);
+  AddFlashes(k);
+  AddBursts(k);
+  AddCelebration(scene, k);
+  AddInterface(scene, k);
+}
+
+bool SameInstances(const std::vector<Instance>& a, const std::vector<Instance>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Instance)) == 0);
+}
+
+bool SameLight(const DirectionalLight& a, const DirectionalLight& b) {
+  return a.direction == b.direction && a.color == b.color && a.intensity == b.intensity;
+}
+
+bool SameCamera(const CameraView& a, const CameraView& b) {
+  return a.valid == b.valid && a.position == b.position && a.rotation.x == b.rotation.x &&
+         a.rotation.y == b.rotation.y && a.rotation.z == b.rotation.z && a.rotation.w == b.rotation.w &&
+         a.fieldOfView == b.fieldOfView && a.nearClip == b.nearClip && a.farClip == b.farClip;
 }
 
 }  // namespace
@@ -383,24 +536,47 @@ void SceneDrawList::AddParticles(const eng::ParticleSystem& ps, const eng::Vec3&
   }
 }
 
-void SceneDrawList::Build(const eng::Scene& scene, DrawList& out) {
-  out.Clear();
-  out.width = scene.screenWidth();
-  out.height = scene.screenHeight();
-  if (const eng::Camera* cam = eng::Camera::Main(scene)) {
-    const eng::GameObject* o = cam->gameObject();
-    out.camera = {true, o->position(), o->rotation(), cam->fieldOfView, cam->nearClip, cam->farClip};
+SceneDrawList::SceneDrawList() : kept_(std::make_unique<Kept>()) {
+  static std::atomic<uint64_t> serials{0};
+  kept_->serial = ++serials;
+}
+SceneDrawList::~SceneDrawList() = default;
+
+const DrawList& SceneDrawList::list() const { return kept_->lists[kept_->any ? kept_->current : 0]; }
+
+bool SceneDrawList::Read(const eng::Scene& scene) {
+  Kept& k = *kept_;
+  const DrawList& last = k.lists[k.current];
+  if (k.any) k.current ^= 1;
+  Fill(scene, k);
+  DrawList& now = k.lists[k.current];
+  now.source = k.serial;
+  bool changed = !k.any;
+  for (int m = 0; m < kMeshKinds; ++m) {
+    bool same = k.any && SameInstances(now.meshes[m], last.meshes[m]);
+    now.versions[m] = same ? last.versions[m] : last.versions[m] + 1;
+    changed = changed || !same;
   }
-  static thread_local Walker::Lists lists;
-  lists.flashes.clear();
-  lists.bursts.clear();
-  lists.movingWalls.clear();
-  Walker w{out, lists.flashes, lists.bursts, lists.movingWalls, nullptr};
-  for (size_t i = 0; i < scene.rootCount(); ++i) Walk(*scene.root(i), w, false, false, {1, 1, 1});
-  AddFlashes(w);
-  AddBursts(w);
-  AddCelebration(scene, w);
-  AddInterface(scene, out);
+  if (k.any && !changed) {
+    changed = now.width != last.width || now.height != last.height || !SameCamera(now.camera, last.camera) ||
+              now.lights.size() != last.lights.size() || now.ui != last.ui || !(now.clearColor == last.clearColor) ||
+              !(now.ambient == last.ambient);
+    for (size_t i = 0; !changed && i < now.lights.size(); ++i) changed = !SameLight(now.lights[i], last.lights[i]);
+  }
+  k.any = true;
+  return changed;
+}
+
+void SceneDrawList::Build(const eng::Scene& scene, DrawList& out) {
+  // The kinds learnt by name number hold for every scene, so one set serves
+  // every picture of a thread.
+  static thread_local Kept k;
+  k.lists[0] = std::move(out);
+  k.current = 0;
+  Fill(scene, k);
+  out = std::move(k.lists[0]);
+  out.source = 0;
+  out.versions = {};
 }
 
 }  // namespace arrowcubes::platform

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "app/platform/SceneDrawList.h"
+#include "app/setup/PieceDrawing.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -180,6 +181,7 @@ struct Board {
   Board() {
     group = s.CreateObject("cubegroup");
     motion = group->AddComponent<CubeGrounp>();
+    setup::DrawAsGroup(*group);
     Piece(s, "rightcube", {0, 0, 0}, group);
     Piece(s, "rightcube", {1, 0, 0}, group);
     Piece(s, "wall", {2, 0, 0})->mesh = "wall";
@@ -209,20 +211,21 @@ TEST(SceneDrawListEffects, AStopPushingAGroupOutOfItsCellsSquashesItAndLightsWha
     DrawList l;
     SceneDrawList::Build(b.s, l);
     const auto& cubes = l.meshes[int(MeshKind::Cube)];
-    ASSERT_EQ(cubes.size(), 2u) << c.what;
+    ASSERT_EQ(cubes.size(), 3u) << c.what << ": two cubes and the bridge between them";
+    const float rest = SceneDrawList::kGroupInset;
     if (c.bumping) {
-      EXPECT_LT(cubes[0].scale[0], 1) << c.what;  // flattened against the blocker
-      EXPECT_GT(cubes[0].scale[2], 1) << c.what;
+      EXPECT_LT(cubes[0].scale[0], rest) << c.what;  // flattened against the blocker
+      EXPECT_GT(cubes[0].scale[2], rest) << c.what;
       EXPECT_GT(b.Wall(l, 0).emission[0], 0.1f) << c.what;
       EXPECT_GT(b.Wall(l, 0).emission[0], c.offset < SceneDrawList::kNudge ? 0 : 0.5f) << c.what;
     } else {
       EXPECT_FLOAT_EQ(b.Wall(l, 0).emission[0], 0) << c.what;
     }
     if (c.sliding) {
-      EXPECT_GT(cubes[0].scale[0], 1) << c.what;  // long along the way
+      EXPECT_GT(cubes[0].scale[0], rest) << c.what;  // long along the way
     }
     if (!c.sliding && !c.bumping) {
-      EXPECT_FLOAT_EQ(cubes[0].scale[0], 1) << c.what;
+      EXPECT_FLOAT_EQ(cubes[0].scale[0], rest) << c.what;
     }
     EXPECT_FLOAT_EQ(b.Wall(l, 1).emission[0], 0) << c.what << ": the bystander";
   }
@@ -231,8 +234,11 @@ TEST(SceneDrawListEffects, AStopPushingAGroupOutOfItsCellsSquashesItAndLightsWha
 TEST(SceneDrawListEffects, TheBorderBandsAreDrawnAsTheLowRim) {
   eng::Scene s;
   eng::GameObject* map = s.CreateObject("Map");
-  for (const char* band : {"TopWall", "LeftWall", "RightWall", "BottomWall"})
-    Piece(s, "wall", {0, 0, 0}, s.CreateObject(band, map))->mesh = "wall";
+  for (const char* band : {"TopWall", "LeftWall", "RightWall", "BottomWall"}) {
+    eng::GameObject* o = s.CreateObject(band, map);
+    setup::DrawAsRim(*o);
+    Piece(s, "wall", {0, 0, 0}, o)->mesh = "wall";
+  }
   Piece(s, "wall", {0, 0, 0}, s.CreateObject("Grounds", map))->mesh = "wall";
   DrawList l;
   SceneDrawList::Build(s, l);
@@ -270,6 +276,7 @@ TEST(SceneDrawListEffects, ABlastFlashesAndThrowsARingACubesDeathPopsAndACrushFl
     if (c.besideAMovingWall) {
       eng::GameObject* g = s.CreateObject("wallmovegroup");
       g->AddComponent<WallGroupMove>()->ismove = c.wallMoving;
+      setup::DrawAsCrusher(*g);
       Piece(s, "movewall", {2.2f, 0, -2}, g)->mesh = "movewall";
     }
     DrawList l;
@@ -306,7 +313,9 @@ TEST(SceneDrawListEffects, AWonLevelThrowsConfettiUntilItsPanelShowsTheSameForTh
   cam->tag = "MainCamera";
   cam->AddComponent<eng::Camera>();
   Piece(s, "ground", {0, -1, 0})->mesh = "tile";
-  auto* game = s.CreateObject("GameManage")->AddComponent<GameManage>();
+  eng::GameObject* controller = s.CreateObject("GameManage");
+  auto* game = controller->AddComponent<GameManage>();
+  setup::DrawAsCelebration(*controller);
   DrawList before, a, b;
   SceneDrawList::Build(s, before);
   EXPECT_TRUE(before.meshes[int(MeshKind::Quad)].empty());

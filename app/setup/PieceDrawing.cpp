@@ -1,0 +1,45 @@
+#include "app/setup/PieceDrawing.h"
+
+#include "engine/GameObject.h"
+#include "engine/Render.h"
+#include "flow/GameManage.h"
+#include "pieces/CubeGrounp.h"
+#include "pieces/WallGroupMove.h"
+
+namespace setup {
+
+namespace {
+
+eng::DrawnAs& Look(eng::GameObject& o, eng::DrawnAs::Kind kind) {
+  auto* look = o.GetComponent<eng::DrawnAs>();
+  if (!look) look = o.AddComponent<eng::DrawnAs>();
+  look->kind = kind;
+  return *look;
+}
+
+eng::DrawnAs::State GroupState(const eng::GameObject& o) {
+  const auto* g = o.GetComponent<CubeGrounp>();
+  if (!g) return {};
+  return {g->ismove, g->istrigger, g->movedirection};
+}
+
+eng::DrawnAs::State CrusherState(const eng::GameObject& o) {
+  const auto* w = o.GetComponent<WallGroupMove>();
+  return {w && w->ismove, false, {}};
+}
+
+eng::DrawnAs::State CelebrationState(const eng::GameObject& o) {
+  const auto* game = o.GetComponent<GameManage>();
+  return {game && game->IsInvoking("ShowNextLevel"), false, {}};
+}
+
+}  // namespace
+
+void DrawAsGroup(eng::GameObject& group) { Look(group, eng::DrawnAs::Kind::Group).read = &GroupState; }
+void DrawAsCrusher(eng::GameObject& wallGroup) { Look(wallGroup, eng::DrawnAs::Kind::Crusher).read = &CrusherState; }
+void DrawAsCelebration(eng::GameObject& controller) {
+  Look(controller, eng::DrawnAs::Kind::Celebration).read = &CelebrationState;
+}
+void DrawAsRim(eng::GameObject& band) { Look(band, eng::DrawnAs::Kind::Rim).read = nullptr; }
+
+}  // namespace setup
