@@ -1,5 +1,6 @@
 #include "app/platform/SceneDrawList.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -80,8 +81,42 @@ struct SceneDrawList::Kept {
   std::vector<Burst> bursts;
   std::vector<eng::Vec3> movingWalls;
   std::vector<GroupCube> groupCubes;
-  uint32_t groups = 0;
   bool celebrating = false;
+
+  // What the scene holds to draw, in drawing order, found again only when
+  // its tree changes.
+  const eng::Scene* scene = nullptr;
+  uint64_t structure = 0;
+  struct Slot {
+    const eng::GameObject* object;
+    const eng::MeshRenderer* renderer;
+    int32_t group, crusher;  // indices into the looks below; -1: none
+    bool border;
+  };
+  struct ParticleSlot {
+    const eng::GameObject* object;
+    const eng::ParticleSystem* system;
+  };
+  struct LightSlot {
+    const eng::GameObject* object;
+    const eng::Light* light;
+  };
+  struct LookAt {
+    const eng::DrawnAs* look;
+    const eng::GameObject* object;
+  };
+  std::vector<Slot> slots;
+  std::vector<ParticleSlot> particleSlots;
+  std::vector<LightSlot> lightSlots;
+  std::vector<LookAt> groupLooks, crusherLooks, celebrationLooks;
+  std::vector<eng::Vec3> squashes;  // by group, this frame
+  std::vector<char> crushing;       // by block of moving walls, this frame
+  struct CellOf {
+    int z, x;  // whole cells from the group's first cube
+    uint32_t index;
+    bool operator<(const CellOf& o) const { return z != o.z ? z < o.z : x < o.x; }
+  };
+  std::vector<CellOf> cellScratch;
   size_t uiUsed = 0;
 
   DrawList& out() { return lists[current]; }
@@ -140,14 +175,6 @@ eng::Vec3 GroupScale(const eng::DrawnAs::State& g, float bump, int dx) {
   return dx != 0 ? eng::Vec3{along, 1 - 0.05f * bump, across} : eng::Vec3{across, 1 - 0.05f * bump, along};
 }
 
-// What the walk hands down the tree.
-struct Context {
-  bool border = false;
-  bool movingGroup = false;
-  int64_t group = -1;  // the group the object's cubes belong to
-  eng::Vec3 squash{1, 1, 1};
-};
-
 // Types compared by their one type_info object: the whole game is one
 // program, and a pointer compare is no name compare.
 template <class T>
@@ -155,14 +182,69 @@ bool Is(const eng::Component& c) {
   return &typeid(c) == &typeid(T);
 }
 
-void TakeGroup(const eng::DrawnAs& look, const eng::GameObject& o, Kept& k, Context& ctx) {
-  eng::DrawnAs::State g = look.Read();
+// What the walk hands down the tree while it collects.
+struct Context {
+  bool border = false;
+  int32_t crusher = -1;  // the block of moving walls the object moves with
+  int32_t group = -1;    // the group the object's cubes belong to
+};
+
+// Finds, in drawing order, what the scene holds to draw: kept until the
+// scene's tree changes.
+void Collect(const eng::GameObject& o, Kept& k, Context ctx) {
+  if (!o.activeSelf()) return;
+  for (auto& c : o.components()) {
+    if (!c->enabled()) continue;
+    if (Is<eng::DrawnAs>(*c)) {
+      auto* look = static_cast<const eng::DrawnAs*>(c.get());
+      switch (look->kind) {
+        case eng::DrawnAs::Kind::Rim: ctx.border = true; break;
+        case eng::DrawnAs::Kind::Group:
+          ctx.group = static_cast<int32_t>(k.groupLooks.size());
+          k.groupLooks.push_back({look, &o});
+          break;
+        case eng::DrawnAs::Kind::Crusher:
+          ctx.crusher = static_cast<int32_t>(k.crusherLooks.size());
+          k.crusherLooks.push_back({look, &o});
+          break;
+        case eng::DrawnAs::Kind::Celebration: k.celebrationLooks.push_back({look, &o}); break;
+      }
+    }
+  }
+  for (auto& c : o.components()) {
+    if (!c->enabled()) continue;
+    if (Is<eng::MeshRenderer>(*c)) {
+      k.slots.push_back({&o, static_cast<const eng::MeshRenderer*>(c.get()), ctx.group, ctx.crusher, ctx.border});
+    } else if (Is<eng::ParticleSystem>(*c)) {
+      k.particleSlots.push_back({&o, static_cast<const eng::ParticleSystem*>(c.get())});
+    } else if (Is<eng::Light>(*c)) {
+      k.lightSlots.push_back({&o, static_cast<const eng::Light*>(c.get())});
+    }
+  }
+  for (size_t i = 0; i < o.childCount(); ++i) Collect(*o.child(i), k, ctx);
+}
+
+void CollectAll(const eng::Scene& scene, Kept& k) {
+  k.slots.clear();
+  k.particleSlots.clear();
+  k.lightSlots.clear();
+  k.groupLooks.clear();
+  k.crusherLooks.clear();
+  k.celebrationLooks.clear();
+  for (size_t i = 0; i < scene.rootCount(); ++i) Collect(*scene.root(i), k, Context{});
+  k.scene = &scene;
+  k.structure = scene.structureVersion();
+}
+
+// A group's look this frame: its scale and, while its stop pushes it, the
+// cells ahead of its cubes, which light up.
+void ReadGroup(const Kept::LookAt& g, Kept& k, eng::Vec3& squash) {
+  eng::DrawnAs::State state = g.look->Read();
+  const eng::GameObject& o = *g.object;
   int dx = 0, dz = 0;
-  float bump = BumpOf(g, o, dx, dz);
-  ctx.squash = GroupScale(g, bump, dx);
-  ctx.group = k.groups++;
+  float bump = BumpOf(state, o, dx, dz);
+  squash = GroupScale(state, bump, dx);
   if (bump <= 0) return;
-  // What stopped it lights up: the cells just ahead of its cubes.
   size_t first = k.flashes.size();
   for (size_t i = 0; i < o.childCount(); ++i) {
     eng::Vec3 p = o.child(i)->position();
@@ -176,68 +258,50 @@ void TakeGroup(const eng::DrawnAs& look, const eng::GameObject& o, Kept& k, Cont
   }
 }
 
-void Walk(const eng::GameObject& o, Kept& k, Context ctx) {
-  if (!o.activeSelf()) return;
+void AddMeshes(Kept& k) {
   DrawList& out = k.out();
-  const eng::MeshRenderer* meshes[4];
-  int meshCount = 0;
-  for (auto& c : o.components()) {
-    if (!c->enabled()) continue;
-    if (Is<eng::MeshRenderer>(*c)) {
-      auto* mr = static_cast<const eng::MeshRenderer*>(c.get());
-      if (!mr->visible) continue;
-      if (meshCount < 4) {
-        meshes[meshCount++] = mr;
-        continue;
-      }
-      meshes[3] = mr;  // more than a piece ever has: the last ones stand in
-    } else if (Is<eng::DrawnAs>(*c)) {
-      auto* look = static_cast<const eng::DrawnAs*>(c.get());
-      switch (look->kind) {
-        case eng::DrawnAs::Kind::Rim: ctx.border = true; break;
-        case eng::DrawnAs::Kind::Group: TakeGroup(*look, o, k, ctx); break;
-        case eng::DrawnAs::Kind::Crusher: ctx.movingGroup = look->Read().active; break;
-        case eng::DrawnAs::Kind::Celebration: k.celebrating = k.celebrating || look->Read().active; break;
-      }
-    } else if (Is<eng::ParticleSystem>(*c)) {
-      auto* ps = static_cast<const eng::ParticleSystem*>(c.get());
-      if (!ps->isPlaying()) continue;
-      ++out.particlesPlaying;
-      k.bursts.push_back({ps, o.position()});
-    } else if (Is<eng::Light>(*c)) {
-      auto* light = static_cast<const eng::Light*>(c.get());
-      out.lights.push_back({(o.rotation() * eng::Vec3{0, 0, 1}).Normalized(), light->color, light->intensity});
+  k.squashes.resize(k.groupLooks.size());
+  for (size_t g = 0; g < k.groupLooks.size(); ++g) ReadGroup(k.groupLooks[g], k, k.squashes[g]);
+  k.crushing.resize(k.crusherLooks.size());
+  for (size_t c = 0; c < k.crusherLooks.size(); ++c) k.crushing[c] = k.crusherLooks[c].look->Read().active;
+  for (const Kept::LookAt& c : k.celebrationLooks) k.celebrating = k.celebrating || c.look->Read().active;
+
+  for (const Kept::Slot& slot : k.slots) {
+    const eng::MeshRenderer* mr = slot.renderer;
+    if (!mr->visible) continue;
+    const eng::GameObject& o = *slot.object;
+    MeshKind mesh = k.Mesh(mr->mesh);
+    eng::Vec3 at, scale;
+    eng::Quat turn;
+    o.WorldTransform(at, turn, scale);
+    if (slot.group >= 0) {
+      const eng::Vec3& q = k.squashes[slot.group];
+      scale = {scale.x * q.x, scale.y * q.y, scale.z * q.z};
     }
-  }
-  if (meshCount > 0) {
-    const eng::Vec3 at = o.position();
-    const eng::Quat turn = o.rotation();
-    eng::Vec3 scale = o.lossyScale();
-    scale = {scale.x * ctx.squash.x, scale.y * ctx.squash.y, scale.z * ctx.squash.z};
-    for (int m = 0; m < meshCount; ++m) {
-      const eng::MeshRenderer* mr = meshes[m];
-      MeshKind mesh = k.Mesh(mr->mesh);
-      if (ctx.border && mesh == MeshKind::Wall) {
-        // The ring around the board: lower than any piece, so that a piece in
-        // the last row stands beside it.
-        Instance i = MakeInstance(at, turn, scale, mr->material, DecalKind::None);
-        const eng::Color& b = SceneDrawList::kBorderColor;
-        i.color[0] = b.r, i.color[1] = b.g, i.color[2] = b.b;
-        out.meshes[static_cast<int>(MeshKind::Border)].push_back(i);
-        continue;
-      }
-      if (ctx.movingGroup && mesh == MeshKind::MoveWall) k.movingWalls.push_back(at);
-      std::vector<Instance>& list = out.meshes[static_cast<int>(mesh)];
-      if (ctx.group >= 0 && mesh == MeshKind::Cube) {
-        k.groupCubes.push_back({static_cast<uint32_t>(ctx.group), static_cast<uint32_t>(list.size())});
-        eng::Vec3 inset{scale.x * SceneDrawList::kGroupInset, scale.y, scale.z * SceneDrawList::kGroupInset};
-        list.push_back(MakeInstance(at, turn, inset, mr->material, k.Decal(mr->material.decal)));
-        continue;
-      }
-      list.push_back(MakeInstance(at, turn, scale, mr->material, k.Decal(mr->material.decal)));
+    if (slot.border && mesh == MeshKind::Wall) {
+      // The ring around the board: lower than any piece, so that a piece in
+      // the last row stands beside it.
+      Instance i = MakeInstance(at, turn, scale, mr->material, DecalKind::None);
+      const eng::Color& b = SceneDrawList::kBorderColor;
+      i.color[0] = b.r, i.color[1] = b.g, i.color[2] = b.b;
+      out.meshes[static_cast<int>(MeshKind::Border)].push_back(i);
+      continue;
     }
+    if (slot.crusher >= 0 && k.crushing[slot.crusher] && mesh == MeshKind::MoveWall) k.movingWalls.push_back(at);
+    std::vector<Instance>& list = out.meshes[static_cast<int>(mesh)];
+    if (slot.group >= 0 && mesh == MeshKind::Cube) {
+      k.groupCubes.push_back({static_cast<uint32_t>(slot.group), static_cast<uint32_t>(list.size())});
+      scale = {scale.x * SceneDrawList::kGroupInset, scale.y, scale.z * SceneDrawList::kGroupInset};
+    }
+    list.push_back(MakeInstance(at, turn, scale, mr->material, k.Decal(mr->material.decal)));
   }
-  for (size_t i = 0; i < o.childCount(); ++i) Walk(*o.child(i), k, ctx);
+  for (const Kept::ParticleSlot& p : k.particleSlots) {
+    if (!p.system->isPlaying()) continue;
+    ++out.particlesPlaying;
+    k.bursts.push_back({p.system, p.object->position()});
+  }
+  for (const Kept::LightSlot& l : k.lightSlots)
+    out.lights.push_back({(l.object->rotation() * eng::Vec3{0, 0, 1}).Normalized(), l.light->color, l.light->intensity});
 }
 
 // A group reads as one piece: each pair of its cubes side by side is bridged
@@ -247,27 +311,44 @@ void JoinGroups(Kept& k) {
   std::vector<Instance>& cubes = k.out().meshes[static_cast<int>(MeshKind::Cube)];
   const auto& gc = k.groupCubes;
   const float gap = 1 - SceneDrawList::kGroupInset;
-  for (size_t a = 0; a < gc.size(); ++a) {
-    for (size_t b = a + 1; b < gc.size() && gc[b].group == gc[a].group; ++b) {
-      const Instance& p = cubes[gc[a].index];
-      const Instance& q = cubes[gc[b].index];
-      float dx = q.position[0] - p.position[0], dz = q.position[2] - p.position[2];
-      bool alongX = std::fabs(std::fabs(dx) - 1) < 0.3f && std::fabs(dz) < 0.3f;
-      bool alongZ = std::fabs(std::fabs(dz) - 1) < 0.3f && std::fabs(dx) < 0.3f;
-      if (!alongX && !alongZ) continue;
-      Instance bridge = p;
-      bridge.position[0] = (p.position[0] + q.position[0]) / 2;
-      bridge.position[1] = (p.position[1] + q.position[1]) / 2;
-      bridge.position[2] = (p.position[2] + q.position[2]) / 2;
-      bridge.rotation[0] = bridge.rotation[1] = bridge.rotation[2] = 0, bridge.rotation[3] = 1;
-      // Into both cubes past their bevels, so the top reads as one face.
-      float across = alongX ? p.scale[2] : p.scale[0];
-      float span = (gap + 0.16f) * (alongX ? p.scale[0] : p.scale[2]) / SceneDrawList::kGroupInset;
-      bridge.scale[0] = alongX ? span : across - 0.1f;
-      bridge.scale[2] = alongX ? across - 0.1f : span;
-      bridge.decal = static_cast<float>(DecalKind::None);
-      cubes.push_back(bridge);
+  auto bridge = [&](const Instance& p, const Instance& q, bool alongX) {
+    Instance b = p;
+    b.position[0] = (p.position[0] + q.position[0]) / 2;
+    b.position[1] = (p.position[1] + q.position[1]) / 2;
+    b.position[2] = (p.position[2] + q.position[2]) / 2;
+    b.rotation[0] = b.rotation[1] = b.rotation[2] = 0, b.rotation[3] = 1;
+    // Into both cubes past their bevels, so the top reads as one face.
+    float across = alongX ? p.scale[2] : p.scale[0];
+    float span = (gap + 0.16f) * (alongX ? p.scale[0] : p.scale[2]) / SceneDrawList::kGroupInset;
+    b.scale[0] = alongX ? span : across - 0.1f;
+    b.scale[2] = alongX ? across - 0.1f : span;
+    b.scale[1] *= 0.99f;  // a hair under the cubes' tops: no fight over the same depth
+    b.decal = static_cast<float>(DecalKind::None);
+    cubes.push_back(b);
+  };
+  // A group moves as one, so its cubes keep whole cells apart from its first:
+  // sorted by those cells, a neighbour on x is the next one, and on z is found
+  // by a search.
+  auto& cells = k.cellScratch;
+  for (size_t from = 0; from < gc.size();) {
+    size_t to = from + 1;
+    while (to < gc.size() && gc[to].group == gc[from].group) ++to;
+    const Instance& first = cubes[gc[from].index];
+    cells.clear();
+    for (size_t i = from; i < to; ++i) {
+      const Instance& c = cubes[gc[i].index];
+      cells.push_back({Cell(c.position[2] - first.position[2]), Cell(c.position[0] - first.position[0]), gc[i].index});
     }
+    std::sort(cells.begin(), cells.end());
+    for (size_t i = 0; i < cells.size(); ++i) {
+      const Kept::CellOf& c = cells[i];
+      if (i + 1 < cells.size() && cells[i + 1].z == c.z && cells[i + 1].x == c.x + 1)
+        bridge(cubes[c.index], cubes[cells[i + 1].index], true);
+      auto up = std::lower_bound(cells.begin() + static_cast<std::ptrdiff_t>(i), cells.end(),
+                                 Kept::CellOf{c.z + 1, c.x, 0});
+      if (up != cells.end() && up->z == c.z + 1 && up->x == c.x) bridge(cubes[c.index], cubes[up->index], false);
+    }
+    from = to;
   }
 }
 
@@ -463,10 +544,10 @@ void Fill(const eng::Scene& scene, Kept& k) {
   k.bursts.clear();
   k.movingWalls.clear();
   k.groupCubes.clear();
-  k.groups = 0;
   k.celebrating = false;
   k.uiUsed = 0;
-  for (size_t i = 0; i < scene.rootCount(); ++i) Walk(*scene.root(i), k, Context{});
+  if (k.scene != &scene || k.structure != scene.structureVersion()) CollectAll(scene, k);
+  AddMeshes(k);
   JoinGroups(k);
   AddFlashes(k);
   AddBursts(k);
@@ -573,6 +654,7 @@ void SceneDrawList::Build(const eng::Scene& scene, DrawList& out) {
   static thread_local Kept k;
   k.lists[0] = std::move(out);
   k.current = 0;
+  k.scene = nullptr;  // a scene may come again at the address of one gone
   Fill(scene, k);
   out = std::move(k.lists[0]);
   out.source = 0;

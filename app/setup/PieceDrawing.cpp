@@ -1,5 +1,7 @@
 #include "app/setup/PieceDrawing.h"
 
+#include <typeinfo>
+
 #include "engine/GameObject.h"
 #include "engine/Render.h"
 #include "flow/GameManage.h"
@@ -17,19 +19,28 @@ eng::DrawnAs& Look(eng::GameObject& o, eng::DrawnAs::Kind kind) {
   return *look;
 }
 
+// Read every frame for every group: the piece by its exact type, without
+// the search through base classes that GetComponent makes.
+template <class T>
+const T* Find(const eng::GameObject& o) {
+  for (auto& c : o.components())
+    if (&typeid(*c) == &typeid(T)) return static_cast<const T*>(c.get());
+  return nullptr;
+}
+
 eng::DrawnAs::State GroupState(const eng::GameObject& o) {
-  const auto* g = o.GetComponent<CubeGrounp>();
+  const auto* g = Find<CubeGrounp>(o);
   if (!g) return {};
   return {g->ismove, g->istrigger, g->movedirection};
 }
 
 eng::DrawnAs::State CrusherState(const eng::GameObject& o) {
-  const auto* w = o.GetComponent<WallGroupMove>();
+  const auto* w = Find<WallGroupMove>(o);
   return {w && w->ismove, false, {}};
 }
 
 eng::DrawnAs::State CelebrationState(const eng::GameObject& o) {
-  const auto* game = o.GetComponent<GameManage>();
+  const auto* game = Find<GameManage>(o);
   return {game && game->IsInvoking("ShowNextLevel"), false, {}};
 }
 
