@@ -23,8 +23,10 @@ eng::DrawnAs& Look(eng::GameObject& o, eng::DrawnAs::Kind kind) {
 // the search through base classes that GetComponent makes.
 template <class T>
 const T* Find(const eng::GameObject& o) {
-  for (auto& c : o.components())
-    if (&typeid(*c) == &typeid(T)) return static_cast<const T*>(c.get());
+  for (auto& c : o.components()) {
+    const eng::Component& each = *c;
+    if (&typeid(each) == &typeid(T)) return static_cast<const T*>(&each);
+  }
   return nullptr;
 }
 
