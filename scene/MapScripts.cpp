@@ -7,15 +7,18 @@
 
 #include "board/LocalData.h"
 #include "board/SlidingCal.h"
+#include "engine/Camera.h"
 #include "engine/Error.h"
 #include "engine/Escape.h"
 #include "engine/Log.h"
+#include "engine/Render.h"
 #include "engine/Scene.h"
 #include "flow/GameData.h"
 #include "flow/PlayerData.h"
 #include "pieces/Bomb.h"
 #include "pieces/CubeClick.h"
 #include "pieces/WallMove.h"
+#include "scene/BoardView.h"
 
 namespace {
 
@@ -146,6 +149,7 @@ void MapScripts::initGrounds() {
   board->StartSetCubeGroup();
   FrameCamera();
   BuildBorders(rows, cols);
+  BuildBackdrop(rows, cols);
   board->StartDrop();
 }
 
@@ -183,6 +187,16 @@ void MapScripts::FrameCamera() {
   const float y = s / 1.4164498f + wallh * 0.5f;
   const float z = (s - R) / 3 * 1.7f - s + (y - wallh * 0.5f) * 0.57735026f + 1;
   camera->SetPosition({x, y, z});
+  // On a wide screen the rule above lets the level label cover the top rows;
+  // then the board is fitted between the label and the controls instead.
+  if (auto* view = camera->GetComponent<BoardView>()) {
+    const auto* cam = camera->GetComponent<eng::Camera>();
+    const float fov = cam ? cam->fieldOfView : 60;
+    const int rows = static_cast<int>(R), cols = static_cast<int>(C);
+    if (!BoardView::ShowsClear({x, y, z}, rows, cols, w, h, fov))
+      camera->SetPosition(BoardView::FitPosition(rows, cols, w, h, fov));
+    view->Framed();
+  }
 }
 
 void MapScripts::BuildBorders(int rows, int cols) {
@@ -205,6 +219,20 @@ void MapScripts::BuildBorders(int rows, int cols) {
   eng::GameObject* bottom = sc->Instantiate(*top, top->parent());
   bottom->name = "BottomWall";
   bottom->SetPosition(bottom->position() + eng::Vec3{0, 0, -static_cast<float>(rows + 8) * height});
+}
+
+// The rim is eight cells deep; on a screen wider or taller than that a flat
+// floor of its colour goes on to every edge. Below the board's floor, and no
+// collider: taps and contacts never meet it.
+void MapScripts::BuildBackdrop(int rows, int cols) {
+  eng::GameObject* parent = grounds ? grounds.get() : nullptr;
+  if (!parent) return;
+  eng::GameObject* back = scene()->CreateObject("backdrop", parent);
+  back->SetLocalPosition({static_cast<float>(cols) * 0.5f, -0.7f, -static_cast<float>(rows) * 0.5f});
+  back->SetLocalScale({800, 1, 800});
+  auto* look = back->AddComponent<eng::MeshRenderer>();
+  look->mesh = "border";
+  look->material.color = {0.19f, 0.21f, 0.27f, 1};
 }
 
 // ---------------------------------------------------------------- start of play and scripted taps

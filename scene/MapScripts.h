@@ -63,4 +63,5 @@ class MapScripts : public eng::ComponentT<MapScripts> {
  private:
   void FrameCamera();
   void BuildBorders(int rows, int cols);
+  void BuildBackdrop(int rows, int cols);
 };

@@ -372,7 +372,11 @@ void BuildMenus(eng::Scene& s, GameObject* canvas, GameManage* game) {
 
 void RefitScreen(eng::Scene& s) {
   if (CanvasUI* ui = s.FindObjectOfType<CanvasUI>(true)) ui->ChangeScale();
-  if (MapScripts* builder = s.FindObjectOfType<MapScripts>(true)) builder->Reframe();
+  if (GameData::GetInstance()->nowgamemode == 2) {
+    if (GameManage* game = s.FindObjectOfType<GameManage>(true)) game->FrameLightBoard();
+  } else if (MapScripts* builder = s.FindObjectOfType<MapScripts>(true)) {
+    builder->Reframe();
+  }
 }
 
 bool GoBack(eng::Scene& s) {

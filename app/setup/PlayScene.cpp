@@ -7,6 +7,7 @@
 #include "app/setup/LightModeMaterials.h"
 #include "app/setup/LightModeScene.h"
 #include "app/setup/MenuScene.h"
+#include "app/setup/PointerGestures.h"
 #include "app/setup/Sounds.h"
 #include "app/setup/UiParts.h"
 #include "engine/Audio.h"
@@ -22,6 +23,7 @@
 #include "pieces/DestoryEffect.h"
 #include "pieces/WallGroupMove.h"
 #include "pieces/WallMove.h"
+#include "scene/BoardView.h"
 #include "scene/MapScripts.h"
 #include "services/AudioManager.h"
 
@@ -229,6 +231,7 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   auto* camera = cam->AddComponent<eng::Camera>();
   camera->fieldOfView = CameraFieldOfView();
   camera->farClip = 200;
+  cam->AddComponent<BoardView>();
 
   // Lights 0 and 1 for the arrow mode, 2 and 3 for light mode.
   const Vec3 lightAngles[4] = {{50, -30, 0}, {130, 150, 0}, {60, 20, 0}, {120, 200, 0}};
@@ -265,6 +268,7 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   GameObject* canvasObj = s.CreateObject("Canvas");
   canvasObj->layer = eng::layers::kUI;
   canvasObj->AddComponent<eng::Canvas>();
+  canvasObj->AddComponent<PointerGestures>();
 
   GameObject* levelText = Label(s, canvasObj, "LevelText", "关卡 1", 64, {1, 1, 1, 1});
   {
