@@ -81,6 +81,7 @@ void GameManage::initUI() {
     else
       eng::Log::Write("initUI: no MapScripts on the child \"Map\"; nothing is built");
   }
+  Show(backdrop, mode == 1);
   Show(playBtn, false);
   Show(nextNode, false);
   Show(gameOver, false);

@@ -15,8 +15,9 @@ class BoardView : public eng::ComponentT<BoardView> {
   // The height of the pieces' top faces: what stays under the finger.
   static constexpr float kTopFace = 0.5f;
 
-  // Screen pixels to a point (the browser's device pixels); set by the front end.
-  float pixelsPerPoint = 1;
+  // Screen pixels to a point (the browser's device pixels); one screen a
+  // program, so the front end sets it once for every scene.
+  static inline float pixelsPerPoint = 1;
 
   // Pixels along the top and the bottom of the screen that the interface
   // covers on the play screen (the label pills, the controls bar).

@@ -11,7 +11,6 @@
 #include "engine/Error.h"
 #include "engine/Escape.h"
 #include "engine/Log.h"
-#include "engine/Render.h"
 #include "engine/Scene.h"
 #include "flow/GameData.h"
 #include "flow/PlayerData.h"
@@ -149,7 +148,6 @@ void MapScripts::initGrounds() {
   board->StartSetCubeGroup();
   FrameCamera();
   BuildBorders(rows, cols);
-  BuildBackdrop(rows, cols);
   board->StartDrop();
 }
 
@@ -219,20 +217,6 @@ void MapScripts::BuildBorders(int rows, int cols) {
   eng::GameObject* bottom = sc->Instantiate(*top, top->parent());
   bottom->name = "BottomWall";
   bottom->SetPosition(bottom->position() + eng::Vec3{0, 0, -static_cast<float>(rows + 8) * height});
-}
-
-// The rim is eight cells deep; on a screen wider or taller than that a flat
-// floor of its colour goes on to every edge. Below the board's floor, and no
-// collider: taps and contacts never meet it.
-void MapScripts::BuildBackdrop(int rows, int cols) {
-  eng::GameObject* parent = grounds ? grounds.get() : nullptr;
-  if (!parent) return;
-  eng::GameObject* back = scene()->CreateObject("backdrop", parent);
-  back->SetLocalPosition({static_cast<float>(cols) * 0.5f, -0.7f, -static_cast<float>(rows) * 0.5f});
-  back->SetLocalScale({800, 1, 800});
-  auto* look = back->AddComponent<eng::MeshRenderer>();
-  look->mesh = "border";
-  look->material.color = {0.19f, 0.21f, 0.27f, 1};
 }
 
 // ---------------------------------------------------------------- start of play and scripted taps

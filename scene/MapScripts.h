@@ -63,5 +63,4 @@ class MapScripts : public eng::ComponentT<MapScripts> {
  private:
   void FrameCamera();
   void BuildBorders(int rows, int cols);
-  void BuildBackdrop(int rows, int cols);
 };

@@ -157,6 +157,12 @@ int Main(int argc, char** argv) {
   g.printCellPixels = printCells;
   g.printUiPixels = printUi;
   g.printFirstFrame = printFirst;
+  g.cards = level.cards || (screenshot.empty() && !printCells && !printUi);
+  if (level.zoom) {
+    g.zoom = level.zoom->factor;
+    g.zoomRow = level.zoom->row;
+    g.zoomCol = level.zoom->col;
+  }
   g.screenshot = screenshot;
   g.screenWidth = level.screenWidth;
   g.screenHeight = level.screenHeight;

@@ -39,7 +39,7 @@ constexpr const char* kUsage =
     "usage: arrowcubes sim [--mode 1|2] (--level N | --level-file PATH) [--tap ROW,COL[@T]]...\n"
     "                      [--click PATH[@T]]... [--ui]\n"
     "                      [--dt SECONDS] [--screen WxH] [--max-seconds S] [--store PATH]\n"
-    "                      [--video reward|closed|nofill|playfail]\n"
+    "                      [--video reward|closed|nofill|playfail] [--zoom FACTOR@ROW,COL] [--cards]\n"
     "\n"
     "  --dt SECONDS       game time of a frame, up to 0.1 (default 1/60): a piece moves a\n"
     "                     cell a frame at most, so it meets every wall it crosses\n"
@@ -52,7 +52,10 @@ constexpr const char* kUsage =
     "  --ui               list every shown interface element in the output, front to back\n"
     "  --video OUTCOME    once play opens, ask for a rewarded video; the stand-in network\n"
     "                     plays it to its end (reward), has it closed at once (closed),\n"
-    "                     has none (nofill) or fails to play it (playfail)\n";
+    "                     has none (nofill) or fails to play it (playfail)\n"
+    "  --zoom F@ROW,COL   once play opens, zoom the board by F around the cell, as a\n"
+    "                     player's pinch would (within the game's limits); taps follow\n"
+    "  --cards            show the first-play cards, as for a new player (none without it)\n";
 
 // Bytes of a file or an argument that would garble the one line.
 std::string Printable(std::string_view s) { return eng::EscapeBytes(s); }
@@ -152,6 +155,7 @@ int RunSim(int argc, char** argv) {
   setup::PlaySceneOptions sceneOpt;
   sceneOpt.screenWidth = opt.screenWidth;
   sceneOpt.screenHeight = opt.screenHeight;
+  sceneOpt.cards = opt.cards;
   // Told with the log's lines at the end, so that a failure stays one line.
   std::string warning;
   try {
@@ -202,6 +206,8 @@ int RunSim(int argc, char** argv) {
     opened = scene.time();
   }
 
+  if (opt.zoom) session.ZoomAtCell(opt.zoom->row, opt.zoom->col, opt.zoom->factor);
+
   bool clicked = false;
   for (const Tap& tap : opt.taps) {
     if (tap.at) {
@@ -251,6 +257,7 @@ int RunSim(int argc, char** argv) {
       << ",\"frames\":" << scene.frameCount() << ",\"progress\":{\"1\":" << PlayerData::GetInstance()->GetLevelInfo(1)
       << ",\"2\":" << PlayerData::GetInstance()->GetLevelInfo(2) << "},\"suspended\":"
       << (state->gamesuspend ? "true" : "false");
+  if (opt.zoom) out << ",\"zoom\":" << session.zoom();
   if (listUi) {
     out << ",\"ui\":[";
     bool firstUi = true;

@@ -244,6 +244,17 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
     lights[i]->SetActive(i < 2);
   }
 
+  // The rim is eight cells deep; on a screen wider or taller than that a flat
+  // floor of its colour goes on to every edge. Below the board's floor, and no
+  // collider: taps and contacts never meet it. Light mode has its own.
+  GameObject* backdrop = s.CreateObject("BoardBackdrop");
+  backdrop->SetPosition({10, -0.7f, -10});
+  backdrop->SetLocalScale({4000, 1, 4000});
+  auto* backLook = backdrop->AddComponent<eng::MeshRenderer>();
+  backLook->mesh = "border";
+  backLook->material.color = {0.19f, 0.21f, 0.27f, 1};
+  backdrop->SetActive(false);
+
   builder->grounds = grounds;
   builder->topWall = topWall;
   builder->leftWall = leftWall;
@@ -332,6 +343,7 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   game->chooselevel = chooselevel;
   game->cam = cam;
   game->boardLevelText = boardLevel;
+  game->backdrop = backdrop;
   BuildMenus(s, canvasObj, game);
   // In front of the chooser, whose video lock plays a video. The canvas's fit scales them.
   BuildAdPanels(s, canvasObj, debugBox, 1.0f);

@@ -15,6 +15,10 @@ namespace setup {
 
 PointerGestures* PointerGestures::Of(eng::Scene& scene) { return scene.FindObjectOfType<PointerGestures>(); }
 
+void PointerGestures::SetPixelsPerPoint(float ratio) {
+  if (ratio > 0) BoardView::pixelsPerPoint = ratio;
+}
+
 BoardView* PointerGestures::view() const {
   eng::Scene* s = scene();
   eng::Camera* cam = s ? eng::Camera::Main(*s) : nullptr;
@@ -22,9 +26,7 @@ BoardView* PointerGestures::view() const {
 }
 
 float PointerGestures::Points(eng::Vec2 a, eng::Vec2 b) const {
-  const BoardView* v = view();
-  const float perPoint = v ? v->pixelsPerPoint : 1;
-  return std::hypot(a.x - b.x, a.y - b.y) / perPoint;
+  return std::hypot(a.x - b.x, a.y - b.y) / BoardView::pixelsPerPoint;
 }
 
 bool PointerGestures::HitsPiece(eng::Vec2 p) const {

@@ -22,6 +22,8 @@ class PointerGestures : public eng::ComponentT<PointerGestures> {
 
   // The one in the scene, or null (a scene without one takes input as it comes).
   static PointerGestures* Of(eng::Scene& scene);
+  // Screen pixels to a point, for every scene: the browser's device pixels.
+  static void SetPixelsPerPoint(float ratio);
 
   void Press(eng::Vec2 p);
   void Move(eng::Vec2 p);

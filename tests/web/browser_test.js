@@ -116,7 +116,8 @@ async function main() {
   check(total < 3 * 1024 * 1024, 'the page downloads in under 3 MB compressed (' + total + ' bytes)');
 
   const server = await serve.start(a.web, 0);
-  const url = 'http://127.0.0.1:' + server.address().port + '/';
+  // No first-play cards: the test plays level 1 as it always has.
+  const url = 'http://127.0.0.1:' + server.address().port + '/?cards=0';
   const userDir = fs.mkdtempSync(path.join(os.tmpdir(), 'arrowcubes-browser-'));
   let context;
   try {
