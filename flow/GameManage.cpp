@@ -19,6 +19,7 @@
 #include "scene/MapScripts.h"
 #include "services/AudioData.h"
 #include "services/AudioManager.h"
+#include "services/Texts.h"
 
 namespace {
 
@@ -156,6 +157,11 @@ void GameManage::showNextNode() { Show(nextNode, true); }
 
 void GameManage::GameOver() {
   ++overCalls;
+  // Only light mode can be lost: its rules call this when no cube that keeps
+  // a level alive is left.
+  if (gameOverReason)
+    if (auto* label = gameOverReason->GetComponent<eng::UIText>())
+      label->text = GameData::GetInstance()->nowgamemode == 2 ? texts::Get("over.noMoves") : std::string();
   Show(gameOver, true);
 }
 

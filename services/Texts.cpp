@@ -24,6 +24,7 @@ constexpr Row kRows[] = {
     {"result.next", "下一关", "Next"},
     {"result.back", "返回", "Back"},
     {"over.title", "失败", "Failed"},
+    {"over.noMoves", "没有可点的方块了", "No cube left to tap"},
     {"debug.title", "关卡", "Level"},
     // Menus
     {"menu.chooseMode", "选择模式", "Choose a mode"},

@@ -320,6 +320,8 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
 
   GameObject* overBox = Panel(s, canvasObj, "GameOver", "失败");
   Button(s, overBox, "replaybtn", "重来", {0, -150, 0}, [game] { game->replayListener(); });
+  GameObject* reason = Label(s, overBox, "Reason", "", 48, {1, 1, 1, 0.9f});
+  Place(reason, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 40, 0}, {-60, 90});
   overBox->parent()->SetActive(false);
 
   GameObject* debugBox = Panel(s, canvasObj, "DebugPanel", "关卡");
@@ -340,6 +342,7 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   game->returnbtn = returnbtn;
   game->nextbtn = nextbtn;
   game->gameOver = overBox->parent();
+  game->gameOverReason = reason;
   game->chooselevel = chooselevel;
   game->cam = cam;
   game->boardLevelText = boardLevel;
