@@ -135,3 +135,15 @@ bool CanvasUI::CloseFrontPanel() {
   }
   return false;
 }
+
+bool CanvasUI::PanelInFront() const {
+  for (eng::GameObject* child : gameObject()->children()) {
+    if (!child->activeSelf()) continue;
+    for (auto& [panel, close] : backActions_)
+      if (panel.get() == child) return true;
+    auto* rt = child->GetComponent<eng::RectTransform>();
+    auto* img = child->GetComponent<eng::UIImage>();
+    if (rt && img && img->raycastTarget && Near(rt->anchorMin, {0, 0}) && Near(rt->anchorMax, {1, 1})) return true;
+  }
+  return false;
+}

@@ -36,6 +36,9 @@ class CanvasUI : public eng::ComponentT<CanvasUI> {
   // full-screen panel is in front of it.
   bool CloseFrontPanel();
   void AddBackAction(eng::GameObject* panel, std::function<void()> close);
+  // A panel is shown over the play screen: one with a closing action, or
+  // another that covers the whole screen and takes its taps.
+  bool PanelInFront() const;
 
  private:
   float fitScale_ = 0;

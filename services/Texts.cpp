@@ -36,6 +36,10 @@ constexpr Row kRows[] = {
     {"menu.levelItem", "第{0}关", "Level {0}"},
     {"menu.videoUnlock", "看视频解锁", "Watch a video to unlock"},
     {"common.close", "关闭", "Close"},
+    // Notices: a tap that opens nothing says why
+    {"notice.noVideo", "暂时没有视频，请稍后再试", "No video just now; please try again later"},
+    {"notice.chapterLocked", "通过第{0}关后，看视频解锁本章", "Clear level {0}, then watch a video to open this chapter"},
+    {"notice.levelLocked", "先通过第{0}关", "Clear level {0} first"},
     {"common.back", "返回", "Back"},
     // Settings
     {"settings.title", "设置", "Settings"},

@@ -381,7 +381,15 @@ void RefitScreen(eng::Scene& s) {
 
 bool GoBack(eng::Scene& s) {
   CanvasUI* ui = s.FindObjectOfType<CanvasUI>(true);
-  return ui && ui->CloseFrontPanel();
+  if (!ui) return false;
+  if (ui->CloseFrontPanel()) return true;
+  // Nothing in front of the play screen: back opens the mode panel, the way
+  // out of a level, as the menu control does.
+  if (ui->PanelInFront()) return false;
+  GameMode* modes = s.FindObjectOfType<GameMode>(true);
+  if (!modes) return false;
+  ui->OpenInter(modes->gameObject());
+  return true;
 }
 
 }  // namespace setup

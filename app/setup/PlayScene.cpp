@@ -17,6 +17,7 @@
 #include "engine/Resources.h"
 #include "engine/UI.h"
 #include "flow/GameManage.h"
+#include "flow/Notice.h"
 #include "lightmode/MapGame2.h"
 #include "pieces/Bomb.h"
 #include "pieces/CubeClick.h"
@@ -350,6 +351,15 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   BuildMenus(s, canvasObj, game);
   // In front of the chooser, whose video lock plays a video. The canvas's fit scales them.
   BuildAdPanels(s, canvasObj, debugBox, 1.0f);
+  // Over every panel, taking no taps.
+  GameObject* noticeObj = s.CreateObject("Notice", canvasObj);
+  Place(noticeObj, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -420, 0}, {900, 130});
+  auto* noticePill = noticeObj->AddComponent<eng::UIImage>();
+  noticePill->color = {0.05f, 0.05f, 0.08f, 0.9f};
+  noticePill->cornerRadius = 65;
+  noticePill->raycastTarget = false;
+  noticeObj->AddComponent<Notice>()->label = Label(s, noticeObj, "Text", "", 46, {1, 1, 1, 1});
+  noticeObj->SetActive(false);
 
   // The sound player and its sources.
   GameObject* audioObj = s.CreateObject("AudioManager");
