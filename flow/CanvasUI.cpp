@@ -74,10 +74,21 @@ void CanvasUI::SiwtchBtnState(eng::GameObject* switchOb) {
     Show(AudioOFF, false);
     Show(AudioON, true);
     if (audio) audio->soundIsOn = true;
+    // Music plays only while both switches are on.
+    if (audio) audio->FollowMusicSwitches();
   } else if (name == "AudioON") {
     Show(AudioOFF, true);
     Show(AudioON, false);
     if (audio) audio->soundIsOn = false;
+    if (audio) audio->FollowMusicSwitches();
+  } else if (name == "MusicOFF") {
+    Show(MusicOFF, false);
+    Show(MusicON, true);
+    if (audio) audio->SetMusicState(true);
+  } else if (name == "MusicON") {
+    Show(MusicOFF, true);
+    Show(MusicON, false);
+    if (audio) audio->SetMusicState(false);
   } else if (name == "ShakeOFF") {
     Show(ShakeON, true);
     Show(ShakeOFF, false);

@@ -18,6 +18,9 @@ class CanvasUI : public eng::ComponentT<CanvasUI> {
   eng::ObjRef ShakeOFF;
   eng::ObjRef ShakeON;
   eng::ObjRef Close;
+  // The music's switch, a pair like the others: "MusicOFF" shown while music is off.
+  eng::ObjRef MusicOFF;
+  eng::ObjRef MusicON;
 
   void Start() override { ChangeScale(); }
   // The screen fit. A window can change size, so it may run again: each child

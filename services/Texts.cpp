@@ -45,6 +45,8 @@ constexpr Row kRows[] = {
     {"settings.title", "设置", "Settings"},
     {"settings.sound", "声音", "Sound"},
     {"settings.vibration", "振动", "Vibration"},
+    {"settings.music", "音乐", "Music"},
+    {"settings.cards", "教程", "Tutorial"},
     {"settings.on", "开", "On"},
     {"settings.off", "关", "Off"},
     // Rewarded video

@@ -7,6 +7,7 @@
 #include "app/setup/LightModeMaterials.h"
 #include "app/setup/LightModeScene.h"
 #include "app/setup/MenuScene.h"
+#include "app/setup/Music.h"
 #include "app/setup/PointerGestures.h"
 #include "app/setup/Sounds.h"
 #include "app/setup/UiParts.h"
@@ -171,7 +172,7 @@ void RegisterResources() {
 
   for (const char* name : {"touch", "cubeclick", "victory", "death", "walldeath", "bombdeath"})
     res.AddClip(std::string("Sounds/") + name, SynthesizeClip(name));
-  res.AddClip("Music/s_conon_1", SynthesizeClip("music"));
+  res.AddClip("Music/s_conon_1", SynthesizeMusic());
   RegisterLightModeMaterials();
 }
 
@@ -373,7 +374,7 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
     src->volume = volume;
     return src;
   };
-  audio->backgroundMusic = source("backgroundMusic", res.LoadClip("Music/s_conon_1"), true, 0.5f);
+  audio->backgroundMusic = source("backgroundMusic", res.LoadClip("Music/s_conon_1"), true, 0.35f);
   audio->mapSound = source("mapSound", nullptr, true, 0.5f);
   audio->touchSound = source("touchSound", res.LoadClip("Sounds/touch"), false, 1);
   audio->cubeclick = source("cubeclick", res.LoadClip("Sounds/cubeclick"), false, 1);
