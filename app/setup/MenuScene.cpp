@@ -17,6 +17,7 @@
 #include "flow/GameManage.h"
 #include "flow/GameMode.h"
 #include "flow/LevelItem.h"
+#include "flow/TutorialCard.h"
 #include "scene/MapScripts.h"
 #include "services/AudioManager.h"
 #include "services/Drag.h"
@@ -335,6 +336,10 @@ void BuildMenus(eng::Scene& s, GameObject* canvas, GameManage* game) {
   const bool haptics = eng::Haptics::Instance().enabled();
   ui->ShakeOFF->SetActive(!haptics);
   ui->ShakeON->SetActive(haptics);
+  // The first-play cards again, from the start.
+  Button(s, setBox, "cardsAgain", texts::Get("settings.cards"), {0, -220, 0}, {360, 150}, kGold, kDarkInk, [&s] {
+    if (TutorialCard* cards = s.FindObjectOfType<TutorialCard>(true)) cards->ShowAgain();
+  });
   eng::ObjRef closeBtn(
       Button(s, setBox, "CloseButton", "关闭", {0, -420, 0}, {360, 150}, {0.85f, 0.87f, 0.92f, 1}, kDarkInk, {}));
   closeBtn->GetComponent<eng::UIButton>()->onClick = [dispatch, closeBtn] {

@@ -17,8 +17,11 @@
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/UI.h"
+#include "flow/CanvasUI.h"
+#include "flow/CardPicture.h"
 #include "flow/GameManage.h"
 #include "flow/Notice.h"
+#include "flow/TutorialCard.h"
 #include "lightmode/MapGame2.h"
 #include "pieces/Bomb.h"
 #include "pieces/CubeClick.h"
@@ -28,6 +31,7 @@
 #include "scene/BoardView.h"
 #include "scene/MapScripts.h"
 #include "services/AudioManager.h"
+#include "services/Texts.h"
 
 namespace setup {
 
@@ -205,6 +209,49 @@ GameObject* Panel(eng::Scene& s, GameObject* canvas, const char* name, const std
   return box;
 }
 
+// The first-play card: a dimmed screen that a tap anywhere closes, a box with
+// the card's title, its moving picture and its few lines.
+void BuildTutorialCard(eng::Scene& s, GameObject* canvas, GameManage* game, bool enabled) {
+  GameObject* panel = s.CreateObject("TutorialCard", canvas);
+  Place(panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0});
+  panel->AddComponent<eng::UIImage>()->color = {0, 0, 0, 0.6f};
+  auto* anywhere = panel->AddComponent<eng::UIButton>();
+  GameObject* box = s.CreateObject("Box", panel);
+  Place(box, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {900, 1120});
+  auto* boxLook = box->AddComponent<eng::UIImage>();
+  boxLook->color = {0.17f, 0.19f, 0.27f, 0.97f};
+  boxLook->cornerRadius = 40;
+  boxLook->raycastTarget = false;
+  GameObject* title = Label(s, box, "Title", "", 72, {1, 1, 1, 1});
+  Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -40, 0}, {0, 120});
+  GameObject* picture = s.CreateObject("Picture", box);
+  Place(picture, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 170, 0}, {CardPicture::kCell * 7 + 40, CardPicture::kCell * 3 + 40});
+  auto* floor = picture->AddComponent<eng::UIImage>();
+  floor->color = {0.075f, 0.085f, 0.11f, 1};
+  floor->cornerRadius = 18;
+  floor->raycastTarget = false;
+  GameObject* body = Label(s, box, "Text", "", 44, {1, 1, 1, 0.95f});
+  Place(body, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, -170, 0}, {-60, 240});
+  GameObject* close = Button(s, box, "cardClose", texts::Get("card.close"), {0, -430, 0}, {});
+
+  GameObject* keeper = s.CreateObject("Tutorial");
+  auto* cards = keeper->AddComponent<TutorialCard>();
+  cards->enabled = enabled;
+  cards->panel = panel;
+  cards->title = title;
+  cards->body = body;
+  cards->picture = picture->AddComponent<CardPicture>();
+  cards->game = game;
+  eng::Ref<TutorialCard> ref(cards);
+  auto closeCard = [ref] {
+    if (ref) ref->Close();
+  };
+  anywhere->onClick = closeCard;
+  close->GetComponent<eng::UIButton>()->onClick = closeCard;
+  if (auto* ui = canvas->GetComponent<CanvasUI>()) ui->AddBackAction(panel, closeCard);
+  panel->SetActive(false);
+}
+
 }  // namespace
 
 float CameraFieldOfView() { return 2.0f * std::atan(1.0f / 1.4164498f) * 180.0f / std::numbers::pi_v<float>; }
@@ -352,6 +399,7 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   BuildMenus(s, canvasObj, game);
   // In front of the chooser, whose video lock plays a video. The canvas's fit scales them.
   BuildAdPanels(s, canvasObj, debugBox, 1.0f);
+  BuildTutorialCard(s, canvasObj, game, options.cards);
   // Over every panel, taking no taps.
   GameObject* noticeObj = s.CreateObject("Notice", canvasObj);
   Place(noticeObj, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -420, 0}, {900, 130});
