@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/setup/PointerGestures.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
 
@@ -113,6 +114,8 @@ void SdlWindow::UpdateSize() {
   drawH_ = std::max(1, ph);
   scaleX_ = ww > 0 ? static_cast<float>(drawW_) / static_cast<float>(ww) : 1;
   scaleY_ = wh > 0 ? static_cast<float>(drawH_) / static_cast<float>(wh) : 1;
+  // A finger-sized cell is counted in the window's points, not its pixels.
+  setup::PointerGestures::SetPixelsPerPoint(scaleY_);
 }
 
 bool SdlWindow::Translate(const SDL_Event& in, PointerState& st, float sx, float sy, int drawW, int drawH,
