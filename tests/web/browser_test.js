@@ -292,6 +292,10 @@ async function main() {
       check(!moved.at(zx * dpr, zy * dpr).every((v) => v > 170), 'a tap there moves that cube off its cell');
     }
 
+    // The phone's back key on the play screen opens the mode panel.
+    await page.evaluate(() => window.history.back());
+    check(!!(await waitForControl(page, 'mode1')), 'the back key on the play screen opens the mode panel');
+
     // The phone turned: the canvas takes the new shape at its device pixels.
     await page.setViewportSize({ width: PHONE.viewport.height, height: PHONE.viewport.width });
     const turned = { width: PHONE.viewport.height * dpr, height: PHONE.viewport.width * dpr };
