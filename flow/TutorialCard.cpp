@@ -103,11 +103,7 @@ void TutorialCard::QueueFor(int mode) {
     if (store.GetInt(SeenKey(name), 0) == 0) queue_.push_back(name);
 }
 
-bool TutorialCard::OtherPanelInFront() const {
-  eng::Scene* s = scene();
-  CanvasUI* ui = s ? s->FindObjectOfType<CanvasUI>(true) : nullptr;
-  return ui && ui->PanelInFront();
-}
+bool TutorialCard::OtherPanelInFront() const { return canvasUI && canvasUI->PanelInFront(); }
 
 void TutorialCard::Update(float) {
   if (!enabled || !game) return;

@@ -13,6 +13,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 
+class CanvasUI;
 class GameManage;
 class CardPicture;
 
@@ -31,6 +32,7 @@ class TutorialCard : public eng::ComponentT<TutorialCard> {
   eng::ObjRef title, body;
   eng::Ref<CardPicture> picture;
   eng::Ref<GameManage> game;
+  eng::Ref<CanvasUI> canvasUI;  // what else is open in front of the board
 
   void Update(float dt) override;
   // The card in front is read: the next one, or back to the board.

@@ -242,6 +242,7 @@ void BuildTutorialCard(eng::Scene& s, GameObject* canvas, GameManage* game, bool
   cards->body = body;
   cards->picture = picture->AddComponent<CardPicture>();
   cards->game = game;
+  cards->canvasUI = canvas->GetComponent<CanvasUI>();
   eng::Ref<TutorialCard> ref(cards);
   auto closeCard = [ref] {
     if (ref) ref->Close();
