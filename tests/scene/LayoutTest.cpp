@@ -1,5 +1,6 @@
 // The largest shipped boards on the screens players have: every cell on the
-// screen and clear of the level label and of the controls, in both modes.
+// screen and clear of the level label and of the controls, in both modes, and
+// every panel over all of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,6 +86,16 @@ TEST_P(Layout, EveryCellIsOnScreenAndClearOfTheInterface) {
       if (!o->activeInHierarchy()) continue;
       const eng::Rect r = eng::ScreenRect(*o);
       EXPECT_FALSE(Overlap(r, board)) << o->name << " " << Show(r) << " covers the board " << Show(board);
+    }
+    // A panel covers the whole screen, board and all, dimming included.
+    for (const char* name : {"GameMode", "ChooseLevel", "SettingUI", "NextNode", "GameOver", "TutorialCard"}) {
+      eng::GameObject* panel = scene.Find(name);
+      ASSERT_TRUE(panel) << name;
+      const eng::Rect r = eng::ScreenRect(*panel);
+      EXPECT_LE(r.x, 0.5f) << name << " " << Show(r);
+      EXPECT_LE(r.y, 0.5f) << name << " " << Show(r);
+      EXPECT_GE(r.x + r.w, screen.width - 0.5f) << name << " " << Show(r);
+      EXPECT_GE(r.y + r.h, screen.height - 0.5f) << name << " " << Show(r);
     }
   }
 }
