@@ -40,6 +40,7 @@ void PointerGestures::Press(eng::Vec2 p) {
   eng::Scene* s = scene();
   if (!s) return;
   dragging_ = false;
+  pinching_ = false;
   start_ = last_ = p;
   if (eng::IsPointerOverUI(*s, p)) {
     held_ = Held::Interface;
@@ -56,7 +57,7 @@ void PointerGestures::Move(eng::Vec2 p) {
     s->input().QueueMove(p);
     return;
   }
-  if (held_ != Held::Board) return;
+  if (held_ != Held::Board || pinching_) return;
   if (!dragging_ && Points(p, start_) > kDragPoints) dragging_ = true;
   if (dragging_) {
     if (BoardView* v = view()) v->Pan(last_, p);
@@ -75,6 +76,7 @@ void PointerGestures::Release(eng::Vec2 p) {
     if (!dragging_ && Points(p, start_) <= kDragPoints) Tap(start_);
   }
   dragging_ = false;
+  pinching_ = false;
 }
 
 void PointerGestures::Tap(eng::Vec2 p) {
@@ -121,7 +123,12 @@ void PointerGestures::Pinch(eng::Vec2 centre, float factor) {
   // A second finger: the first one's press is no tap any more.
   if (held_ == Held::Board) dragging_ = true;
   if (held_ == Held::Interface) return;
-  if (BoardView* v = view()) v->ZoomAt(centre, factor);
+  BoardView* v = view();
+  if (!v) return;
+  if (pinching_) v->Pan(pinchCentre_, centre);
+  v->ZoomAt(centre, factor);
+  pinching_ = held_ == Held::Board;
+  pinchCentre_ = centre;
 }
 
 }  // namespace setup

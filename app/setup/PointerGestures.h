@@ -30,7 +30,8 @@ class PointerGestures : public eng::ComponentT<PointerGestures> {
   void Release(eng::Vec2 p);
   // Notches turned, away from the player positive.
   void Wheel(eng::Vec2 p, float notches);
-  // Two fingers: their distance grew by `factor` around `centre`.
+  // Two fingers: their distance grew by `factor` around `centre`. The board
+  // follows their middle as it moves, and the first finger alone drags no more.
   void Pinch(eng::Vec2 centre, float factor);
 
   BoardView* view() const;
@@ -42,6 +43,8 @@ class PointerGestures : public eng::ComponentT<PointerGestures> {
 
   enum class Held { None, Interface, Board } held_ = Held::None;
   bool dragging_ = false;
+  bool pinching_ = false;
+  eng::Vec2 pinchCentre_{};
   eng::Vec2 start_{}, last_{};
   double lastTapTime_ = -1;
   eng::Vec2 lastTap_{};

@@ -171,6 +171,25 @@ TEST_F(BoardZoom, DoubleTapOnNothingZoomsAndTwoTapsOnPiecesAreTwoMoves) {
   EXPECT_EQ(board().maptype[9][4], 0);
 }
 
+TEST_F(BoardZoom, APinchZoomsAroundItsMiddleAndFollowsItAndIsNoTap) {
+  Start(DenseLevel(), 360, 740);
+  const eng::Vec2 cube = session().CellScreenPoint(9, 10);
+  gestures().Press(cube);  // the first finger, on a cube
+  gestures().Pinch(cube, 1.5f);
+  EXPECT_NEAR(view().zoom(), 1.5f, 1e-4);
+  const eng::Vec2 held = session().CellScreenPoint(9, 10);
+  EXPECT_NEAR(held.x, cube.x, 0.01f) << "the point between the fingers stays under them";
+  EXPECT_NEAR(held.y, cube.y, 0.01f);
+  // Both fingers move up by 30 pixels: the board goes with them.
+  gestures().Move({cube.x, cube.y + 30});
+  gestures().Pinch({cube.x, cube.y + 30}, 1);
+  EXPECT_NEAR(session().CellScreenPoint(9, 10).y, cube.y + 30, 0.01f);
+  gestures().Release({cube.x, cube.y + 30});
+  session().Step();
+  ASSERT_TRUE(session().RunUntilRest());
+  EXPECT_NE(board().maptype[9][10], 0) << "a pinch is no tap";
+}
+
 TEST_F(BoardZoom, ANewLevelStartsWithTheWholeBoard) {
   Start(DenseLevel(), 360, 740);
   const eng::Vec3 framed = camera();
