@@ -1,8 +1,8 @@
 #include "app/platform/FrontEnd.h"
 
 #include "app/platform/SceneDrawList.h"
-#include "app/setup/PointerGestures.h"
 #include "engine/Audio.h"
+#include "engine/PointerSink.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
 
@@ -26,23 +26,23 @@ bool FrontEnd::Handle(const WindowEvent& e) {
       return false;
     // Taps, drags and zooms are told apart in the game's own gestures.
     case WindowEvent::Kind::PointerDown:
-      if (auto* g = setup::PointerGestures::Of(scene_)) g->Press(e.position);
+      if (eng::PointerSink* g = scene_.pointerSink()) g->Press(e.position);
       else in.QueuePress(e.position);
       return true;
     case WindowEvent::Kind::PointerUp:
-      if (auto* g = setup::PointerGestures::Of(scene_)) g->Release(e.position);
+      if (eng::PointerSink* g = scene_.pointerSink()) g->Release(e.position);
       else in.QueueRelease(e.position);
       return true;
     case WindowEvent::Kind::PointerMove:
-      if (auto* g = setup::PointerGestures::Of(scene_)) g->Move(e.position);
+      if (eng::PointerSink* g = scene_.pointerSink()) g->Move(e.position);
       else in.QueueMove(e.position);
       return true;
     case WindowEvent::Kind::Wheel:
-      if (auto* g = setup::PointerGestures::Of(scene_)) g->Wheel(e.position, e.amount);
+      if (eng::PointerSink* g = scene_.pointerSink()) g->Wheel(e.position, e.amount);
       needDraw_ = true;
       return true;
     case WindowEvent::Kind::Pinch:
-      if (auto* g = setup::PointerGestures::Of(scene_)) g->Pinch(e.position, e.amount);
+      if (eng::PointerSink* g = scene_.pointerSink()) g->Pinch(e.position, e.amount);
       needDraw_ = true;
       return true;
     case WindowEvent::Kind::Resized:

@@ -15,6 +15,14 @@ namespace setup {
 
 PointerGestures* PointerGestures::Of(eng::Scene& scene) { return scene.FindObjectOfType<PointerGestures>(); }
 
+void PointerGestures::Awake() {
+  if (eng::Scene* s = scene()) s->SetPointerSink(this);
+}
+
+void PointerGestures::OnDestroy() {
+  if (eng::Scene* s = scene(); s && s->pointerSink() == this) s->SetPointerSink(nullptr);
+}
+
 void PointerGestures::SetPixelsPerPoint(float ratio) {
   if (ratio > 0) BoardView::pixelsPerPoint = ratio;
 }

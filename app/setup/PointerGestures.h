@@ -7,12 +7,13 @@
 
 #include "engine/Component.h"
 #include "engine/Input.h"
+#include "engine/PointerSink.h"
 
 class BoardView;
 
 namespace setup {
 
-class PointerGestures : public eng::ComponentT<PointerGestures> {
+class PointerGestures : public eng::ComponentT<PointerGestures>, public eng::PointerSink {
  public:
   static constexpr float kDragPoints = 8;  // further than this and a press is no tap
   static constexpr double kDoubleTapSeconds = 0.3;
@@ -25,16 +26,19 @@ class PointerGestures : public eng::ComponentT<PointerGestures> {
   // Screen pixels to a point, for every scene: the browser's device pixels.
   static void SetPixelsPerPoint(float ratio);
 
-  void Press(eng::Vec2 p);
-  void Move(eng::Vec2 p);
-  void Release(eng::Vec2 p);
+  void Press(eng::Vec2 p) override;
+  void Move(eng::Vec2 p) override;
+  void Release(eng::Vec2 p) override;
   // Notches turned, away from the player positive.
-  void Wheel(eng::Vec2 p, float notches);
+  void Wheel(eng::Vec2 p, float notches) override;
   // Two fingers: their distance grew by `factor` around `centre`. The board
   // follows their middle as it moves, and the first finger alone drags no more.
-  void Pinch(eng::Vec2 centre, float factor);
+  void Pinch(eng::Vec2 centre, float factor) override;
 
   BoardView* view() const;
+
+  void Awake() override;
+  void OnDestroy() override;
 
  private:
   float Points(eng::Vec2 a, eng::Vec2 b) const;
