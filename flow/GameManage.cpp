@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -149,8 +150,16 @@ void GameManage::ShowNextLevel() {
   PlayerData* progress = PlayerData::GetInstance();
   const int mode = state->nowgamemode;
   const int current = state->GetNowChooselevel();
-  const int best = progress->GetLevelInfo(mode);
-  if (current == best && best % 10 == 0) {
+  // A level at the integer limit has no next one: it stays the last.
+  const int next = current < std::numeric_limits<int>::max() ? current + 1 : current;
+  bool chapterEnd = false;
+  // Decided under the store's lock: another copy's win between a read and
+  // this write would otherwise be undone.
+  progress->UpdateLevelInfo(mode, [&](int best) {
+    chapterEnd = current == best && best % 10 == 0;
+    return chapterEnd || best >= next ? best : next;
+  });
+  if (chapterEnd) {
     // The next chapter opens only through the chooser's video unlock.
     Show(nextbtn, false);
     Show(returnbtn, true);
@@ -158,8 +167,7 @@ void GameManage::ShowNextLevel() {
   }
   Show(returnbtn, false);
   Show(nextbtn, true);
-  if (best < current + 1) progress->SetLevelInfo(current + 1, mode);
-  state->nowchooselevel = current + 1;
+  state->nowchooselevel = next;
 }
 
 void GameManage::showNextNode() { Show(nextNode, true); }

@@ -33,6 +33,9 @@ std::vector<ReportRow> MeasureShippedLevels();
 // The Markdown page and the plot's data (mode, level, par, random-win percent, states).
 std::string ReportMarkdown(const std::vector<ReportRow>& rows, const std::string& plotFile);
 std::string PlotData(const std::vector<ReportRow>& rows);
+// Draws the plot into `png` with gnuplot, run without a shell, its files in a
+// folder of its own made for the run and removed after it. False with `why`.
+bool DrawPlot(const std::vector<ReportRow>& rows, const std::string& png, std::string& why);
 
 int RunLevels(int argc, char** argv);
 

@@ -104,6 +104,9 @@ bool ParseLevelOption(const std::vector<std::string>& args, size_t& i, LevelOpti
   } else if (a == "--store") {
     out.store = OptionValue(args, i);
     if (out.store->empty()) throw UsageError("--store needs a path");
+  } else if (a == "--ads-config") {
+    out.adsConfig = OptionValue(args, i);
+    if (out.adsConfig->empty()) throw UsageError("--ads-config needs a path");
   } else {
     return false;
   }
@@ -117,6 +120,16 @@ bool ParseVideoOption(const std::vector<std::string>& args, size_t& i, std::opti
     throw UsageError("--video: \"" + v + "\" is not reward, closed, nofill or playfail");
   video = v;
   return true;
+}
+
+void CheckFrameBound(const LevelOptions& opt) {
+  // Each wait (play opening, every tap, the end) lasts up to --max-seconds.
+  const double waits = static_cast<double>(opt.taps.size()) + 3;
+  const double frames = std::ceil(static_cast<double>(opt.maxSeconds) / opt.dt) * waits;
+  if (frames > kMaxFrames)
+    throw UsageError("--max-seconds " + Number(opt.maxSeconds) + " at --dt " + Number(opt.dt) +
+                     " may run " + std::to_string(static_cast<long long>(frames)) + " frames, more than " + std::to_string(kMaxFrames) +
+                     "; give a longer --dt or fewer --max-seconds");
 }
 
 }  // namespace cli

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ads/AdData.h"
+#include "ads/AdSettings.h"
 #include "ads/StandInAdService.h"
 #include "app/cli/Options.h"
 #include "app/cli/Say.h"
@@ -41,7 +42,7 @@ constexpr const char* kUsage =
     "usage: arrowcubes sim [--mode 1|2] (--level N | --level-file PATH) [--tap ROW,COL[@T]]...\n"
     "                      [--click PATH[@T]]... [--ui]\n"
     "                      [--dt SECONDS] [--screen WxH] [--max-seconds S] [--store PATH]\n"
-    "                      [--video reward|closed|nofill|playfail]\n"
+    "                      [--video reward|closed|nofill|playfail] [--ads-config PATH]\n"
     "\n"
     "  --dt SECONDS       game time of a frame, up to 0.1 (default 1/60): a piece moves a\n"
     "                     cell a frame at most, so it meets every wall it crosses\n"
@@ -54,7 +55,9 @@ constexpr const char* kUsage =
     "  --ui               list every shown interface element in the output, front to back\n"
     "  --video OUTCOME    once play opens, ask for a rewarded video; the stand-in network\n"
     "                     plays it to its end (reward), has it closed at once (closed),\n"
-    "                     has none (nofill) or fails to play it (playfail)\n";
+    "                     has none (nofill) or fails to play it (playfail)\n"
+    "  --ads-config PATH  advertising settings read over the shipped ones (by default\n"
+    "                     none: the user's own settings are not read)\n";
 
 int Fail(const std::string& message) {
   Say("arrowcubes sim: " + message);
@@ -129,6 +132,7 @@ int RunSim(int argc, char** argv) {
     if (opt.level && opt.levelFile) throw UsageError("give --level or --level-file, not both");
     if (!opt.level && !opt.levelFile) throw UsageError("give --level N or --level-file PATH");
     CheckTapTimes(opt);
+    CheckFrameBound(opt);
   } catch (const UsageError& e) {
     return Fail(std::string(e.what()) + " (arrowcubes sim --help)");
   }
@@ -147,9 +151,13 @@ int RunSim(int argc, char** argv) {
       const std::string path = LocalData::PathFor(opt.mode == 2 ? "map2" : "map", *opt.level);
       warning = EmptyLastRowWarning(LocalData::LoadFile(path), path);
     }
+    // The run plays the same whoever runs it: the user's own advertising
+    // settings are read only when named.
+    if (opt.adsConfig) eng::Assets::ReadTextFile(*opt.adsConfig, AdSettings::kMaxFileSize);
   } catch (const eng::Error& e) {
     return Fail(e.what());
   }
+  AdSettings::SetUserFile(opt.adsConfig ? fs::path(*opt.adsConfig) : fs::path());
   // The log's lines wait for the end: a failure is one line, nothing more.
   eng::Log::SetEcho(false);
   const size_t logBefore = eng::Log::Lines().size();

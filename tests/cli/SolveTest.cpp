@@ -136,7 +136,7 @@ TEST_F(SolveCommand, BadInputIsAnErrorNotANoWin) {
       {"folder", dir.string(), "is a folder"},
       {"missing", (dir / "none.csv").string(), "cannot read"},
       {"no cube", Put("nocube.csv", "h\nh,0,5,0").string(), "no arrow cube"},
-      {"light, bad camp", Put("l.csv", "h\nh,2,7").string(), "not a camp 0 to 5"},
+      {"light, bad camp", Put("l.csv", "h\nh,2,7").string(), "camp 7 is not 0 to 5"},
   };
   for (const auto& c : cases) {
     const std::string mode = std::string(c.what).rfind("light", 0) == 0 ? "--mode 2 " : "";
@@ -144,6 +144,65 @@ TEST_F(SolveCommand, BadInputIsAnErrorNotANoWin) {
     EXPECT_EQ(r.code, 2) << c.what << ": " << r.out;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << ": " << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": one line: " << r.err;
+  }
+}
+
+// A limit reached proves nothing: exit 2 and the limit named, never "no win".
+TEST_F(SolveCommand, ALimitReachedIsNotANoWin) {
+  std::string allLit = "h";
+  for (int c = 0; c < 21; ++c) allLit += ",c";
+  for (int r = 0; r < 21; ++r) {
+    allLit += "\nr";
+    for (int c = 0; c < 21; ++c) allLit += ",2";
+  }
+  const std::string level64 = (eng::Assets::Root() / "maps" / "map64.csv").string();
+  const struct {
+    const char* what;
+    std::string args;
+    std::vector<const char*> says;
+  } cases[] = {
+      {"a win longer than the taps allowed", "--max-taps 1 --level-file '" + Put("k.csv", "h\nh,3,0,4\nh,0,0,0").string() + "'",
+       {"not decided", "shortest win takes 2 taps", "--max-taps 1"}},
+      // One tap a cube: 441 taps, more than the 100 allowed by default.
+      {"a light board all lit", "--mode 2 --level-file '" + Put("lit.csv", allLit).string() + "'",
+       {"not decided", "441 taps", "--max-taps 100"}},
+      {"boards held", "--max-states 1000 --level-file '" + level64 + "'",
+       {"not decided: gave up after 1001 boards, ", " MB, at the limit of boards held (--max-states 1000)"}},
+      {"memory", "--max-memory 1 --level-file '" + level64 + "'", {"gave up after ", "at the memory limit (--max-memory 1 MB)"}},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = Solve(c.args);
+    EXPECT_EQ(r.code, 2) << c.what << ": " << r.out << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c.what << ": one line: " << r.out;
+    for (const char* f : c.says) EXPECT_NE(r.out.find(f), std::string::npos) << c.what << ": " << r.out;
+    EXPECT_EQ(r.out.find("no win"), std::string::npos) << c.what << ": " << r.out;
+  }
+}
+
+// The light model multiplied rows by columns unchecked: 65,536 columns and
+// 65,537 rows in a file of 320 KB wrote past its cells.
+TEST_F(SolveCommand, AHugeLightBoardIsRefusedBeforeAnythingIsMade) {
+  const std::string huge = "h\nh" + [] {
+    std::string row;
+    for (int c = 0; c < 65536; ++c) row += ",2";
+    return row;
+  }() + std::string(65536, '\n');
+  const Outcome r = Solve("--mode 2 --level-file '" + Put("huge.csv", huge).string() + "'");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("line 2: 65536 columns; a board has at most 21"), std::string::npos) << r.err;
+  EXPECT_THROW(cli::SolveLevel("h\nh,2" + std::string(30, '\n'), 100, 1000, 2), eng::Error);
+}
+
+// The game's builder and the search read one grammar: a bare 7 (a moving wall
+// written without its direction) is refused by both commands alike.
+TEST_F(SolveCommand, ABareSevenIsRefusedBySimAndSolveAlike) {
+  const std::string file = Put("seven.csv", "h\nh,0,7\nh,1,0").string();
+  const Outcome solve = Solve("--level-file '" + file + "'");
+  const Outcome sim = Run("sim", "--level-file '" + file + "'");
+  const char* says = "line 2 cell 3: \"7\" is no cell; a moving wall is 6:2";
+  for (const Outcome* r : {&solve, &sim}) {
+    EXPECT_EQ(r->code, 2) << r->out << r->err;
+    EXPECT_NE(r->err.find(says), std::string::npos) << r->err;
   }
 }
 

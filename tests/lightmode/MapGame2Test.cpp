@@ -17,6 +17,7 @@
 #include "flow/GameManage.h"
 #include "flow/PlayerData.h"
 #include "lightmode/LightFixture.h"
+#include "levels/LightModel.h"
 #include "lightmode/MapGame2.h"
 #include "support/LevelText.h"
 
@@ -141,6 +142,14 @@ TEST_P(Refused, NamesTheFileLineAndCellPlacesNothingAndTheGameGoesOn) {
   EXPECT_EQ(scene().errors().size(), 1u);
   EXPECT_EQ(eng::Store::Instance().GetInt("levelInfo2"), 4);
   EXPECT_EQ(eng::Store::Instance().GetInt("levelInfo1"), 6);
+
+  // The search model reads through the same reader: the same refusal, word for word.
+  try {
+    model::ParseLightLevel(c.text, "inline level");
+    ADD_FAILURE() << "the search model took it";
+  } catch (const eng::Error& e) {
+    EXPECT_EQ(std::string(e.what()), msg);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -36,6 +36,7 @@
 #include "engine/Store.h"
 #include "engine/WholeNumber.h"
 #include "flow/GameData.h"
+#include "services/Texts.h"
 
 namespace arrowcubes::platform {
 namespace {
@@ -247,6 +248,11 @@ void StartGame() {
 
 // Called by the page once the lasting storage has been read into /persist.
 extern "C" EMSCRIPTEN_KEEPALIVE void arrowcubes_web_start() { arrowcubes::platform::StartGame(); }
+
+// The notice of a store that cannot be saved, in the language of the moment.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* arrowcubes_web_unsaved_text() {
+  return texts::Get("store.unsaved").c_str();
+}
 
 int main() {
   eng::Assets::SetRoot(arrowcubes::platform::kAssets);
