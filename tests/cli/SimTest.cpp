@@ -47,6 +47,18 @@ TEST_F(Sim, PlaysALevelFileToItsWinAndPrintsTheOutcome) {
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one JSON object, nothing else";
 }
 
+// Tools and recorded runs compare the line byte for byte: the keys in this
+// order, seconds to six figures.
+TEST_F(Sim, TheOutcomeLineKeepsItsKeysAndNumberFormat) {
+  fs::path level = Put("knock.csv", "h\nh,3,0,4\nh,0,0,0");
+  Outcome r = Sim_("--level-file '" + level.string() + "' --tap 0,0");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "{\"mode\":1,\"level\":1,\"rows\":2,\"cols\":3,\"maptype\":[[0,3,0],[0,0,0]],\"cubenum\":1,"
+            "\"groups\":[[1]],\"won\":false,\"lost\":false,\"seconds\":2.08333,\"frames\":125,"
+            "\"progress\":{\"1\":1,\"2\":1},\"suspended\":false}\n");
+}
+
 TEST_F(Sim, ReportsTheBoardAndGroupsAfterItsTaps) {
   fs::path level = Put("blocked.csv", "h\nh,3,1,0,1\nh,0,1,5,0");
   Outcome r = Sim_("--level-file '" + level.string() + "' --tap 0,0 --tap 1,1@0.5 --screen 720x1280");
