@@ -182,6 +182,8 @@ int RunSim(int argc, char** argv) {
     eng::StandInAdOptions adOpt = ads->settings().StandInOptions();
     if (video) eng::ParseAdOutcome(*video, adOpt.outcome);
     adOpt.loadSeconds = 0;
+    // Its own thread would answer a frame early or late as the machine is busy.
+    adOpt.threaded = false;
     ads->SetService(eng::StandInAdService::Create(adOpt));
   }
 
