@@ -89,7 +89,7 @@ class ShortestWinSearch {
       done_ = true;
       return;
     }
-    Add(start, -1, Move{});
+    Add(start, -1, 0);
   }
 
   // Continues for at most `steps` boards; true once the search has its answer.
@@ -105,19 +105,27 @@ class ShortestWinSearch {
   const SearchResult<Move>& result() const { return result_; }
 
  private:
-  struct Node {
-    int32_t parent;
-    Move move;
-  };
+  size_t Bytes() const { return table_.bytesHeld() + parents_.bytesHeld() + moveIndex_.bytesHeld() + bytes_.capacity(); }
 
-  size_t Bytes() const { return table_.bytesHeld() + nodes_.bytesHeld() + bytes_.capacity(); }
-
-  bool Add(const Board& b, int32_t parent, const Move& m) {
+  // Each board keeps its parent and which of the parent's moves made it: the
+  // line is played back from those at the end.
+  bool Add(const Board& b, int32_t parent, size_t moveIndex) {
     bytes_.clear();
     const size_t key = b.Encode(bytes_);
     if (!table_.Add(bytes_.data(), key, bytes_.size()).fresh) return false;
-    nodes_.push_back({parent, m});
+    parents_.push_back(parent);
+    moveIndex_.push_back(static_cast<uint16_t>(moveIndex));
     return true;
+  }
+
+  void TakeLine(uint32_t last) {
+    std::vector<uint32_t> path;
+    for (uint32_t n = last; parents_[n] >= 0; n = static_cast<uint32_t>(parents_[n])) path.push_back(n);
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+      const uint32_t parent = static_cast<uint32_t>(parents_[*it]);
+      board_.Decode(table_.bytes(parent), table_.length(parent));
+      result_.line.push_back(board_.SearchMoves()[moveIndex_[*it]]);
+    }
   }
 
   void GiveUp(Limit l) {
@@ -141,16 +149,13 @@ class ShortestWinSearch {
     ++result_.states;
     if (board_.lost()) return;
     moves_ = board_.SearchMoves();
-    for (const Move& m : moves_) {
+    for (size_t i = 0; i < moves_.size(); ++i) {
       child_ = board_;
-      child_.Play(m);
-      if (!Add(child_, static_cast<int32_t>(id), m)) continue;
+      child_.Play(moves_[i]);
+      if (!Add(child_, static_cast<int32_t>(id), i)) continue;
       if (child_.won()) {
         detail::Decide(result_, true);
-        for (int32_t n = static_cast<int32_t>(nodes_.size()) - 1; nodes_[static_cast<size_t>(n)].parent >= 0;
-             n = nodes_[static_cast<size_t>(n)].parent)
-          result_.line.push_back(nodes_[static_cast<size_t>(n)].move);
-        std::reverse(result_.line.begin(), result_.line.end());
+        TakeLine(static_cast<uint32_t>(table_.size() - 1));
         done_ = true;
         return;
       }
@@ -163,7 +168,8 @@ class ShortestWinSearch {
   SearchResult<Move> result_;
   bool done_ = false;
   StateTable table_;
-  Chunked<Node> nodes_;
+  Chunked<int32_t> parents_;
+  Chunked<uint16_t> moveIndex_;
   size_t next_ = 0;
   Board board_, child_;
   std::vector<Move> moves_;
