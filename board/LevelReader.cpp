@@ -1,21 +1,15 @@
 #include "board/LevelReader.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "board/LocalData.h"
 #include "engine/Error.h"
 #include "engine/Escape.h"
+#include "engine/WholeNumber.h"
 
 namespace levelfile {
 
 namespace {
-
-bool WholeNumber(std::string_view s, int& out) {
-  const char* end = s.data() + s.size();
-  auto r = std::from_chars(s.data(), end, out);
-  return !s.empty() && r.ec == std::errc() && r.ptr == end;
-}
 
 std::vector<std::string_view> Parts(std::string_view cell) {
   std::vector<std::string_view> parts;
@@ -28,8 +22,7 @@ std::vector<std::string_view> Parts(std::string_view cell) {
   }
 }
 
-// Control bytes and NUL from a file would cut or garble the message.
-std::string Quoted(std::string_view s) { return "\"" + eng::EscapeBytes(s, "\"\\") + "\""; }
+using eng::Quoted;
 
 // Lines and cells are counted from 1 as a text editor shows them: the header is
 // line 1 and the row label is cell 1.
@@ -108,15 +101,15 @@ int ArrowCell(const std::string& text, int cols, size_t cellsOnLine, const std::
   CheckColumn(cols, source, line, cell, cellsOnLine);
   const std::vector<std::string_view> parts = Parts(text);
   int first = 0;
-  if (!WholeNumber(parts[0], first))
-    throw eng::Error(Where(source, line, cell) + ": " + Quoted(parts[0]) + " is not a whole number");
+  if (!eng::ParseWholeNumber(parts[0], first))
+    throw eng::Error(Where(source, line, cell) + ": " + eng::WholeNumberError(parts[0]));
   switch (first) {
     case 6: {
       int d = 0;
       if (parts.size() < 2)
         throw eng::Error(Where(source, line, cell) + ": " + Quoted(text) +
                          " is a moving wall without a direction (6:1 to 6:4)");
-      if (!WholeNumber(parts[1], d))
+      if (!eng::ParseWholeNumber(parts[1], d))
         throw eng::Error(Where(source, line, cell) + ": " + Quoted(text) + ": the direction " + Quoted(parts[1]) +
                          " is not a whole number");
       // Any other number would make a wall that is hidden for good in a
@@ -143,7 +136,7 @@ int LightCell(const std::string& text, int cols, size_t cellsOnLine, const std::
   // The text after a ':' belongs to the arrow mode.
   const std::string_view first = std::string_view(text).substr(0, text.find(':'));
   int code = 0;
-  if (!WholeNumber(first, code) || first.size() != (code < 0 ? 2u : 1u))
+  if (!eng::ParseWholeNumber(first, code) || first.size() != (code < 0 ? 2u : 1u))
     throw eng::Error(Where(source, line, cell) + ": " + Quoted(text) + " is not a camp code (0 to 5)");
   if (code < 0 || code > 5)
     throw eng::Error(Where(source, line, cell) + ": " + Quoted(text) + ": camp " + std::string(first) +

@@ -8,6 +8,7 @@
 #include "board/LocalData.h"
 #include "board/RuleTimes.h"
 #include "engine/Error.h"
+#include "engine/WholeNumber.h"
 
 namespace model {
 

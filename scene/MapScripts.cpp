@@ -12,6 +12,7 @@
 #include "engine/Escape.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/WholeNumber.h"
 #include "flow/GameData.h"
 #include "flow/PlayerData.h"
 #include "pieces/Bomb.h"

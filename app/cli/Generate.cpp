@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 
+#include "app/cli/Say.h"
 #include "app/cli/Solve.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
@@ -146,7 +147,7 @@ int RunGenerate(int argc, char** argv) {
     if (o.minRandomPct > o.maxRandomPct) throw UsageError("--min-random is above --max-random");
     if (!outDir.empty() && !std::filesystem::is_directory(outDir)) throw UsageError(outDir + " is not a folder");
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "arrowcubes generate: %s\n", e.what());
+    Say(std::string("arrowcubes generate: ") + e.what());
     return 2;
   }
   eng::Log::SetEcho(false);
@@ -159,7 +160,7 @@ int RunGenerate(int argc, char** argv) {
       std::ofstream f(path, std::ios::binary);
       f << g.text;
       if (!f) {
-        std::fprintf(stderr, "arrowcubes generate: cannot write %s\n", path.c_str());
+        Say("arrowcubes generate: cannot write " + path);
         return 2;
       }
     } else {
@@ -169,7 +170,7 @@ int RunGenerate(int argc, char** argv) {
       std::ofstream f(linesFile, std::ios::binary | std::ios::app);
       f << n << ": " << LineText(g.measure.line) << "\n";
       if (!f) {
-        std::fprintf(stderr, "arrowcubes generate: cannot write %s\n", linesFile.c_str());
+        Say("arrowcubes generate: cannot write " + linesFile);
         return 2;
       }
     }

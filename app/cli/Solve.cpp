@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/cli/Say.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten/heap.h>
 #else
@@ -199,7 +200,7 @@ int RunSolve(int argc, char** argv) {
     }
     if (!file) throw UsageError("give --level-file PATH");
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "arrowcubes solve: %s\n", e.what());
+    Say(std::string("arrowcubes solve: ") + e.what());
     return 2;
   }
   std::string text;
@@ -215,7 +216,7 @@ int RunSolve(int argc, char** argv) {
                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(), r.held,
                    static_cast<double>(r.bytes) / (1 << 20), MemoryText().c_str());
   } catch (const eng::Error& e) {
-    std::fprintf(stderr, "arrowcubes solve: %s\n", e.what());
+    Say(std::string("arrowcubes solve: ") + e.what());
     return 2;
   }
   eng::Log::SetEcho(false);
@@ -232,7 +233,7 @@ int RunSolve(int argc, char** argv) {
   }
   const GameOutcome proof = PlayGame(text, *r.taps, mode);
   if (!proof.built) {
-    std::fprintf(stderr, "arrowcubes solve: %s: the game could not build the level\n", file->c_str());
+    Say("arrowcubes solve: " + *file + ": the game could not build the level");
     return 2;
   }
   std::printf("won with %zu taps (%d boards visited): %s\n", r.taps->size(), r.statesSeen, LineText(*r.taps).c_str());

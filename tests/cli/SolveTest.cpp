@@ -237,6 +237,43 @@ TEST_F(SolveCommand, TheOtherLevelToolsRefuseBadOptions) {
   }
 }
 
+// A path or a cell reaches the message as it stands in a file or an argument:
+// escaped, it cannot split the line, cut it short or command the terminal.
+TEST_F(SolveCommand, MessagesStayOneLineWhateverTheBytesOfThePathOrTheCell) {
+  const fs::path newlineFolder = dir / "two\nlines";
+  fs::create_directories(newlineFolder);
+  const struct {
+    const char* what;
+    std::string args;
+    std::string says;
+  } cases[] = {
+      {"solve, a line feed in the path", "solve --level-file '" + (dir / "a\nb.csv").string() + "'",
+       "cannot read " + dir.string() + "/a\\x0Ab.csv: "},
+      {"solve, a terminal escape in a cell",
+       "solve --level-file '" + Put("esc.csv", "h\nh,1,\x1b[2J").string() + "'", "cell 3: \"\\x1B[2J\""},
+      {"solve, a NUL in a cell",
+       "solve --level-file '" + Put("nul.csv", std::string("h\nh,1,\0z", 8)).string() + "'",
+       "cell 3: \"\\x00z\" is not a whole number"},
+      {"generate, a line feed in a folder's name",
+       "generate --out '" + (newlineFolder / "none").string() + "'", "two\\x0Alines/none is not a folder"},
+      {"generate, a terminal escape in an option", "generate --uses '\x1b[31m'",
+       "\"\\x1B[31m\" is not knock"},
+  };
+  // An argument holds no NUL; only a file can bring one, and generate reads none.
+  for (const auto& c : cases) {
+    const std::string cmd = std::string("'") + ARROWCUBES_EXE + "' " + c.args;
+    const fs::path err = dir / "err.txt";
+    const int status = std::system((cmd + " >/dev/null 2>'" + err.string() + "' </dev/null").c_str());
+    const std::string said = Slurp(err);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << c.what;
+    EXPECT_NE(said.find(c.says), std::string::npos) << c.what << ": " << said;
+    ASSERT_FALSE(said.empty()) << c.what;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << c.what << ": one line: " << said;
+    for (unsigned char b : said.substr(0, said.size() - 1))
+      EXPECT_GE(b, 0x20) << c.what << ": a raw byte in " << said;
+  }
+}
+
 // The generator.
 cli::GenerateOptions SmallArrow(uint64_t seed) {
   cli::GenerateOptions o;
