@@ -261,6 +261,11 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
   return key;
 }
 
+bool ArrowBoard::SameAs(const ArrowBoard& o) const {
+  return code_.size() == o.code_.size() && std::memcmp(code_.data(), o.code_.data(), code_.size()) == 0 &&
+         groups_ == o.groups_ && crushed_ == o.crushed_;
+}
+
 void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
   const int n = rows_ * cols_;
   thread_local std::vector<int16_t> cells;

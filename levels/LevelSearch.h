@@ -152,6 +152,9 @@ class ShortestWinSearch {
     for (size_t i = 0; i < moves_.size(); ++i) {
       child_ = board_;
       child_.Play(moves_[i]);
+      // A move that changed nothing leads to a board already seen.
+      if constexpr (requires { child_.SameAs(board_); })
+        if (child_.SameAs(board_)) continue;
       if (!Add(child_, static_cast<int32_t>(id), i)) continue;
       if (child_.won()) {
         detail::Decide(result_, true);
