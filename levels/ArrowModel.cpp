@@ -461,8 +461,8 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
     // The group stands a little into the cells ahead of its cubes.
     int dr, dc;
     Step(e.dir, dr, dc);
-    Group& g = groups_[static_cast<size_t>(e.what)];
-    const std::vector<int16_t> members = g.cells;
+    thread_local std::vector<int16_t> members;
+    members = groups_[static_cast<size_t>(e.what)].cells;
     for (int m : members) {
       if (owner_[static_cast<size_t>(m)] != e.what) continue;
       const int r = m / cols_ + dr, c = m % cols_ + dc;
