@@ -55,6 +55,9 @@ inline const char* LimitName(Limit l) {
 
 namespace detail {
 
+// The table of seen boards addresses 4 GiB at most.
+inline size_t MemoryLimit(const SearchLimits& l) { return std::min(l.maxBytes, size_t{3} << 30); }
+
 class Clock {
  public:
   explicit Clock(double seconds)
@@ -142,7 +145,7 @@ class ShortestWinSearch {
     }
     if ((result_.states & 255) == 0) {
       if (clock_.Over()) return GiveUp(Limit::kTime);
-      if (Bytes() > limits_.maxBytes) return GiveUp(Limit::kMemory);
+      if (Bytes() > detail::MemoryLimit(limits_)) return GiveUp(Limit::kMemory);
     }
     const uint32_t id = static_cast<uint32_t>(next_++);
     board_.Decode(table_.bytes(id), table_.length(id));
@@ -256,7 +259,7 @@ class AnyWinSearch {
       if (static_cast<long>(table_.size()) > limits_.maxStates) return GiveUp(Limit::kStates);
       if ((result_.states & 255) == 0) {
         if (clock_.Over()) return GiveUp(Limit::kTime);
-        if (Bytes() > limits_.maxBytes) return GiveUp(Limit::kMemory);
+        if (Bytes() > detail::MemoryLimit(limits_)) return GiveUp(Limit::kMemory);
       }
       ++result_.states;
       std::vector<Move> moves = b.lost() ? std::vector<Move>{} : b.SearchMoves();
