@@ -66,8 +66,7 @@ void FrontEnd::FollowTextInput() {
 }
 
 void FrontEnd::Draw() {
-  SceneDrawList::Build(scene_, list_);
-  renderer_.Draw(list_);
+  renderer_.Draw(reader_.list());
   window_.Present();
   ++framesDrawn_;
 }
@@ -88,7 +87,7 @@ bool FrontEnd::RunFrame() {
     return true;
   }
 
-  bool busy = input || needDraw_ || list_.particlesPlaying > 0;
+  bool busy = input || needDraw_ || reader_.list().particlesPlaying > 0;
   for (int i = 0; i < steps; ++i) {
     bool waiting = scene_.HasPendingWork();
     scene_.Step(static_cast<float>(clock_.step()));
@@ -99,9 +98,12 @@ bool FrontEnd::RunFrame() {
   audio_.Submit(eng::AudioLog::Instance().Take());
   FollowTextInput();
 
-  quietFrames_ = busy ? 0 : quietFrames_ + 1;
+  // A timer may change a text or a colour with nothing moving (a countdown):
+  // what is drawn is read every turn, and drawn again when it differs.
+  bool changed = reader_.Read(scene_);
+  quietFrames_ = busy || changed ? 0 : quietFrames_ + 1;
+  if (changed || needDraw_) Draw();
   needDraw_ = false;
-  if (quietFrames_ <= kSettleFrames) Draw();
   return true;
 }
 

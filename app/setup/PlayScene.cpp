@@ -7,6 +7,7 @@
 #include "app/setup/LightModeMaterials.h"
 #include "app/setup/LightModeScene.h"
 #include "app/setup/MenuScene.h"
+#include "app/setup/PieceDrawing.h"
 #include "app/setup/Sounds.h"
 #include "app/setup/UiParts.h"
 #include "engine/Audio.h"
@@ -106,7 +107,9 @@ void RegisterResources() {
       res.HasTemplate("animation/bomb_death"))
     return;
 
-  Register("Prefabs/cubegroup", NewTemplate("cubegroup"));
+  auto cubeGroup = NewTemplate("cubegroup");
+  DrawAsGroup(*cubeGroup);
+  Register("Prefabs/cubegroup", std::move(cubeGroup));
   for (const Direction& d : kDirections) RegisterEffect(d.effect, d.color, 24);
   RegisterEffect("animation/wall_death", kWallColor, 20);
   // The front end draws a burst of 40 particles or more as a blast.
@@ -164,6 +167,7 @@ void RegisterResources() {
 
   auto wallGroup = NewTemplate("wallmovegroup");
   wallGroup->AddComponent<WallGroupMove>();
+  DrawAsCrusher(*wallGroup);
   Register("Templates/wallmovegroup", std::move(wallGroup));
 
   for (const char* name : {"touch", "cubeclick", "victory", "death", "walldeath", "bombdeath"})
@@ -214,12 +218,15 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   // The controller first: its start builds the level.
   GameObject* controller = s.CreateObject("GameManage");
   auto* game = controller->AddComponent<GameManage>();
+  DrawAsCelebration(*controller);
   GameObject* map = s.CreateObject("Map", controller);
   auto* builder = map->AddComponent<MapScripts>();
   map->AddComponent<MapGame2>();
   GameObject* grounds = s.CreateObject("Grounds", map);
   GameObject* topWall = s.CreateObject("TopWall", map);
   GameObject* leftWall = s.CreateObject("LeftWall", map);
+  DrawAsRim(*topWall);  // copied with the bands as the other two
+  DrawAsRim(*leftWall);
 
   // Straight down, with +z (the top row) at the top of the screen: at the height
   // the builder gives it, the view is then as high as the builder wants.
