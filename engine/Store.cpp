@@ -7,7 +7,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "engine/Error.h"
 #include "engine/Escape.h"
 #include "engine/Log.h"
+#include "engine/WholeNumber.h"
 
 namespace eng {
 
@@ -87,8 +87,7 @@ bool ParseValue(std::string_view s, int& value) {
   if (digits == s.size() || s[digits] < '0' || s[digits] > '9') return false;
   // The shortest form only: no "+5", "05" or "-0".
   if (s[digits] == '0' && (s.size() > digits + 1 || digits == 1)) return false;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), value);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  return ParseWholeNumber(s, value);
 }
 
 bool WriteAll(int fd, const std::string& data) {

@@ -1,7 +1,6 @@
 #include "flow/GameManage.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -12,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
+#include "engine/WholeNumber.h"
 #include "flow/GameData.h"
 #include "flow/PlayerData.h"
 #include "lightmode/LightRule.h"
@@ -49,13 +49,12 @@ void RetireChildren(eng::GameObject* parent) {
   for (eng::GameObject* ch : parent->children()) Retire(ch);
 }
 
-bool ParseInt32(std::string_view s, int& out) {
+// A typed field may carry spaces around the number and a plus before it.
+bool ParseTyped(std::string_view s, int& out) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   if (s.size() > 1 && s.front() == '+' && s[1] != '-') s.remove_prefix(1);
-  const char* end = s.data() + s.size();
-  auto r = std::from_chars(s.data(), end, out);
-  return !s.empty() && r.ec == std::errc() && r.ptr == end;
+  return eng::ParseWholeNumber(s, out);
 }
 
 }  // namespace
@@ -185,8 +184,8 @@ void GameManage::debugchoose() {
     return;
   }
   int value = 0;
-  if (!ParseInt32(field->text, value)) {
-    eng::Log::Write("debugchoose: \"" + field->text + "\" is not a whole number; nothing changes");
+  if (!ParseTyped(field->text, value)) {
+    eng::Log::Write("debugchoose: " + eng::WholeNumberError(field->text) + "; nothing changes");
     return;
   }
   PlayerData::GetInstance()->SetLevelInfo(value, 1);

@@ -9,6 +9,7 @@
 #include "app/cli/Generate.h"
 #include "app/cli/LevelReport.h"
 #include "app/cli/Options.h"
+#include "app/cli/Say.h"
 #include "app/cli/Sim.h"
 #include "app/cli/Solve.h"
 #include "app/setup/TempStore.h"
@@ -65,7 +66,7 @@ With --screenshot:
 
 // A bad option: one line on standard error, exit status 2.
 int Bad(const std::string& what) {
-  std::fprintf(stderr, "arrowcubes: %s\n", what.c_str());
+  ::cli::Say("arrowcubes: " + what);
   return 2;
 }
 
@@ -92,7 +93,7 @@ int Main(int argc, char** argv) {
 #if ARROWCUBES_WITH_WINDOW
     std::string why;
     int rc = platform::PieceSheet::Write(argv[2], &why);
-    if (rc != 0) std::fprintf(stderr, "arrowcubes: %s\n", why.c_str());
+    if (rc != 0) ::cli::Say("arrowcubes: " + why);
     return rc;
 #else
     std::fprintf(stderr, "arrowcubes: this build has no window front end to draw with\n");

@@ -13,12 +13,14 @@
 #include <regex>
 #include <sstream>
 
+#include "app/cli/Say.h"
 #include "app/cli/Solve.h"
 #include "board/LocalData.h"
 #include "engine/Assets.h"
 #include "engine/Error.h"
 #include "engine/Escape.h"
 #include "engine/Log.h"
+#include "engine/WholeNumber.h"
 
 namespace cli {
 
@@ -68,12 +70,6 @@ std::map<int, std::vector<Tap>> ReadSolutions(int mode) {
   return out;
 }
 
-std::string SolutionsText(const std::map<int, std::vector<Tap>>& lines, const std::string& comment) {
-  std::string s = "# " + comment + "\n";
-  for (const auto& [level, taps] : lines) s += std::to_string(level) + ": " + LineText(taps) + "\n";
-  return s;
-}
-
 std::vector<int> ShippedLevels(int mode) {
   std::vector<int> out;
   std::regex name("map([0-9]+)\\.csv");
@@ -81,8 +77,9 @@ std::vector<int> ShippedLevels(int mode) {
     std::smatch m;
     const std::string file = e.path().filename().string();
     if (!std::regex_match(file, m, name)) continue;
-    const int level = std::stoi(m[1]);
-    if (level <= 1000) out.push_back(level);
+    int level = 0;
+    // A number too long for an int is no level of ours, like one above 1000.
+    if (eng::ParseWholeNumber(m[1].str(), level) && level <= 1000) out.push_back(level);
   }
   std::sort(out.begin(), out.end());
   return out;
@@ -263,7 +260,7 @@ int RunLevels(int argc, char** argv) {
     }
     if (!report) throw UsageError("give --report");
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "arrowcubes levels: %s\n", e.what());
+    Say(std::string("arrowcubes levels: ") + e.what());
     return 2;
   }
   eng::Log::SetEcho(false);
@@ -274,7 +271,7 @@ int RunLevels(int argc, char** argv) {
   try {
     rows = MeasureShippedLevels();
   } catch (const eng::Error& e) {
-    std::fprintf(stderr, "arrowcubes levels: %s\n", e.what());
+    Say(std::string("arrowcubes levels: ") + e.what());
     return 2;
   }
   const std::string plotName = plot.empty() ? "" : std::filesystem::path(plot).filename().string();

@@ -18,7 +18,6 @@ constexpr int kReportPlayouts = 200;
 // "N: ROW,COL ROW,COL ...", '#' starts a comment line. Throws eng::Error
 // naming the file and line of a malformed entry.
 std::map<int, std::vector<Tap>> ReadSolutions(int mode);
-std::string SolutionsText(const std::map<int, std::vector<Tap>>& lines, const std::string& comment);
 
 // Shipped level numbers of a mode (levels above 1000 play themselves: left out).
 std::vector<int> ShippedLevels(int mode);

@@ -1,9 +1,9 @@
 #include "app/cli/Options.h"
 
-#include <charconv>
 #include <cmath>
 #include <sstream>
 
+#include "engine/WholeNumber.h"
 #include "engine/compat/FromChars.h"
 
 namespace cli {
@@ -23,13 +23,9 @@ const std::string& OptionValue(const std::vector<std::string>& args, size_t& i) 
 
 int ParseInt(const std::string& option, const std::string& text, int min, int max) {
   int v = 0;
-  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  const bool whole = !text.empty() && r.ptr == text.data() + text.size();
-  if (!whole || (r.ec != std::errc() && r.ec != std::errc::result_out_of_range))
-    throw UsageError(option + ": \"" + text + "\" is not a whole number");
-  if (r.ec == std::errc::result_out_of_range || v < min || v > max)
-    throw UsageError(option + ": " + text + " is out of range (" + std::to_string(min) + " to " +
-                     std::to_string(max) + ")");
+  const eng::WholeNumberFault fault = eng::ReadWholeNumber(text, v, min, max);
+  if (fault != eng::WholeNumberFault::none)
+    throw UsageError(option + ": " + eng::WholeNumberError(text, fault, min, max));
   return v;
 }
 
