@@ -6,8 +6,8 @@
 # line knocks a cube into a wall), 4 traps (groups face to face), 5 moving walls
 # (the line crushes a cube), 6 bombs (the line sets off a chain), 7 all of them,
 # 8 to 11 large boards of four walled rooms, none that any order of taps wins
-# (9: every room needs more taps than it has groups; 10 and 11: openings join
-# rooms into one puzzle). Chapter 7's
+# (9 and 11: every room needs more taps than it has groups; 10: an opening
+# joins two rooms into one puzzle). Chapter 7's
 # levels were made while the tools drew from the standard library's
 # distributions: its run here makes other levels of the same recipe. Light mode (chapter 1 made by hand): 2 dark cubes, 3
 # camps 3 to 5, each chapter in four make-ups of size and camps.
@@ -39,7 +39,7 @@ runs=(
   "1 8 71 10|--size 13x13 --rooms 2x2 --groups 5 --max-group 3 --walls 2 --moving-walls 1 --bombs 1 --facing 2 --no-free-room --min-look-ahead 12 --max-look-ahead 21"
   "1 9 81 10|--size 15x15 --rooms 2x2 --room-extra 1 --groups 6 --max-group 3 --walls 2 --moving-walls 1 --bombs 1 --facing 2 --min-extra 4 --no-free-room --min-look-ahead 9 --max-look-ahead 14"
   "1 10 91 10|--size 18x18 --rooms 2x2 --groups 7 --max-group 3 --walls 3 --moving-walls 1 --bombs 1 --facing 3 --cross-gaps 1 --max-rooms-apart 3 --no-free-room --min-look-ahead 4 --max-look-ahead 9 --max-boards 300000 --playouts 50"
-  "1 11 101 10|--size 21x21 --rooms 2x2 --groups 8 --max-group 3 --walls 3 --moving-walls 1 --bombs 1 --facing 3 --cross-gaps 2 --max-rooms-apart 3 --no-free-room --min-look-ahead 1 --max-look-ahead 4 --max-boards 300000 --playouts 50"
+  "1 11 101 10|--size 21x21 --rooms 2x2 --room-extra 1 --groups 8 --max-group 3 --walls 3 --moving-walls 1 --bombs 1 --facing 3 --no-free-room --min-look-ahead 2 --max-look-ahead 5 --max-boards 300000 --playouts 50"
   "2 2 11 3|--size 5x5 --cubes 12 --dark 4 --min-look-ahead 30 --max-look-ahead 50"
   "2 2 14 2|--size 5x6 --cubes 14 --dark 5 --min-look-ahead 22 --max-look-ahead 40"
   "2 2 16 3|--size 6x6 --cubes 16 --dark 5 --camp3 1 --min-look-ahead 15 --max-look-ahead 35"
