@@ -2,6 +2,7 @@
 
 #include "app/platform/SceneDrawList.h"
 #include "engine/Audio.h"
+#include "engine/PointerSink.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
 
@@ -23,14 +24,26 @@ bool FrontEnd::Handle(const WindowEvent& e) {
     case WindowEvent::Kind::Quit:
       quit_ = true;
       return false;
+    // Taps, drags and zooms are told apart in the game's own gestures.
     case WindowEvent::Kind::PointerDown:
-      in.QueuePress(e.position);
+      if (eng::PointerSink* g = scene_.pointerSink()) g->Press(e.position);
+      else in.QueuePress(e.position);
       return true;
     case WindowEvent::Kind::PointerUp:
-      in.QueueRelease(e.position);
+      if (eng::PointerSink* g = scene_.pointerSink()) g->Release(e.position);
+      else in.QueueRelease(e.position);
       return true;
     case WindowEvent::Kind::PointerMove:
-      in.QueueMove(e.position);
+      if (eng::PointerSink* g = scene_.pointerSink()) g->Move(e.position);
+      else in.QueueMove(e.position);
+      return true;
+    case WindowEvent::Kind::Wheel:
+      if (eng::PointerSink* g = scene_.pointerSink()) g->Wheel(e.position, e.amount);
+      needDraw_ = true;
+      return true;
+    case WindowEvent::Kind::Pinch:
+      if (eng::PointerSink* g = scene_.pointerSink()) g->Pinch(e.position, e.amount);
+      needDraw_ = true;
       return true;
     case WindowEvent::Kind::Resized:
       scene_.SetScreenSize(e.width, e.height);
