@@ -126,6 +126,16 @@ async function videoCountdownIsDrawn(chromium, url) {
     }));
     await page.reload({ timeout: WAIT_MS });
     await waitForReport(page, 'play-open');
+    // A first-play card may stand in front of the bar: closed as a player would.
+    for (let n = 0; n < 3; ++n) {
+      const card = await page.waitForFunction(() => {
+        const shown = arrowcubesWeb.events.filter((e) => e.kind === 'ui').pop();
+        return (shown && shown.controls.find((k) => k.path.endsWith('/cardClose'))) || false;
+      }, null, { timeout: 1500, polling: 50 }).then((r) => r.jsonValue(), () => null);
+      if (!card) break;
+      await page.touchscreen.tap(card.x, card.y);
+      await page.waitForTimeout(400);
+    }
     for (const name of ['menuBtn', 'mode1']) {
       const control = await waitForControl(page, name);
       if (!control) return;
