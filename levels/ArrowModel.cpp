@@ -624,7 +624,10 @@ void ArrowBoard::Tap(int row, int col) {
 
 std::vector<ArrowMove> ArrowBoard::Moves() const {
   std::vector<ArrowMove> out;
-  std::vector<bool> wallSeen(code_.size(), false);
+  // Kept from call to call: a search asks for the moves of every board.
+  thread_local std::vector<char> wallSeen;
+  thread_local std::vector<int> stack;
+  wallSeen.assign(code_.size(), 0);
   for (int k = 0; k < rows_ * cols_; ++k) {
     const int code = code_[static_cast<size_t>(k)];
     bool tap = false;
@@ -632,7 +635,22 @@ std::vector<ArrowMove> ArrowBoard::Moves() const {
       const int g = owner_[static_cast<size_t>(k)];
       tap = g >= 0 && groups_[static_cast<size_t>(g)].cells.front() == k;
     } else if (IsMovingWall(code) && !wallSeen[static_cast<size_t>(k)]) {
-      for (int w : Region(k)) wallSeen[static_cast<size_t>(w)] = true;
+      // The block's cells, as Region finds them.
+      stack.assign(1, k);
+      wallSeen[static_cast<size_t>(k)] = 1;
+      while (!stack.empty()) {
+        const int w = stack.back();
+        stack.pop_back();
+        const int r = w / cols_, c = w % cols_;
+        const int next[4][2] = {{r - 1, c}, {r + 1, c}, {r, c - 1}, {r, c + 1}};
+        for (const auto& nb : next) {
+          if (!In(nb[0], nb[1])) continue;
+          const int n = Idx(nb[0], nb[1]);
+          if (code_[static_cast<size_t>(n)] != code || wallSeen[static_cast<size_t>(n)]) continue;
+          wallSeen[static_cast<size_t>(n)] = 1;
+          stack.push_back(n);
+        }
+      }
       tap = true;
     } else if (code == 11) {
       tap = true;
