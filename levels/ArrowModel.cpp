@@ -624,7 +624,10 @@ void ArrowBoard::Tap(int row, int col) {
 
 std::vector<ArrowMove> ArrowBoard::Moves() const {
   std::vector<ArrowMove> out;
-  std::vector<bool> wallSeen(code_.size(), false);
+  // Kept from call to call: a search asks for the moves of every board.
+  thread_local std::vector<char> wallSeen;
+  thread_local std::vector<int> stack;
+  wallSeen.assign(code_.size(), 0);
   for (int k = 0; k < rows_ * cols_; ++k) {
     const int code = code_[static_cast<size_t>(k)];
     bool tap = false;
@@ -632,7 +635,22 @@ std::vector<ArrowMove> ArrowBoard::Moves() const {
       const int g = owner_[static_cast<size_t>(k)];
       tap = g >= 0 && groups_[static_cast<size_t>(g)].cells.front() == k;
     } else if (IsMovingWall(code) && !wallSeen[static_cast<size_t>(k)]) {
-      for (int w : Region(k)) wallSeen[static_cast<size_t>(w)] = true;
+      // The block's cells, as Region finds them.
+      stack.assign(1, k);
+      wallSeen[static_cast<size_t>(k)] = 1;
+      while (!stack.empty()) {
+        const int w = stack.back();
+        stack.pop_back();
+        const int r = w / cols_, c = w % cols_;
+        const int next[4][2] = {{r - 1, c}, {r + 1, c}, {r, c - 1}, {r, c + 1}};
+        for (const auto& nb : next) {
+          if (!In(nb[0], nb[1])) continue;
+          const int n = Idx(nb[0], nb[1]);
+          if (code_[static_cast<size_t>(n)] != code || wallSeen[static_cast<size_t>(n)]) continue;
+          wallSeen[static_cast<size_t>(n)] = 1;
+          stack.push_back(n);
+        }
+      }
       tap = true;
     } else if (code == 11) {
       tap = true;
@@ -642,26 +660,42 @@ std::vector<ArrowMove> ArrowBoard::Moves() const {
   return out;
 }
 
-// Something on the board may one day reach cell (r0, c0): a cube of another
-// group or a moving wall on its row or column that points toward it.
-bool ArrowBoard::Reachable(int r0, int c0, int gi) const {
-  for (int x = 0; x < cols_; ++x) {
-    const int k = Idx(r0, x), code = code_[static_cast<size_t>(k)];
-    if (x == c0 || owner_[static_cast<size_t>(k)] == gi) continue;
-    if (x < c0 && (code == 3 || code == 8)) return true;
-    if (x > c0 && (code == 1 || code == 6)) return true;
+// Per row and column, bit by bit, the pieces that point along it: a cube or a
+// moving wall heading right or left on each row, down or up on each column.
+struct ArrowBoard::Lines {
+  uint32_t right[kMaxLength] = {}, left[kMaxLength] = {}, down[kMaxLength] = {}, up[kMaxLength] = {};
+  // Something on the board may one day reach cell (r0, c0): a piece on its row
+  // or column that points toward it.
+  bool Reach(int r0, int c0) const {
+    const uint32_t before = (1u << c0) - 1, above = (1u << r0) - 1;
+    return (right[r0] & before) || (left[r0] & ~before & ~(1u << c0)) || (down[c0] & above) ||
+           (up[c0] & ~above & ~(1u << r0));
   }
-  for (int y = 0; y < rows_; ++y) {
-    const int k = Idx(y, c0), code = code_[static_cast<size_t>(k)];
-    if (y == r0 || owner_[static_cast<size_t>(k)] == gi) continue;
-    if (y < r0 && (code == 4 || code == 9)) return true;
-    if (y > r0 && (code == 2 || code == 7)) return true;
-  }
-  return false;
+};
+
+void ArrowBoard::PointLines(Lines& l) const {
+  const int8_t* code = code_.data();
+  for (int r = 0; r < rows_; ++r)
+    for (int c = 0; c < cols_; ++c, ++code) {
+      if (*code == 0 || *code == 5) continue;  // most cells
+      if (*code == 3 || *code == 8) l.right[r] |= 1u << c;
+      if (*code == 1 || *code == 6) l.left[r] |= 1u << c;
+      if (*code == 4 || *code == 9) l.down[c] |= 1u << r;
+      if (*code == 2 || *code == 7) l.up[c] |= 1u << r;
+    }
 }
 
-bool ArrowBoard::Isolated(int gi) const {
+bool ArrowBoard::Isolated(int gi, const Lines& all) const {
   const std::vector<int16_t>& members = groups_[static_cast<size_t>(gi)].cells;
+  // The group's own cubes are no threat to it.
+  Lines l = all;
+  for (int m : members) {
+    const int r = m / cols_, c = m % cols_;
+    l.right[r] &= ~(1u << c);
+    l.left[r] &= ~(1u << c);
+    l.down[c] &= ~(1u << r);
+    l.up[c] &= ~(1u << r);
+  }
   const int dir = code_[static_cast<size_t>(members.front())];
   int dr, dc;
   Step(dir, dr, dc);
@@ -679,24 +713,26 @@ bool ArrowBoard::Isolated(int gi) const {
       const int k = Idx(r, c), code = code_[static_cast<size_t>(k)];
       if (owner_[static_cast<size_t>(k)] == gi) continue;
       if (code == 5 && !nearBomb(r, c)) break;
-      if (code != 0 || Reachable(r, c, gi)) return false;
+      if (code != 0 || l.Reach(r, c)) return false;
     }
     // Nothing can ever reach it, blast it, or come beside it to knock it.
-    if (Reachable(r0, c0, gi) || nearBomb(r0, c0)) return false;
+    if (l.Reach(r0, c0) || nearBomb(r0, c0)) return false;
     const int side[4][2] = {{r0 - 1, c0}, {r0 + 1, c0}, {r0, c0 - 1}, {r0, c0 + 1}};
     for (const auto& n : side) {
       if (!In(n[0], n[1])) continue;
       const int k = Idx(n[0], n[1]), code = code_[static_cast<size_t>(k)];
       if (owner_[static_cast<size_t>(k)] == gi) continue;
-      if (IsCube(code) || IsMovingWall(code) || Reachable(n[0], n[1], gi)) return false;
+      if (IsCube(code) || IsMovingWall(code) || l.Reach(n[0], n[1])) return false;
     }
   }
   return true;
 }
 
 std::vector<ArrowMove> ArrowBoard::SearchMoves() const {
+  Lines lines;
+  PointLines(lines);
   for (size_t g = 0; g < groups_.size(); ++g) {
-    if (groups_[g].cells.empty() || !Isolated(static_cast<int>(g))) continue;
+    if (groups_[g].cells.empty() || !Isolated(static_cast<int>(g), lines)) continue;
     const int k = groups_[g].cells.front();
     return {{k / cols_, k % cols_}};
   }

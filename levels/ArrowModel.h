@@ -117,8 +117,9 @@ class ArrowBoard {
   int Idx(int r, int c) const { return r * cols_ + c; }
   bool In(int r, int c) const { return r >= 0 && c >= 0 && r < rows_ && c < cols_; }
   std::vector<int> Region(int cell) const;
-  bool Isolated(int g) const;
-  bool Reachable(int r, int c, int g) const;
+  struct Lines;
+  void PointLines(Lines& lines) const;
+  bool Isolated(int g, const Lines& all) const;
   void KillCube(int cell);
   void RemoveMember(int g, int cell);
   void Split(int g);
