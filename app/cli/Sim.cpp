@@ -12,6 +12,7 @@
 #include "app/cli/Options.h"
 #include "ads/AdData.h"
 #include "app/setup/AdPanels.h"
+#include "app/setup/PlayHelp.h"
 #include "app/setup/PlaySession.h"
 #include "app/setup/TempStore.h"
 #include "app/setup/UiPaths.h"
@@ -48,7 +49,8 @@ constexpr const char* kUsage =
     "  --max-seconds S    the longest wait for play to open or the board to rest (30)\n"
     "  --click PATH[@T]   press and release the pointer on the shown interface element\n"
     "                     whose path of object names ends with PATH (e.g. menuBtn,\n"
-    "                     chapterlist/2/lockcube); --tap and --click run in the order given\n"
+    "                     chapterlist/2/lockcube); --tap and --click run in the order given;\n"
+    "                     undoBtn takes back the last tap, hintBtn asks for the next one\n"
     "  --ui               list every shown interface element in the output, front to back\n"
     "  --video OUTCOME    once play opens, ask for a rewarded video; the stand-in network\n"
     "                     plays it to its end (reward), has it closed at once (closed),\n"
@@ -220,6 +222,8 @@ int RunSim(int argc, char** argv) {
     setup::StepWithAds(session);
   }
   RunUntilRestAndNoVideo(session, opt.maxSeconds, clicked);
+  setup::PlayHelp* help = scene.FindObjectOfType<setup::PlayHelp>(true);
+  if (help) help->Settle();
 
   SlidingCal* board = SlidingCal::GetInstance();
   GameManage* game = session.game();
@@ -247,7 +251,7 @@ int RunSim(int argc, char** argv) {
   // The light-mode rules show the result panel at once, without GameWin.
   const int wins = !game ? 0 : state->nowgamemode == 2 ? game->nextLevelShown : game->winCalls;
   out << "],\"won\":" << (wins > 0 ? "true" : "false")
-      << ",\"lost\":" << (game && game->overCalls > 0 ? "true" : "false") << ",\"seconds\":" << scene.time()
+      << ",\"lost\":" << (game && game->overCalls > 0 && game->gameOver && game->gameOver->activeSelf() ? "true" : "false") << ",\"seconds\":" << scene.time()
       << ",\"frames\":" << scene.frameCount() << ",\"progress\":{\"1\":" << PlayerData::GetInstance()->GetLevelInfo(1)
       << ",\"2\":" << PlayerData::GetInstance()->GetLevelInfo(2) << "},\"suspended\":"
       << (state->gamesuspend ? "true" : "false");
@@ -265,6 +269,17 @@ int RunSim(int argc, char** argv) {
   if (videoRun)
     out << ",\"video\":{\"outcome\":\"" << *video << "\",\"rewards\":" << videoRun->rewards
         << ",\"seconds\":" << videoRun->secondsOnScreen << "}";
+  if (help) {
+    out << ",\"taps\":" << help->taps() << ",\"par\":";
+    if (help->par() > 0) out << help->par();
+    else out << "null";
+    out << ",\"winnable\":" << (!help->winnable() ? "null" : *help->winnable() ? "true" : "false");
+    if (help->hintAsked()) {
+      if (auto h = help->hint()) out << ",\"hint\":{\"row\":" << h->first << ",\"col\":" << h->second << "}";
+      else out << ",\"hint\":null";
+    }
+    if (help->lastStars()) out << ",\"stars\":" << *help->lastStars();
+  }
   out << "}\n";
   if (!warning.empty()) Say(warning);
   const std::vector<std::string>& logged = eng::Log::Lines();

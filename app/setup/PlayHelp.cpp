@@ -1,0 +1,617 @@
+#include "app/setup/PlayHelp.h"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <unordered_map>
+#include <variant>
+
+#include "app/setup/BoardRest.h"
+#include "board/LocalData.h"
+#include "board/SlidingCal.h"
+#include "engine/Assets.h"
+#include "engine/Camera.h"
+#include "engine/Error.h"
+#include "engine/Log.h"
+#include "engine/Render.h"
+#include "engine/Scene.h"
+#include "engine/UI.h"
+#include "flow/ChooseLevel.h"
+#include "flow/GameData.h"
+#include "flow/GameManage.h"
+#include "flow/HintSearch.h"
+#include "flow/LevelStars.h"
+#include "flow/PlayerData.h"
+#include "levels/ArrowModel.h"
+#include "levels/LightModel.h"
+#include "lightmode/CubeChange.h"
+#include "lightmode/LightRule.h"
+#include "lightmode/MapGame2.h"
+#include "pieces/Bomb.h"
+#include "pieces/CubeClick.h"
+#include "pieces/CubeGrounp.h"
+#include "pieces/PieceSupport.h"
+#include "pieces/WallMove.h"
+#include "scene/MapScripts.h"
+#include "services/Texts.h"
+
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+#include <thread>
+#define ARROWCUBES_HINT_THREAD 1
+#endif
+
+namespace setup {
+
+namespace {
+
+using Answer = HintSearch::Answer;
+using Verdict = HintSearch::Verdict;
+
+// Answers by the board's whole state, shared by every attempt: a level played
+// again asks the same start board first.
+std::unordered_map<std::string, Answer>& Cache() {
+  static std::unordered_map<std::string, Answer> cache;
+  return cache;
+}
+std::mutex cacheLock;
+
+void Remember(const std::string& key, const Answer& a) {
+  std::lock_guard<std::mutex> hold(cacheLock);
+  if (Cache().size() > 20000) Cache().clear();
+  Cache()[key] = a;
+}
+
+std::optional<Answer> Recall(const std::string& key) {
+  std::lock_guard<std::mutex> hold(cacheLock);
+  auto it = Cache().find(key);
+  if (it == Cache().end()) return std::nullopt;
+  return it->second;
+}
+
+using Board = std::variant<model::ArrowBoard, model::LightBoard>;
+
+std::string KeyOf(const Board& b) {
+  return std::visit([](const auto& x) { return x.Key(); }, b);
+}
+
+// A shortest line also answers every board along it: one tap nearer the win each.
+template <class B>
+void RememberLine(B board, const Answer& a) {
+  Remember(board.Key(), a);
+  if (a.shortest == 0) return;
+  for (size_t i = 1; i < a.line.size(); ++i) {
+    board.Tap(a.line[i - 1].first, a.line[i - 1].second);
+    Answer next = a;
+    next.line.assign(a.line.begin() + static_cast<long>(i), a.line.end());
+    next.row = next.line.front().first;
+    next.col = next.line.front().second;
+    next.shortest = a.shortest - static_cast<int>(i);
+    Remember(board.Key(), next);
+  }
+}
+
+void RememberAll(const Board& b, const Answer& a) {
+  std::visit([&](const auto& x) { RememberLine(x, a); }, b);
+}
+
+std::unique_ptr<HintSearch> NewSearch(const Board& b) {
+  return std::visit([](const auto& x) { return std::make_unique<HintSearch>(x, HintSearch::Budget{}); }, b);
+}
+
+void SetText(const eng::ObjRef& o, const std::string& text) {
+  if (!o) return;
+  if (auto* t = o->GetComponent<eng::UIText>()) t->text = text;
+  else if (eng::GameObject* c = o->FindChild("Text"))
+    if (auto* ct = c->GetComponent<eng::UIText>()) ct->text = text;
+}
+
+void Show(const eng::ObjRef& o, bool on) {
+  if (o && o->activeSelf() != on) o->SetActive(on);
+}
+
+void SetInteractable(const eng::ObjRef& o, bool on) {
+  if (!o) return;
+  if (auto* b = o->GetComponent<eng::UIButton>())
+    if (b->interactable != on) b->interactable = on;
+}
+
+std::string StarText(int stars) {
+  std::string s;
+  for (int i = 0; i < 3; ++i) s += i < stars ? "★" : "☆";
+  return s;
+}
+
+}  // namespace
+
+// One search at a time, of the board the player looks at.
+struct PlayHelp::Impl {
+  int mode = 1, level = 0;
+  Board mirror;  // the rules' model, kept in step with every counted tap
+  bool mirrorOk = false;
+  std::string levelText;
+  int buildsSeen = -1;
+  int winsSeen = 0;
+  bool replaying = false;
+  bool undoWanted = false;
+  bool hinted = false, undone = false;
+  bool hintWanted = false;
+  bool wasAtRest = false;
+  bool wonShown = false;
+  uint64_t lastTapFrame = 0;
+  bool checkedAtRest = false;
+  std::vector<std::pair<eng::ObjRef, eng::Color>> marks;
+
+  // The search under way and the board it is for.
+  std::string searchKey;  // empty: none
+  Board searchBoard;
+  std::unique_ptr<HintSearch> search;
+#ifdef ARROWCUBES_HINT_THREAD
+  std::thread worker;
+  std::atomic<bool> stop{false};
+  std::atomic<bool> finished{false};
+#endif
+  std::optional<Answer> answer;  // for the board as it stands, once known
+  std::string answerKey;
+
+  void StopSearch() {
+#ifdef ARROWCUBES_HINT_THREAD
+    if (worker.joinable()) {
+      stop = true;
+      worker.join();
+    }
+    stop = false;
+    finished = false;
+#endif
+    search.reset();
+    searchKey.clear();
+  }
+
+  ~Impl() { StopSearch(); }
+};
+
+PlayHelp::SearchRun PlayHelp::DefaultRun() {
+#ifdef ARROWCUBES_HINT_THREAD
+  return SearchRun::Thread;
+#else
+  return SearchRun::Slices;
+#endif
+}
+
+PlayHelp::PlayHelp() : impl_(std::make_shared<Impl>()) {}
+PlayHelp::~PlayHelp() = default;
+
+GameManage* PlayHelp::controller() const { return game ? game->GetComponent<GameManage>() : nullptr; }
+
+bool PlayHelp::busy() const {
+  const Impl& m = *impl_;
+  if (m.undoWanted || m.replaying) return true;
+  // Headless runs wait for the verdict on a board at rest: it is worked out inline.
+  return run != SearchRun::Inline && !m.searchKey.empty();
+}
+
+void PlayHelp::Start() { RefreshLabels(); }
+
+void PlayHelp::OnDestroy() { impl_->StopSearch(); }
+
+void PlayHelp::NewAttempt() {
+  Impl& m = *impl_;
+  GameData* state = GameData::GetInstance();
+  m.mode = state->nowgamemode;
+  m.level = state->GetNowChooselevel();
+  taps_.clear();
+  m.hinted = m.undone = false;
+  hintAsked_ = false;
+  hint_.reset();
+  winnable_.reset();
+  lastStars_.reset();
+  m.answer.reset();
+  m.answerKey.clear();
+  m.hintWanted = false;
+  m.undoWanted = false;
+  m.wonShown = false;
+  m.checkedAtRest = false;
+  m.marks.clear();
+  m.StopSearch();
+  m.winsSeen = 0;
+  if (GameManage* g = controller()) m.winsSeen = m.mode == 2 ? g->nextLevelShown : g->winCalls;
+  m.lastTapFrame = scene() ? scene()->frameCount() : 0;
+  par_ = LevelStars::Par(m.mode, m.level);
+  // The model starts from the lines the builder read.
+  m.mirrorOk = false;
+  try {
+    const MapScripts* arrowBuilder = game ? game->FindChild("Map") ? game->FindChild("Map")->GetComponent<MapScripts>() : nullptr : nullptr;
+    const MapGame2* lightBuilder = game ? game->FindChild("Map") ? game->FindChild("Map")->GetComponent<MapGame2>() : nullptr : nullptr;
+    const std::optional<std::string>& given = m.mode == 2 ? (lightBuilder ? lightBuilder->levelText : std::nullopt)
+                                                           : (arrowBuilder ? arrowBuilder->levelText : std::nullopt);
+    const std::string source = LocalData::_Instance()->lastPath();
+    m.levelText = given ? *given : LocalData::LoadFile(source);
+    if (given) par_ = 0;  // a level of one's own: the search of its start tells its par
+    if (m.mode == 2)
+      m.mirror = model::LightBoard(model::ParseLightLevel(m.levelText, source));
+    else
+      m.mirror = model::ArrowBoard(model::ParseArrowLevel(m.levelText, source));
+    m.mirrorOk = true;
+  } catch (const eng::Error& e) {
+    eng::Log::Write(std::string("hints: ") + e.what() + "; no hints on this board");
+  }
+  if (m.mirrorOk && par_ == 0)
+    if (std::optional<Answer> a = Recall(KeyOf(m.mirror)); a && a->shortest > 0) par_ = a->shortest;
+  RefreshLabels();
+}
+
+void PlayHelp::RefreshLabels() {
+  SetText(tapsText, texts::Format("play.taps", {std::to_string(taps()), par_ > 0 ? std::to_string(par_) : "-"}));
+  SetInteractable(undoBtn, !taps_.empty());
+  SetInteractable(lossUndoBtn, !taps_.empty());
+}
+
+void PlayHelp::Record(int row, int col) {
+  Impl& m = *impl_;
+  if (m.mirrorOk) {
+    Board next = m.mirror;
+    const std::string before = KeyOf(m.mirror);
+    std::visit([&](auto& b) { b.Tap(row, col); }, next);
+    // A group that cannot move changes nothing: it is not a tap to count.
+    if (KeyOf(next) == before) return;
+    m.mirror = std::move(next);
+  }
+  eng::Scene& s = *scene();
+  const bool atRest = m.wasAtRest;
+  taps_.push_back({row, col, atRest, static_cast<int>(s.frameCount() - m.lastTapFrame)});
+  m.lastTapFrame = s.frameCount();
+  ClearMarks();
+  hint_.reset();
+  hintAsked_ = false;
+  Show(hintTip, false);
+  Show(stuckTip, false);
+  winnable_.reset();
+  m.answer.reset();
+  m.checkedAtRest = false;
+  RefreshLabels();
+}
+
+void PlayHelp::OnPointerDown() {
+  Impl& m = *impl_;
+  eng::Scene* s = scene();
+  if (!s || m.replaying || m.mode != 1 || !pieces::TapAllowed(*s)) return;
+  eng::GameObject* hit = pieces::TappedPiece(*s);
+  if (!hit) return;
+  // The same gates the piece passes before it acts.
+  if (auto* cube = hit->GetComponent<CubeClick>()) {
+    CubeGrounp* g = cube->group();
+    if (g && !g->istrigger) Record(cube->row, cube->col);
+  } else if (auto* wall = hit->GetComponent<WallMove>()) {
+    if (wall->movetag != 0) Record(wall->row, wall->col);
+  } else if (auto* bomb = hit->GetComponent<Bomb>()) {
+    if (!hit->isDestroyed()) Record(bomb->row, bomb->col);
+  }
+}
+
+void PlayHelp::OnPointerUp() {
+  Impl& m = *impl_;
+  eng::Scene* s = scene();
+  if (!s || m.replaying || m.mode != 2) return;
+  const GameData* gd = GameData::GetInstance();
+  if (gd->gamesuspend || !gd->gamestart) return;
+  eng::GameObject* hit = pieces::TappedPiece(*s);
+  auto* cube = hit ? hit->GetComponent<CubeChange>() : nullptr;
+  if (!cube || cube->cubetype < 2 || cube->isRemoving()) return;
+  if (eng::IsPointerOverUI(*s, s->input().pointerPosition())) return;
+  Record(cube->cuberow, cube->cubecol);
+}
+
+void PlayHelp::Undo() {
+  if (taps_.empty()) return;
+  impl_->undoWanted = true;
+}
+
+void PlayHelp::Hint() {
+  Impl& m = *impl_;
+  if (!m.mirrorOk) return;
+  m.hintWanted = true;
+  m.hinted = true;
+  hintAsked_ = true;
+  if (m.answer) ShowAnswer();
+}
+
+void PlayHelp::ClearMarks() {
+  for (auto& [o, emission] : impl_->marks)
+    if (o)
+      if (auto* r = o->GetComponent<eng::MeshRenderer>()) r->material.emission = emission;
+  impl_->marks.clear();
+}
+
+void PlayHelp::Mark(int row, int col) {
+  Impl& m = *impl_;
+  std::vector<std::pair<int, int>> cells{{row, col}};
+  std::vector<eng::GameObject*> pieces;
+  if (m.mode == 2) {
+    const LightRule* rules = LightRule::GetInstance();
+    if (row < rules->maxrow && col < rules->maxcol) pieces.push_back(rules->maptr[row][col].get());
+  } else {
+    const SlidingCal* board = SlidingCal::GetInstance();
+    if (!board->InBoard(row, col)) return;
+    eng::GameObject* piece = board->mapgo[row][col].get();
+    // A group lights up whole.
+    if (piece && piece->GetComponent<CubeClick>() && piece->parent()) {
+      for (int cell : board->GetCubeGroupList(piece->parent()))
+        if (board->InBoard(cell / 100, cell % 100)) pieces.push_back(board->mapgo[cell / 100][cell % 100].get());
+    } else {
+      pieces.push_back(piece);
+    }
+  }
+  for (eng::GameObject* p : pieces) {
+    auto* r = p ? p->GetComponent<eng::MeshRenderer>() : nullptr;
+    if (!r) continue;
+    m.marks.emplace_back(eng::ObjRef(p), r->material.emission);
+    r->material.emission = {0.85f, 0.70f, 0.15f, 1};
+  }
+}
+
+void PlayHelp::ShowAnswer() {
+  Impl& m = *impl_;
+  if (!m.answer) return;
+  const Answer& a = *m.answer;
+  winnable_ = a.verdict == Verdict::Line ? std::optional<bool>(true)
+              : a.verdict == Verdict::None ? std::optional<bool>(false)
+                                           : std::nullopt;
+  if (par_ == 0 && taps_.empty() && a.shortest > 0) {
+    par_ = a.shortest;
+    RefreshLabels();
+  }
+  // Only a proven dead end is told: a false notice is worse than none.
+  Show(stuckTip, a.verdict == Verdict::None);
+  if (m.hintWanted) {
+    m.hintWanted = false;
+    ClearMarks();
+    if (a.verdict == Verdict::Line) {
+      hint_ = std::make_pair(a.row, a.col);
+      Mark(a.row, a.col);
+      Show(hintTip, false);
+    } else {
+      hint_.reset();
+      SetText(hintTip, texts::Get(a.verdict == Verdict::None ? "hint.none" : "hint.unknown"));
+      Show(hintTip, true);
+    }
+  }
+}
+
+void PlayHelp::AtRestNow() {
+  Impl& m = *impl_;
+  if (!m.mirrorOk) return;
+  if (!m.checkedAtRest) {
+    m.checkedAtRest = true;
+    // The model must show what the rules show; if not, nothing is told rather than something wrong.
+    bool same = true;
+    if (m.mode == 2) {
+      const auto& b = std::get<model::LightBoard>(m.mirror);
+      const LightRule* rules = LightRule::GetInstance();
+      same = rules->maxrow == b.rows() && rules->maxcol == b.cols();
+      for (int r = 0; same && r < b.rows(); ++r)
+        for (int c = 0; same && c < b.cols(); ++c) same = rules->maptype[r][c] == b.code(r, c);
+    } else {
+      const auto& b = std::get<model::ArrowBoard>(m.mirror);
+      const SlidingCal* board = SlidingCal::GetInstance();
+      same = board->maxrow == b.rows() && board->maxcol == b.cols();
+      for (int r = 0; same && r < b.rows(); ++r)
+        for (int c = 0; same && c < b.cols(); ++c) same = board->maptype[r][c] == b.code(r, c);
+    }
+    if (!same) {
+      eng::Log::Write("hints: the board is not what its taps should have made of it; no hints on this board");
+      m.mirrorOk = false;
+      m.StopSearch();
+      return;
+    }
+  }
+  const bool won = std::visit([](const auto& b) { return b.won(); }, m.mirror);
+  const bool lost = std::visit([](const auto& b) { return b.lost(); }, m.mirror);
+  if (won || lost) {
+    winnable_ = won;
+    return;
+  }
+  const std::string key = KeyOf(m.mirror);
+  if (m.answer && m.answerKey == key) return;
+  if (std::optional<Answer> known = Recall(key)) {
+    m.StopSearch();
+    m.answer = known;
+    m.answerKey = key;
+    ShowAnswer();
+    return;
+  }
+  if (m.searchKey == key) {
+    // Under way: see whether it is done.
+    bool ready = false;
+#ifdef ARROWCUBES_HINT_THREAD
+    if (m.worker.joinable()) {
+      // Settle() waits for the worker; a frame only looks.
+      ready = run == SearchRun::Inline || m.finished.load();
+      if (ready) m.worker.join();
+    } else
+#endif
+        if (run == SearchRun::Slices) {
+      // A few milliseconds a frame; the answer does not depend on how it is sliced.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(4);
+      while (!ready && std::chrono::steady_clock::now() < until) ready = m.search->Advance(200);
+    } else {
+      ready = m.search->Run().verdict == m.search->answer().verdict;
+    }
+    if (!ready) return;
+    Answer a = m.search->answer();
+    RememberAll(m.searchBoard, a);
+    m.search.reset();
+    m.searchKey.clear();
+#ifdef ARROWCUBES_HINT_THREAD
+    m.finished = false;
+#endif
+    m.answer = a;
+    m.answerKey = key;
+    ShowAnswer();
+    return;
+  }
+  m.StopSearch();
+  m.searchKey = key;
+  m.searchBoard = m.mirror;
+  m.search = NewSearch(m.searchBoard);
+  if (run == SearchRun::Inline) {
+    m.search->Run();
+    AtRestNow();
+    return;
+  }
+#ifdef ARROWCUBES_HINT_THREAD
+  if (run == SearchRun::Thread) {
+    HintSearch* search = m.search.get();
+    std::atomic<bool>* stop = &m.stop;
+    std::atomic<bool>* finished = &m.finished;
+    m.worker = std::thread([search, stop, finished] {
+      while (!stop->load() && !search->Advance(500)) {
+      }
+      finished->store(true);
+    });
+  }
+#endif
+}
+
+void PlayHelp::Replay() {
+  Impl& m = *impl_;
+  GameManage* g = controller();
+  eng::Scene* s = scene();
+  if (!g || !s) return;
+  m.replaying = true;
+  ClearMarks();
+  const std::vector<KeptTap> keep = taps_;
+  // Taps made at rest play the same at any frame time up to a cell a frame;
+  // one made while pieces moved needs the very frames it was made in.
+  bool exactFrames = false;
+  for (const KeptTap& t : keep) exactFrames = exactFrames || !t.atRest;
+  const float dt = exactFrames ? s->deltaTime() : std::max(s->deltaTime(), 0.1f);
+  constexpr int kMostFrames = 200000;
+  int frames = 0;
+  auto step = [&] {
+    s->Step(dt);
+    ++frames;
+  };
+  g->cleanMap();
+  g->initUI();
+  m.buildsSeen = g->levelsBuilt;
+  if (m.mode == 1) {
+    step();  // the opening drop begins
+    while ((!GameData::GetInstance()->gamestart || s->tweens().HasRunning()) && frames < kMostFrames) step();
+  }
+  Board mirror = m.mirror;
+  for (const KeptTap& t : keep) {
+    if (t.atRest) {
+      while (!BoardAtRest(*s, g) && frames < kMostFrames) step();
+    } else {
+      for (int i = 1; i < t.frames; ++i) step();
+    }
+    // What the piece does when it takes the tap.
+    if (m.mode == 2) {
+      LightRule::GetInstance()->Rule1Click(t.row, t.col);
+    } else {
+      SlidingCal* board = SlidingCal::GetInstance();
+      eng::GameObject* piece = board->InBoard(t.row, t.col) ? board->mapgo[t.row][t.col].get() : nullptr;
+      if (auto* cube = piece ? piece->GetComponent<CubeClick>() : nullptr) {
+        if (CubeGrounp* grp = cube->group()) grp->istrigger = true;
+        board->CubeDrop(t.row, t.col);
+      } else if (auto* wall = piece ? piece->GetComponent<WallMove>() : nullptr) {
+        board->isplayaction = true;
+        board->WallDrop(wall->movetag, t.row, t.col);
+      } else if (auto* bomb = piece ? piece->GetComponent<Bomb>() : nullptr) {
+        bomb->Blast();
+      } else {
+        eng::Log::Write("undo: no piece at " + std::to_string(t.row) + "," + std::to_string(t.col) +
+                        " to play the kept tap on");
+      }
+    }
+    step();
+  }
+  while (!BoardAtRest(*s, g) && frames < kMostFrames) step();
+  m.lastTapFrame = s->frameCount();
+  m.replaying = false;
+  m.checkedAtRest = false;
+  m.answer.reset();
+  winnable_.reset();
+  hint_.reset();
+  hintAsked_ = false;
+  Show(stuckTip, false);
+  Show(hintTip, false);
+  RefreshLabels();
+}
+
+void PlayHelp::ShowWin() {
+  Impl& m = *impl_;
+  const int stars = LevelStars::ForWin(m.mode, taps(), par_, m.hinted, m.undone);
+  const LevelStars::Best best = LevelStars::RecordWin(m.mode, m.level, taps(), stars);
+  lastStars_ = stars;
+  winnable_ = true;
+  SetText(resultStars, StarText(stars));
+  SetText(resultBest, texts::Format("result.best", {std::to_string(best.taps), StarText(best.stars)}));
+  // The last level of a mode.
+  if (!ChooseLevel::LevelFileExists(m.mode, m.level + 1) && m.level > 0) {
+    const int last = m.level;
+    SetText(finishStars,
+            texts::Format("finish.stars", {std::to_string(LevelStars::Sum(m.mode, 1, last)), std::to_string(last * 3)}));
+    Show(finishPanel, true);
+  }
+}
+
+void PlayHelp::Update(float) {
+  Impl& m = *impl_;
+  GameManage* g = controller();
+  eng::Scene* s = scene();
+  if (!g || !s || m.replaying) return;
+  if (g->levelsBuilt != m.buildsSeen) {
+    m.buildsSeen = g->levelsBuilt;
+    NewAttempt();
+  }
+  const int wins = m.mode == 2 ? g->nextLevelShown : g->winCalls;
+  if (wins > m.winsSeen) {
+    m.winsSeen = wins;
+    if (!m.wonShown) {
+      m.wonShown = true;
+      ShowWin();
+    }
+  }
+  const GameData* gd = GameData::GetInstance();
+  const bool atRest = gd->gamestart && BoardAtRest(*s, g);
+  m.wasAtRest = atRest;
+  if (!atRest) return;
+  if (m.undoWanted) {
+    m.undoWanted = false;
+    if (!taps_.empty()) {
+      taps_.pop_back();
+      m.undone = true;
+      // The mirror follows the kept taps.
+      if (m.mirrorOk) {
+        Board b = m.mirror;
+        try {
+          b = m.mode == 2 ? Board(model::LightBoard(model::ParseLightLevel(m.levelText, "level")))
+                          : Board(model::ArrowBoard(model::ParseArrowLevel(m.levelText, "level")));
+          for (const KeptTap& t : taps_) std::visit([&](auto& x) { x.Tap(t.row, t.col); }, b);
+          m.mirror = std::move(b);
+        } catch (const eng::Error&) {
+          m.mirrorOk = false;
+        }
+      }
+      m.StopSearch();
+      eng::Ref<PlayHelp> self(this);
+      s->AtFrameEnd([self] {
+        if (self) self->Replay();
+      });
+    }
+    return;
+  }
+  if (!m.wonShown && (autoVerdict || m.hintWanted)) AtRestNow();
+}
+
+void PlayHelp::Settle() {
+  Impl& m = *impl_;
+  eng::Scene* s = scene();
+  if (!s || m.replaying || m.wonShown || !GameData::GetInstance()->gamestart || !BoardAtRest(*s, controller())) return;
+  const SearchRun was = run;
+  run = SearchRun::Inline;
+  AtRestNow();
+  run = was;
+}
+
+}  // namespace setup
