@@ -1,13 +1,21 @@
 // Works out, from a board at rest, whether a win is left and which tap to make
 // next, a slice at a time so that the caller decides when it runs (a worker
 // thread, or a few milliseconds of each frame where there are no threads).
-// Breadth first for a shortest line while that stays within its budget; past
-// it, depth first for any win, so that the tap given never leads into a dead
-// end. The budgets count boards, not time: the same board gives the same
-// answer in every build and however it is sliced.
+//
+// An arrow board is searched room by room (parts walled apart never meet, so
+// their taps commute). In each room, depth first for any win, which answers
+// at once whether one is left and gives a tap that keeps it; then breadth
+// first for a shortest line while that stays within its budget. The hint is a
+// tap of a room whose shortest line is known, so that following the hints
+// takes exactly the fewest taps wherever every room's search finished. The
+// budgets count boards, not time: the same board gives the same answer in
+// every build, however it is sliced.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "levels/ArrowModel.h"
@@ -18,20 +26,22 @@ class HintSearch {
   enum class Verdict { Unknown, Line, None };
   struct Answer {
     Verdict verdict = Verdict::Unknown;
-    int row = -1, col = -1;  // the next tap, when verdict is Line
+    int row = -1, col = -1;  // the next tap; set with a Line, and may be with Unknown
     // Taps of a shortest winning line from here; 0 when the search could not
     // afford to find one (the tap then only keeps a win in reach).
     int shortest = 0;
-    std::vector<std::pair<int, int>> line;  // the whole line found, first tap first
+    std::vector<std::pair<int, int>> line;  // a winning line of one room, first tap first
   };
   struct Budget {
-    long shortestBoards = 40000;  // boards continued breadth first
-    long storedBoards = 60000;    // boards held for the next layer at once
-    long anyBoards = 400000;      // boards continued depth first after that
+    long anyBoards = 200000;      // boards continued depth first, a room
+    long shortestBoards = 20000;  // boards continued breadth first, a room
+    long storedBoards = 40000;    // boards held for the next layer at once
   };
+  // Answers already known for a room's board, by its Key().
+  using Lookup = std::function<std::optional<Answer>(const std::string& key)>;
 
-  HintSearch(const model::ArrowBoard& start, Budget budget);
-  HintSearch(const model::LightBoard& start, Budget budget);
+  HintSearch(std::vector<model::ArrowBoard> rooms, Budget budget, Lookup lookup = {});
+  HintSearch(const model::LightBoard& start, Budget budget, Lookup lookup = {});
   ~HintSearch();
   HintSearch(const HintSearch&) = delete;
   HintSearch& operator=(const HintSearch&) = delete;
@@ -39,10 +49,12 @@ class HintSearch {
   // Continues for up to `boards` boards; true once the answer is final.
   bool Advance(long boards);
   bool done() const;
+  // The whole board's answer, once done.
   const Answer& answer() const;
+  // Each room's answer and its board's key, once done: worth keeping.
+  std::vector<std::pair<std::string, Answer>> roomAnswers() const;
   long boardsSeen() const;
 
-  // Advance until done.
   Answer Run() {
     while (!Advance(1 << 20)) {
     }

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <mutex>
 #include <unordered_map>
-#include <variant>
 
 #include "app/setup/BoardRest.h"
 #include "board/LocalData.h"
@@ -68,12 +67,6 @@ std::optional<Answer> Recall(const std::string& key) {
   return it->second;
 }
 
-using Board = std::variant<model::ArrowBoard, model::LightBoard>;
-
-std::string KeyOf(const Board& b) {
-  return std::visit([](const auto& x) { return x.Key(); }, b);
-}
-
 // A shortest line also answers every board along it: one tap nearer the win each.
 template <class B>
 void RememberLine(B board, const Answer& a) {
@@ -90,13 +83,69 @@ void RememberLine(B board, const Answer& a) {
   }
 }
 
-void RememberAll(const Board& b, const Answer& a) {
-  std::visit([&](const auto& x) { RememberLine(x, a); }, b);
-}
+// The rules' model of the board on screen, kept in step with every counted tap:
+// an arrow board as its rooms (parts walled apart that never meet), each
+// holding every fixed wall and only its own pieces.
+struct Mirror {
+  int mode = 1;
+  std::vector<model::ArrowBoard> rooms;
+  model::LightBoard light;
 
-std::unique_ptr<HintSearch> NewSearch(const Board& b) {
-  return std::visit([](const auto& x) { return std::make_unique<HintSearch>(x, HintSearch::Budget{}); }, b);
-}
+  static Mirror FromText(int mode, const std::string& text, const std::string& source) {
+    Mirror m;
+    m.mode = mode;
+    if (mode == 2) {
+      m.light = model::LightBoard(model::ParseLightLevel(text, source));
+    } else {
+      for (const model::ArrowGrid& room : model::ArrowRooms(model::ParseArrowLevel(text, source)))
+        m.rooms.emplace_back(room);
+    }
+    return m;
+  }
+  void Tap(int row, int col) {
+    if (mode == 2) light.Tap(row, col);
+    else
+      for (model::ArrowBoard& b : rooms) b.Tap(row, col);
+  }
+  std::string Key() const {
+    if (mode == 2) return light.Key();
+    std::string k;
+    for (const model::ArrowBoard& b : rooms) k += b.Key() + "|";
+    return k;
+  }
+  bool won() const {
+    if (mode == 2) return light.won();
+    for (const model::ArrowBoard& b : rooms)
+      if (!b.won()) return false;
+    return true;
+  }
+  bool lost() const { return mode == 2 && light.lost(); }
+  int rows() const { return mode == 2 ? light.rows() : rooms.empty() ? 0 : rooms.front().rows(); }
+  int cols() const { return mode == 2 ? light.cols() : rooms.empty() ? 0 : rooms.front().cols(); }
+  // A cell's code on the whole board: every room holds the walls between them.
+  int code(int r, int c) const {
+    if (mode == 2) return light.code(r, c);
+    int code = 0;
+    for (const model::ArrowBoard& b : rooms) code = code ? code : b.code(r, c);
+    return code;
+  }
+  std::unique_ptr<HintSearch> NewSearch() const {
+    auto lookup = [](const std::string& key) { return Recall(key); };
+    if (mode == 2) return std::make_unique<HintSearch>(light, HintSearch::Budget{}, lookup);
+    return std::make_unique<HintSearch>(rooms, HintSearch::Budget{}, lookup);
+  }
+  // Each room's answer, and along a shortest line the boards it passes.
+  void RememberAnswers(const HintSearch& search) const {
+    for (const auto& [key, answer] : search.roomAnswers()) {
+      if (mode == 2) {
+        RememberLine(light, answer);
+        continue;
+      }
+      for (const model::ArrowBoard& b : rooms)
+        if (!b.won() && b.Key() == key) RememberLine(b, answer);
+    }
+  }
+};
 
 void SetText(const eng::ObjRef& o, const std::string& text) {
   if (!o) return;
@@ -126,7 +175,7 @@ std::string StarText(int stars) {
 // One search at a time, of the board the player looks at.
 struct PlayHelp::Impl {
   int mode = 1, level = 0;
-  Board mirror;  // the rules' model, kept in step with every counted tap
+  Mirror mirror;
   bool mirrorOk = false;
   std::string levelText;
   int buildsSeen = -1;
@@ -143,7 +192,7 @@ struct PlayHelp::Impl {
 
   // The search under way and the board it is for.
   std::string searchKey;  // empty: none
-  Board searchBoard;
+  Mirror searchBoard;
   std::unique_ptr<HintSearch> search;
 #ifdef ARROWCUBES_HINT_THREAD
   std::thread worker;
@@ -189,6 +238,8 @@ bool PlayHelp::busy() const {
   return run != SearchRun::Inline && !m.searchKey.empty();
 }
 
+int PlayHelp::shortest() const { return impl_->answer ? impl_->answer->shortest : 0; }
+
 void PlayHelp::Start() { RefreshLabels(); }
 
 void PlayHelp::OnDestroy() { impl_->StopSearch(); }
@@ -226,16 +277,16 @@ void PlayHelp::NewAttempt() {
     const std::string source = LocalData::_Instance()->lastPath();
     m.levelText = given ? *given : LocalData::LoadFile(source);
     if (given) par_ = 0;  // a level of one's own: the search of its start tells its par
-    if (m.mode == 2)
-      m.mirror = model::LightBoard(model::ParseLightLevel(m.levelText, source));
-    else
-      m.mirror = model::ArrowBoard(model::ParseArrowLevel(m.levelText, source));
+    m.mirror = Mirror::FromText(m.mode, m.levelText, source);
     m.mirrorOk = true;
   } catch (const eng::Error& e) {
     eng::Log::Write(std::string("hints: ") + e.what() + "; no hints on this board");
   }
   if (m.mirrorOk && par_ == 0)
-    if (std::optional<Answer> a = Recall(KeyOf(m.mirror)); a && a->shortest > 0) par_ = a->shortest;
+    if (m.mirror.rooms.size() <= 1)
+      if (std::optional<Answer> a = Recall(m.mirror.mode == 2 ? m.mirror.light.Key() : m.mirror.rooms.front().Key());
+          a && a->shortest > 0)
+        par_ = a->shortest;
   RefreshLabels();
 }
 
@@ -248,11 +299,11 @@ void PlayHelp::RefreshLabels() {
 void PlayHelp::Record(int row, int col) {
   Impl& m = *impl_;
   if (m.mirrorOk) {
-    Board next = m.mirror;
-    const std::string before = KeyOf(m.mirror);
-    std::visit([&](auto& b) { b.Tap(row, col); }, next);
+    Mirror next = m.mirror;
+    const std::string before = m.mirror.Key();
+    next.Tap(row, col);
     // A group that cannot move changes nothing: it is not a tap to count.
-    if (KeyOf(next) == before) return;
+    if (next.Key() == before) return;
     m.mirror = std::move(next);
   }
   eng::Scene& s = *scene();
@@ -382,20 +433,15 @@ void PlayHelp::AtRestNow() {
   if (!m.checkedAtRest) {
     m.checkedAtRest = true;
     // The model must show what the rules show; if not, nothing is told rather than something wrong.
-    bool same = true;
-    if (m.mode == 2) {
-      const auto& b = std::get<model::LightBoard>(m.mirror);
-      const LightRule* rules = LightRule::GetInstance();
-      same = rules->maxrow == b.rows() && rules->maxcol == b.cols();
-      for (int r = 0; same && r < b.rows(); ++r)
-        for (int c = 0; same && c < b.cols(); ++c) same = rules->maptype[r][c] == b.code(r, c);
-    } else {
-      const auto& b = std::get<model::ArrowBoard>(m.mirror);
-      const SlidingCal* board = SlidingCal::GetInstance();
-      same = board->maxrow == b.rows() && board->maxcol == b.cols();
-      for (int r = 0; same && r < b.rows(); ++r)
-        for (int c = 0; same && c < b.cols(); ++c) same = board->maptype[r][c] == b.code(r, c);
-    }
+    const Mirror& b = m.mirror;
+    const bool light = m.mode == 2;
+    const LightRule* rules = LightRule::GetInstance();
+    const SlidingCal* board = SlidingCal::GetInstance();
+    bool same = light ? rules->maxrow == b.rows() && rules->maxcol == b.cols()
+                      : board->maxrow == b.rows() && board->maxcol == b.cols();
+    for (int r = 0; same && r < b.rows(); ++r)
+      for (int c = 0; same && c < b.cols(); ++c)
+        same = (light ? rules->maptype[r][c] : board->maptype[r][c]) == b.code(r, c);
     if (!same) {
       eng::Log::Write("hints: the board is not what its taps should have made of it; no hints on this board");
       m.mirrorOk = false;
@@ -403,21 +449,14 @@ void PlayHelp::AtRestNow() {
       return;
     }
   }
-  const bool won = std::visit([](const auto& b) { return b.won(); }, m.mirror);
-  const bool lost = std::visit([](const auto& b) { return b.lost(); }, m.mirror);
+  const bool won = m.mirror.won();
+  const bool lost = m.mirror.lost();
   if (won || lost) {
     winnable_ = won;
     return;
   }
-  const std::string key = KeyOf(m.mirror);
+  const std::string key = m.mirror.Key();
   if (m.answer && m.answerKey == key) return;
-  if (std::optional<Answer> known = Recall(key)) {
-    m.StopSearch();
-    m.answer = known;
-    m.answerKey = key;
-    ShowAnswer();
-    return;
-  }
   if (m.searchKey == key) {
     // Under way: see whether it is done.
     bool ready = false;
@@ -437,7 +476,7 @@ void PlayHelp::AtRestNow() {
     }
     if (!ready) return;
     Answer a = m.search->answer();
-    RememberAll(m.searchBoard, a);
+    m.searchBoard.RememberAnswers(*m.search);
     m.search.reset();
     m.searchKey.clear();
 #ifdef ARROWCUBES_HINT_THREAD
@@ -451,7 +490,7 @@ void PlayHelp::AtRestNow() {
   m.StopSearch();
   m.searchKey = key;
   m.searchBoard = m.mirror;
-  m.search = NewSearch(m.searchBoard);
+  m.search = m.searchBoard.NewSearch();
   if (run == SearchRun::Inline) {
     m.search->Run();
     AtRestNow();
@@ -497,7 +536,6 @@ void PlayHelp::Replay() {
     step();  // the opening drop begins
     while ((!GameData::GetInstance()->gamestart || s->tweens().HasRunning()) && frames < kMostFrames) step();
   }
-  Board mirror = m.mirror;
   for (const KeptTap& t : keep) {
     if (t.atRest) {
       while (!BoardAtRest(*s, g) && frames < kMostFrames) step();
@@ -583,11 +621,9 @@ void PlayHelp::Update(float) {
       m.undone = true;
       // The mirror follows the kept taps.
       if (m.mirrorOk) {
-        Board b = m.mirror;
         try {
-          b = m.mode == 2 ? Board(model::LightBoard(model::ParseLightLevel(m.levelText, "level")))
-                          : Board(model::ArrowBoard(model::ParseArrowLevel(m.levelText, "level")));
-          for (const KeptTap& t : taps_) std::visit([&](auto& x) { x.Tap(t.row, t.col); }, b);
+          Mirror b = Mirror::FromText(m.mode, m.levelText, "level");
+          for (const KeptTap& t : taps_) b.Tap(t.row, t.col);
           m.mirror = std::move(b);
         } catch (const eng::Error&) {
           m.mirrorOk = false;

@@ -57,6 +57,9 @@ class PlayHelp : public eng::ComponentT<PlayHelp> {
   bool hintAsked() const { return hintAsked_; }
   // The cell marked after a hint; nullopt when no winning line was found.
   std::optional<std::pair<int, int>> hint() const { return hint_; }
+  // Taps of a shortest winning line from the board as it rests, when the
+  // search could afford to find one; 0 otherwise.
+  int shortest() const;
   std::optional<int> lastStars() const { return lastStars_; }
   // An undo or a search is still to come: headless runs wait for it.
   bool busy() const;
