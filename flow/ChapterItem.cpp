@@ -1,10 +1,10 @@
 #include "flow/ChapterItem.h"
 
-#include <charconv>
 #include <string>
 
 #include "engine/Log.h"
 #include "engine/UI.h"
+#include "engine/WholeNumber.h"
 #include "flow/ChooseLevel.h"
 
 ChooseLevel* ChooserOfItem(eng::GameObject* item, const char* who) {
@@ -17,10 +17,9 @@ ChooseLevel* ChooserOfItem(eng::GameObject* item, const char* who) {
 }
 
 bool ItemNumber(const eng::GameObject* item, const char* who, int& out) {
-  const std::string& s = item->name;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) {
-    eng::Log::Write(std::string(who) + ": item name \"" + s + "\" is not a number; nothing happens");
+  if (!eng::ParseWholeNumber(item->name, out)) {
+    eng::Log::Write(std::string(who) + ": item name " + eng::WholeNumberError(item->name) +
+                    "; nothing happens");
     return false;
   }
   return true;

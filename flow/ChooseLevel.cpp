@@ -1,5 +1,6 @@
 #include "flow/ChooseLevel.h"
 
+#include <limits>
 #include <string>
 
 #include "ads/AdData.h"
@@ -169,7 +170,13 @@ void ChooseLevel::UnLockMaxLev(int num, eng::GameObject* go) {
 }
 
 void ChooseLevel::AdMessage() {
-  PlayerData::GetInstance()->SetLevelInfo(nownum * 10 - 9, nowgamemode);
+  const long long first = static_cast<long long>(nownum) * 10 - 9;
+  const int level = first > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
+                    : first < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
+                                                               : static_cast<int>(first);
+  // Read and written under the store's lock, and never lowered: another copy
+  // may have gone past this chapter since the chooser was opened.
+  PlayerData::GetInstance()->UpdateLevelInfo(nowgamemode, [&](int best) { return best < level ? level : best; });
   Show(nowgo, false);
 }
 

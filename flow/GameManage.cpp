@@ -1,8 +1,8 @@
 #include "flow/GameManage.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
+#include "engine/WholeNumber.h"
 #include "flow/GameData.h"
 #include "flow/PlayerData.h"
 #include "lightmode/LightRule.h"
@@ -48,13 +49,12 @@ void RetireChildren(eng::GameObject* parent) {
   for (eng::GameObject* ch : parent->children()) Retire(ch);
 }
 
-bool ParseInt32(std::string_view s, int& out) {
+// A typed field may carry spaces around the number and a plus before it.
+bool ParseTyped(std::string_view s, int& out) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   if (s.size() > 1 && s.front() == '+' && s[1] != '-') s.remove_prefix(1);
-  const char* end = s.data() + s.size();
-  auto r = std::from_chars(s.data(), end, out);
-  return !s.empty() && r.ec == std::errc() && r.ptr == end;
+  return eng::ParseWholeNumber(s, out);
 }
 
 }  // namespace
@@ -150,8 +150,16 @@ void GameManage::ShowNextLevel() {
   PlayerData* progress = PlayerData::GetInstance();
   const int mode = state->nowgamemode;
   const int current = state->GetNowChooselevel();
-  const int best = progress->GetLevelInfo(mode);
-  if (current == best && best % 10 == 0) {
+  // A level at the integer limit has no next one: it stays the last.
+  const int next = current < std::numeric_limits<int>::max() ? current + 1 : current;
+  bool chapterEnd = false;
+  // Decided under the store's lock: another copy's win between a read and
+  // this write would otherwise be undone.
+  progress->UpdateLevelInfo(mode, [&](int best) {
+    chapterEnd = current == best && best % 10 == 0;
+    return chapterEnd || best >= next ? best : next;
+  });
+  if (chapterEnd) {
     // The next chapter opens only through the chooser's video unlock.
     Show(nextbtn, false);
     Show(returnbtn, true);
@@ -159,8 +167,7 @@ void GameManage::ShowNextLevel() {
   }
   Show(returnbtn, false);
   Show(nextbtn, true);
-  if (best < current + 1) progress->SetLevelInfo(current + 1, mode);
-  state->nowchooselevel = current + 1;
+  state->nowchooselevel = next;
 }
 
 void GameManage::showNextNode() { Show(nextNode, true); }
@@ -177,8 +184,8 @@ void GameManage::debugchoose() {
     return;
   }
   int value = 0;
-  if (!ParseInt32(field->text, value)) {
-    eng::Log::Write("debugchoose: \"" + field->text + "\" is not a whole number; nothing changes");
+  if (!ParseTyped(field->text, value)) {
+    eng::Log::Write("debugchoose: " + eng::WholeNumberError(field->text) + "; nothing changes");
     return;
   }
   PlayerData::GetInstance()->SetLevelInfo(value, 1);

@@ -1,14 +1,13 @@
 #include "flow/HintSearch.h"
 
 #include <string>
-#include <unordered_set>
+
+#include "levels/LevelSearch.h"
 
 namespace {
 
 using Answer = HintSearch::Answer;
 using Verdict = HintSearch::Verdict;
-
-uint64_t Hash(const std::string& key) { return std::hash<std::string>{}(key); }
 
 struct RoomSearch {
   virtual ~RoomSearch() = default;
@@ -18,32 +17,46 @@ struct RoomSearch {
   long seen = 0;
 };
 
+// Depth first for any win (an answer at once, and a tap that keeps a win),
+// then breadth first for a shortest line within its budget.
 template <class Board>
 class TwoStage : public RoomSearch {
  public:
   using Move = typename Board::MoveType;
   // Light mode wins in as many taps as there are cubes: any win is a shortest one.
   TwoStage(const Board& start, HintSearch::Budget budget, bool anyIsShortest)
-      : budget_(budget), anyIsShortest_(anyIsShortest), start_(start) {
-    seen_.insert(Hash(start_.Key()));
-    stack_.push_back({start_, start_.lost() ? std::vector<Move>{} : start_.SearchMoves(), 0});
-  }
+      : budget_(budget), anyIsShortest_(anyIsShortest), start_(start), any_(start, Limits(budget.anyBoards)) {}
 
   void Step() override {
-    if (breadth_) StepBreadth();
-    else StepDepth();
+    if (shortest_) {
+      if (!shortest_->Run(1)) return;
+      ++seen;
+      const model::SearchResult<Move>& r = shortest_->result();
+      if (r.verdict == model::Verdict::kWon && !r.line.empty()) Found(r.line, true);
+      done = true;  // else the line of any win stands
+      return;
+    }
+    if (!any_.Run(1)) return;
+    seen += any_.result().states;
+    const model::SearchResult<Move>& r = any_.result();
+    if (r.verdict == model::Verdict::kNoWin) {
+      answer.verdict = Verdict::None;
+      done = true;
+    } else if (r.verdict == model::Verdict::kUndecided || r.line.empty()) {
+      done = true;  // not decided within the budget
+    } else {
+      Found(r.line, anyIsShortest_);
+      if (anyIsShortest_ || r.line.size() == 1 || budget_.shortestBoards <= 0) done = true;
+      else shortest_ = std::make_unique<model::ShortestWinSearch<Board>>(start_, Limits(budget_.shortestBoards));
+    }
   }
 
  private:
-  struct Frame {
-    Board board;
-    std::vector<Move> moves;
-    size_t next = 0;
-  };
-  struct Node {
-    int parent;
-    Move move;
-  };
+  static model::SearchLimits Limits(long boards) {
+    model::SearchLimits l;
+    l.maxStates = boards;
+    return l;
+  }
 
   void Found(const std::vector<Move>& line, bool shortest) {
     answer.verdict = Verdict::Line;
@@ -54,102 +67,11 @@ class TwoStage : public RoomSearch {
     for (const Move& m : line) answer.line.emplace_back(m.row, m.col);
   }
 
-  void StepDepth() {
-    if (stack_.empty()) {
-      answer.verdict = Verdict::None;  // every board reachable was seen
-      done = true;
-      return;
-    }
-    if (anySeen_ >= budget_.anyBoards) {
-      done = true;  // undecided
-      return;
-    }
-    Frame& top = stack_.back();
-    if (top.next >= top.moves.size()) {
-      stack_.pop_back();
-      if (!line_.empty()) line_.pop_back();
-      return;
-    }
-    const Move m = top.moves[top.next++];
-    Board b = top.board;
-    b.Play(m);
-    if (!seen_.insert(Hash(b.Key())).second) return;
-    line_.push_back(m);
-    ++seen;
-    ++anySeen_;
-    if (b.won()) {
-      Found(line_, anyIsShortest_);
-      if (anyIsShortest_ || line_.size() == 1 || budget_.shortestBoards <= 0) {
-        done = true;
-        return;
-      }
-      BeginBreadth();
-      return;
-    }
-    std::vector<Move> moves = b.lost() ? std::vector<Move>{} : b.SearchMoves();
-    stack_.push_back({std::move(b), std::move(moves), 0});
-  }
-
-  void BeginBreadth() {
-    breadth_ = true;
-    stack_.clear();
-    line_.clear();
-    seen_.clear();
-    seen_.insert(Hash(start_.Key()));
-    layer_.push_back({start_, -1});
-  }
-
-  std::vector<Move> LineTo(int n) const {
-    std::vector<Move> out;
-    for (; n >= 0; n = nodes_[static_cast<size_t>(n)].parent) out.push_back(nodes_[static_cast<size_t>(n)].move);
-    return {out.rbegin(), out.rend()};
-  }
-
-  // A win is known to exist: on the way to a shorter one, or keep it.
-  void StepBreadth() {
-    if (at_ >= layer_.size()) {
-      layer_.swap(next_);
-      next_.clear();
-      at_ = 0;
-      if (layer_.empty()) {
-        done = true;
-        return;
-      }
-    }
-    if (anySeen_ + shortSeen_ >= budget_.anyBoards + budget_.shortestBoards || shortSeen_ >= budget_.shortestBoards ||
-        static_cast<long>(next_.size()) >= budget_.storedBoards) {
-      done = true;
-      return;
-    }
-    ++seen;
-    ++shortSeen_;
-    auto& [board, id] = layer_[at_++];
-    for (const Move& m : board.SearchMoves()) {
-      Board b = board;
-      b.Play(m);
-      if (!seen_.insert(Hash(b.Key())).second) continue;
-      nodes_.push_back({id, m});
-      const int n = static_cast<int>(nodes_.size()) - 1;
-      if (b.won()) {
-        Found(LineTo(n), true);
-        done = true;
-        return;
-      }
-      next_.emplace_back(std::move(b), n);
-    }
-  }
-
   HintSearch::Budget budget_;
   bool anyIsShortest_;
   Board start_;
-  bool breadth_ = false;
-  std::unordered_set<uint64_t> seen_;
-  std::vector<Frame> stack_;
-  std::vector<Move> line_;
-  std::vector<Node> nodes_;
-  std::vector<std::pair<Board, int>> layer_, next_;
-  size_t at_ = 0;
-  long anySeen_ = 0, shortSeen_ = 0;
+  model::AnyWinSearch<Board> any_;
+  std::unique_ptr<model::ShortestWinSearch<Board>> shortest_;
 };
 
 }  // namespace

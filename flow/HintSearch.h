@@ -9,7 +9,7 @@
 // tap of a room whose shortest line is known, so that following the hints
 // takes exactly the fewest taps wherever every room's search finished. The
 // budgets count boards, not time: the same board gives the same answer in
-// every build, however it is sliced.
+// every build, however it is sliced. The searches themselves are the levels'.
 #pragma once
 
 #include <functional>
@@ -33,9 +33,8 @@ class HintSearch {
     std::vector<std::pair<int, int>> line;  // a winning line of one room, first tap first
   };
   struct Budget {
-    long anyBoards = 200000;      // boards continued depth first, a room
-    long shortestBoards = 20000;  // boards continued breadth first, a room
-    long storedBoards = 40000;    // boards held for the next layer at once
+    long anyBoards = 200000;      // boards held depth first, a room
+    long shortestBoards = 40000;  // boards held breadth first, a room
   };
   // Answers already known for a room's board, by its Key().
   using Lookup = std::function<std::optional<Answer>(const std::string& key)>;

@@ -61,6 +61,8 @@ constexpr Row kRows[] = {
     {"ad.consentQuestion", "允许根据您的兴趣展示广告吗?", "Show adverts chosen for your interests?"},
     {"ad.agree", "同意", "Agree"},
     {"ad.disagree", "不同意", "Disagree"},
+    // Saved progress
+    {"store.unsaved", "无法在此浏览器中保存进度,本次游戏的进度不会保留", "Progress cannot be saved in this browser; this visit's progress will not be kept"},
 };
 
 Language current = Language::Chinese;

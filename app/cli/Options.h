@@ -39,7 +39,13 @@ struct LevelOptions {
   int screenHeight = 1920;
   float maxSeconds = 30;
   std::optional<std::string> store;
+  // The advertising settings to read over the shipped ones. None: the game in
+  // a window reads the user's file, a headless run none.
+  std::optional<std::string> adsConfig;
 };
+
+// The most frames a headless run may step, whatever its options.
+constexpr long long kMaxFrames = 5000000;
 
 // Reads the option at args[i] (and its value) into `out` and moves i past it.
 // False when args[i] is not a level option; throws UsageError when it is one
@@ -59,6 +65,8 @@ Tap ParseTap(const std::string& text);
 Tap ParseClick(const std::string& text);
 // A tap time beyond --max-seconds would run for as long as it says.
 void CheckTapTimes(const LevelOptions& opt);
+// Refuses a frame time and a longest wait that together would run for hours.
+void CheckFrameBound(const LevelOptions& opt);
 
 // `--video reward|closed|nofill|playfail`: what the stand-in network does with
 // the video that `sim` asks for. False when args[i] is another option.

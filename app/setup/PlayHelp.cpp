@@ -30,6 +30,7 @@
 #include "pieces/CubeClick.h"
 #include "pieces/CubeGrounp.h"
 #include "pieces/PieceSupport.h"
+#include "pieces/WallGroupMove.h"
 #include "pieces/WallMove.h"
 #include "scene/MapScripts.h"
 #include "services/Texts.h"
@@ -146,6 +147,55 @@ struct Mirror {
     }
   }
 };
+
+// The board as the game holds it now, at rest: cells, the groups as they stand
+// after slides and splits (cubes of one way that came to touch stay apart),
+// the moving walls' list of crushed groups. Null when it cannot be a board.
+std::optional<Mirror> LiveBoard(eng::Scene& scene, int mode) {
+  Mirror m;
+  m.mode = mode;
+  try {
+    if (mode == 2) {
+      const LightRule* rules = LightRule::GetInstance();
+      model::LightGrid grid;
+      grid.rows = rules->maxrow;
+      grid.cols = rules->maxcol;
+      for (int r = 0; r < grid.rows; ++r)
+        for (int c = 0; c < grid.cols; ++c) grid.codes.push_back(rules->maptype[r][c]);
+      m.light = model::LightBoard(grid);
+      return m;
+    }
+    const SlidingCal* board = SlidingCal::GetInstance();
+    model::ArrowState st;
+    st.rows = board->maxrow;
+    st.cols = board->maxcol;
+    for (int r = 0; r < st.rows; ++r)
+      for (int c = 0; c < st.cols; ++c) st.codes.push_back(board->maptype[r][c]);
+    std::vector<eng::GameObject*> objects;
+    for (CubeGrounp* g : scene.FindObjectsOfType<CubeGrounp>(true)) {
+      if (g->gameObject()->isDestroyed() || g->gameObject()->childCount() == 0) continue;
+      model::ArrowGroupState group;
+      for (int cell : board->GetCubeGroupList(g->gameObject()))
+        group.cells.push_back(SlidingCal::GetX(cell) * st.cols + SlidingCal::GetY(cell));
+      if (group.cells.empty()) continue;
+      group.reshnum = g->reshnum;
+      st.groups.push_back(std::move(group));
+      objects.push_back(g->gameObject());
+    }
+    if (const WallGroupMove* walls = board->wallmovegroup ? board->wallmovegroup->GetComponent<WallGroupMove>() : nullptr)
+      for (const eng::ObjRef& crushed : walls->reshgroup) {
+        int index = -1;
+        for (size_t i = 0; i < objects.size(); ++i)
+          if (crushed && objects[i] == crushed.get()) index = static_cast<int>(i);
+        st.crushed.push_back(index);
+      }
+    m.rooms = model::ArrowRooms(model::ArrowBoard(st));
+    return m;
+  } catch (const eng::Error& e) {
+    eng::Log::Write(std::string("hints: the board in play is no board to search (") + e.what() + "); no hints on it");
+    return std::nullopt;
+  }
+}
 
 void SetText(const eng::ObjRef& o, const std::string& text) {
   if (!o) return;
@@ -292,7 +342,7 @@ void PlayHelp::NewAttempt() {
 
 void PlayHelp::RefreshLabels() {
   SetText(tapsText, texts::Format("play.taps", {std::to_string(taps()), par_ > 0 ? std::to_string(par_) : "-"}));
-  SetInteractable(undoBtn, !taps_.empty());
+  SetInteractable(undoBtn, !taps_.empty() && !impl_->wonShown);
   SetInteractable(lossUndoBtn, !taps_.empty());
 }
 
@@ -308,7 +358,8 @@ void PlayHelp::Record(int row, int col) {
   }
   eng::Scene& s = *scene();
   const bool atRest = m.wasAtRest;
-  taps_.push_back({row, col, atRest, static_cast<int>(s.frameCount() - m.lastTapFrame)});
+  const eng::Vec2 at = s.input().pointerPosition();
+  taps_.push_back({row, col, at.x, at.y, atRest, static_cast<int>(s.frameCount() - m.lastTapFrame)});
   m.lastTapFrame = s.frameCount();
   ClearMarks();
   hint_.reset();
@@ -352,7 +403,8 @@ void PlayHelp::OnPointerUp() {
 }
 
 void PlayHelp::Undo() {
-  if (taps_.empty()) return;
+  // A won level is over: the progress has moved on.
+  if (taps_.empty() || impl_->wonShown) return;
   impl_->undoWanted = true;
 }
 
@@ -432,7 +484,7 @@ void PlayHelp::AtRestNow() {
   if (!m.mirrorOk) return;
   if (!m.checkedAtRest) {
     m.checkedAtRest = true;
-    // The model must show what the rules show; if not, nothing is told rather than something wrong.
+    // The model of the taps should show what the rules show; a difference is worth a line in the log.
     const Mirror& b = m.mirror;
     const bool light = m.mode == 2;
     const LightRule* rules = LightRule::GetInstance();
@@ -442,12 +494,15 @@ void PlayHelp::AtRestNow() {
     for (int r = 0; same && r < b.rows(); ++r)
       for (int c = 0; same && c < b.cols(); ++c)
         same = (light ? rules->maptype[r][c] : board->maptype[r][c]) == b.code(r, c);
-    if (!same) {
-      eng::Log::Write("hints: the board is not what its taps should have made of it; no hints on this board");
+    if (!same) eng::Log::Write("hints: the board is not what its taps should have made of it; the board in play is searched");
+    std::optional<Mirror> live = LiveBoard(*scene(), m.mode);
+    if (!live) {
       m.mirrorOk = false;
       m.StopSearch();
       return;
     }
+    // The search starts from what the game holds, not from what the taps should have made.
+    m.mirror = std::move(*live);
   }
   const bool won = m.mirror.won();
   const bool lost = m.mirror.lost();
@@ -542,25 +597,8 @@ void PlayHelp::Replay() {
     } else {
       for (int i = 1; i < t.frames; ++i) step();
     }
-    // What the piece does when it takes the tap.
-    if (m.mode == 2) {
-      LightRule::GetInstance()->Rule1Click(t.row, t.col);
-    } else {
-      SlidingCal* board = SlidingCal::GetInstance();
-      eng::GameObject* piece = board->InBoard(t.row, t.col) ? board->mapgo[t.row][t.col].get() : nullptr;
-      if (auto* cube = piece ? piece->GetComponent<CubeClick>() : nullptr) {
-        if (CubeGrounp* grp = cube->group()) grp->istrigger = true;
-        board->CubeDrop(t.row, t.col);
-      } else if (auto* wall = piece ? piece->GetComponent<WallMove>() : nullptr) {
-        board->isplayaction = true;
-        board->WallDrop(wall->movetag, t.row, t.col);
-      } else if (auto* bomb = piece ? piece->GetComponent<Bomb>() : nullptr) {
-        bomb->Blast();
-      } else {
-        eng::Log::Write("undo: no piece at " + std::to_string(t.row) + "," + std::to_string(t.col) +
-                        " to play the kept tap on");
-      }
-    }
+    // The same press at the same point: the same piece takes it, in the same phase of the frame.
+    s->input().QueueTap({t.x, t.y});
     step();
   }
   while (!BoardAtRest(*s, g) && frames < kMostFrames) step();
@@ -582,6 +620,7 @@ void PlayHelp::ShowWin() {
   const LevelStars::Best best = LevelStars::RecordWin(m.mode, m.level, taps(), stars);
   lastStars_ = stars;
   winnable_ = true;
+  RefreshLabels();
   SetText(resultStars, StarText(stars));
   SetText(resultBest, texts::Format("result.best", {std::to_string(best.taps), StarText(best.stars)}));
   // The last level of a mode.

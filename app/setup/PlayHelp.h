@@ -76,6 +76,7 @@ class PlayHelp : public eng::ComponentT<PlayHelp> {
   std::shared_ptr<Impl> impl_;  // never shared: the component is not copied in play
   struct KeptTap {
     int row, col;
+    float x, y;  // where the pointer was: played again through the input, as it came
     bool atRest;
     int frames;  // after the tap before it (or play opening), for a tap made while pieces moved
   };

@@ -2,6 +2,7 @@
 // one-line messages.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -196,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"light_no_data_line", "header only", "--mode 2", "no row after the header"},
                       BadCase{"bare_moving_wall_code", "h\nh,0,8", "", "line 2 cell 3"},
                       BadCase{"folder_as_level_file", nullptr, "--level-file /tmp", "/tmp: it is a folder"},
-                      BadCase{"endless_level_file", nullptr, "--level-file /dev/zero", "larger than"},
+                      BadCase{"endless_level_file", nullptr, "--level-file /dev/zero",
+                              "/dev/zero: not a regular file (a character device)"},
                       BadCase{"empty_level_file", "", "", "only 1 line"},
                       BadCase{"level_beyond_32_bits", nullptr, "--level 999999999999", "out of range"},
                       BadCase{"level_without_a_file", nullptr, "--level 999", "maps/map999.csv"},
@@ -208,10 +210,43 @@ INSTANTIATE_TEST_SUITE_P(
                       // Longer frames let a cube skip a wall: a won level read as lost.
                       BadCase{"frame_time_past_exact_contacts", nullptr, "--level 1 --dt 0.2", "--dt"},
                       BadCase{"frame_time_of_a_second", nullptr, "--level 1 --dt 1", "--dt"},
+                      // A billion frames: hours of stepping.
+                      BadCase{"frames_without_a_bound", nullptr, "--level 1 --dt 0.0001 --max-seconds 100000",
+                              "more than 5000000; give a longer --dt"},
+                      BadCase{"missing_ads_config", nullptr, "--level 1 --ads-config /nonexistent/ads.cfg",
+                              "cannot read /nonexistent/ads.cfg: No such file"},
+                      BadCase{"empty_ads_config_path", nullptr, "--level 1 --ads-config ''", "--ads-config needs a path"},
                       BadCase{"bad_video", nullptr, "--level 1 --video sometimes", "--video"},
                       BadCase{"video_without_value", nullptr, "--level 1 --video", "--video"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Sim, ANamedPipeAsLevelFileIsRefusedAtOnce) {
+  const fs::path fifo = dir / "level.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Outcome r = Sim_("--level-file '" + fifo.string() + "'");  // used to wait for a writer for ever
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(LastLine(r.err), "arrowcubes sim: cannot read " + fifo.string() + ": not a regular file (a named pipe)");
+}
+
+// A run plays the same for everyone: the user's own settings would change it
+// (the consent question of a player in the EU suspends play).
+TEST_F(Sim, ReadsTheUsersAdvertisingSettingsOnlyWhenNamed) {
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = old ? old : "";
+  fs::create_directories(dir / "config" / "arrowcubes");
+  const fs::path user = Put("config/arrowcubes/ads.cfg", "location = eu\n");
+  ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+  const fs::path level = Put("free.csv", "h\nh,0,0,0\nh,0,1,0\nh,0,0,0");
+  Outcome plain = Sim_("--level-file '" + level.string() + "' --tap 1,1");
+  Outcome named = Sim_("--level-file '" + level.string() + "' --tap 1,1 --ads-config '" + user.string() + "'");
+  ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  ASSERT_EQ(plain.code, 0) << plain.err;
+  EXPECT_NE(plain.out.find("\"won\":true"), std::string::npos) << plain.out;
+  EXPECT_NE(plain.out.find("\"suspended\":false"), std::string::npos) << plain.out;
+  EXPECT_NE(plain.err.find("Developer location: 2"), std::string::npos) << "outside the EU, as shipped:\n" << plain.err;
+  ASSERT_EQ(named.code, 0) << named.err;
+  EXPECT_NE(named.out.find("\"suspended\":true"), std::string::npos) << named.out;
+}
 
 TEST_F(Sim, ControlBytesAndNulOfAFileShowEscapedOnOneLine) {
   fs::path level = Put("ctl.csv", std::string("h\nh,1,\x01\x00z\x1b[2J", 13));

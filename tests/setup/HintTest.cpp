@@ -14,6 +14,7 @@
 #include "app/setup/UiPaths.h"
 #include "board/LocalData.h"
 #include "board/SlidingCal.h"
+#include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
 #include "flow/GameData.h"
@@ -202,6 +203,8 @@ TEST_F(Hint, FromRandomMidGameBoardsOfShippedLevelsHintsWinAndVerdictsHold) {
     }
   }
   EXPECT_GT(boards, 10);
+  for (const std::string& line : eng::Log::Lines())
+    EXPECT_EQ(line.find("hints:"), std::string::npos) << "the game and its model parted: " << line;
   std::cout << boards << " boards: " << deadEnds << " dead ends, " << shortestWins << " won in the shortest count, "
             << notShortest << " won without a shortest line in budget\n";
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "app/setup/PlayHelp.h"
 #include "app/setup/PlaySession.h"
 #include "app/setup/UiPaths.h"
+#include "board/LocalData.h"
 #include "board/SlidingCal.h"
+#include "levels/ArrowModel.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
 #include "flow/GameData.h"
@@ -106,7 +109,7 @@ struct Case {
 const Case kCases[] = {
     {"a slide", 1, "h\nh,3,0,0,4\nh,0,0,0,0", {}, {0, 0}, {0, 3}},
     {"a knock into a wall", 1, "h\nh,3,2,5\nh,0,0,0", {}, {0, 0}, {0, 1}},
-    {"a death at a wall", 1, "h\nh,3,0,5\nh,0,3,0", {{1, 1}}, {0, 0}, {0, 0}},
+    {"a death at a wall", 1, "h\nh,3,0,5\nh,0,3,0\nh,2,0,0", {{1, 1}}, {0, 0}, {0, 0}},
     {"a moving wall's crush", 1, "h\nh,6:3,0,2,4,0,5\nh,0,0,0,0,0,1", {}, {0, 0}, {1, 5}},
     {"a bomb chain", 1, "h\nh,3,11,11,0,0\nh,0,0,0,0,4", {}, {0, 0}, {1, 4}},
     {"a group split by a death inside the board", 1,
@@ -138,6 +141,52 @@ TEST_F(Undo, TakesBackEveryKindOfTapExactly) {
     EXPECT_EQ(Board(played), thenFresh) << "the board plays on differently after the undo";
     sessions_.clear();
   }
+}
+
+// Kept taps are played again at a coarser frame time when all were made at
+// rest: on shipped boards after random taps, the undo still lands exactly.
+TEST_F(Undo, OnShippedLevelsAfterRandomTapsLandsWhereTheKeptTapsLead) {
+  std::mt19937 rng(5);
+  int checked = 0;
+  for (int level : {7, 23, 44, 61, 88, 104}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    GameData::GetInstance()->nowchooselevel = level;
+    model::ArrowBoard mirror(model::ParseArrowLevel(LocalData::LoadFile(LocalData::PathFor("map", level)), "level"));
+    std::vector<Cell> taps;
+    for (int i = 0; i < 8 && !mirror.won(); ++i) {
+      std::vector<model::ArrowMove> moves = mirror.Moves();
+      if (moves.empty()) break;
+      const model::ArrowMove m = moves[rng() % moves.size()];
+      mirror.Tap(m.row, m.col);
+      taps.push_back({m.row, m.col});
+    }
+    if (taps.size() < 2) continue;
+    auto open = [&] {
+      GameData::GetInstance()->Reset();
+      GameData::GetInstance()->nowchooselevel = level;
+      sessions_.push_back(std::make_unique<setup::PlaySession>());
+      EXPECT_TRUE(sessions_.back()->RunUntilPlayOpens());
+      return sessions_.back().get();
+    };
+    setup::PlaySession& fresh = *open();
+    for (size_t i = 0; i + 1 < taps.size(); ++i) Tap(fresh, taps[i]);
+    const std::string kept = Board(fresh);
+    const int keptTaps = Help(fresh).taps();
+    sessions_.clear();
+    setup::PlaySession& played = *open();
+    for (Cell t : taps) Tap(played, t);
+    if (Help(played).taps() == keptTaps) continue;  // the last one was under the bar or changed nothing
+    if (played.game()->winCalls > 0) {
+      EXPECT_FALSE(setup::FindUi(played.scene(), "undoBtn")->interactable) << "a won level is over";
+      continue;
+    }
+    Click(played, "undoBtn");
+    ASSERT_TRUE(played.RunUntilRest());
+    EXPECT_EQ(Board(played), kept);
+    ++checked;
+    sessions_.clear();
+  }
+  EXPECT_GE(checked, 3);
 }
 
 TEST_F(Undo, GoesBackToTheStartAndThenHasNothingToTakeBack) {

@@ -204,6 +204,42 @@ async function main() {
     const restarted = await waitForReport(page, 'play-open');
     check(restarted.level === 2, 'after the browser restarts the game goes on at level 2 (got ' + restarted.level + ')');
 
+    // Stray records in the store's IndexedDB: each is skipped and set aside,
+    // the rest is loaded, and saving goes on.
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      const req = indexedDB.open('/persist');
+      req.onerror = () => reject(req.error);
+      req.onsuccess = () => {
+        const tx = req.result.transaction(['FILE_DATA'], 'readwrite');
+        tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 12345 }, '/persist/stray');
+        tx.objectStore('FILE_DATA').put({ timestamp: 7, contents: 'x' }, '/persist/odd');
+        tx.oncomplete = () => { req.result.close(); resolve(); };
+        tx.onerror = () => reject(tx.error);
+      };
+    }));
+    await page.reload({ timeout: WAIT_MS });
+    const afterStray = await waitForReport(page, 'play-open');
+    const skipped = await page.evaluate(() => arrowcubesWeb.events.filter((e) => e.kind === 'store-skipped'));
+    check(skipped.length === 1 && skipped[0].records.length === 2,
+          'two stray records are told and skipped (' + JSON.stringify(skipped) + ')');
+    check(afterStray.level === 2, 'the progress beside them is loaded (level ' + afterStray.level + ')');
+    const writes = await page.evaluate(() => { arrowcubesWeb.syncStore(); return arrowcubesWeb.storeWrites; });
+    const saved = await page.waitForFunction((n) => arrowcubesWeb.storeWrites > n && !arrowcubesWeb.storeBusy(), writes,
+                                             { timeout: WAIT_MS, polling: 50 }).then(() => true, () => false);
+    check(saved, 'saving goes on after stray records');
+    await page.reload({ timeout: WAIT_MS });
+    const again = await waitForReport(page, 'play-open');
+    check(again.level === 2 && await page.evaluate(() => !arrowcubesWeb.events.some((e) => e.kind === 'store-skipped')),
+          'set aside, they are not read again');
+    const notes = await page.evaluate(() => {
+      arrowcubesWeb.storeUnsaved();
+      arrowcubesWeb.storeUnsaved();
+      const n = document.querySelectorAll('#store-unsaved');
+      return { count: n.length, text: n.length ? n[0].textContent : '' };
+    });
+    check(notes.count === 1 && notes.text.length > 4, 'a store that cannot be saved is told on screen once (' +
+          JSON.stringify(notes) + ')');
+
     // The menus, by touch: the mode panel, a mode's chapter page, a chapter's
     // level page, and a level to play.
     for (const name of ['menuBtn', 'mode1', 'chapterlist/1']) {
