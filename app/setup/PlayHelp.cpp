@@ -332,11 +332,14 @@ void PlayHelp::NewAttempt() {
   } catch (const eng::Error& e) {
     eng::Log::Write(std::string("hints: ") + e.what() + "; no hints on this board");
   }
-  if (m.mirrorOk && par_ == 0)
-    if (m.mirror.rooms.size() <= 1)
-      if (std::optional<Answer> a = Recall(m.mirror.mode == 2 ? m.mirror.light.Key() : m.mirror.rooms.front().Key());
-          a && a->shortest > 0)
-        par_ = a->shortest;
+  // A level of one's own has no shipped line: its par is the search's, worked
+  // out now (a designer's board; the budgets bound it).
+  if (m.mirrorOk && par_ == 0 && !m.mirror.won()) {
+    std::unique_ptr<HintSearch> start = m.mirror.NewSearch();
+    const Answer a = start->Run();
+    m.mirror.RememberAnswers(*start);
+    par_ = a.shortest;
+  }
   RefreshLabels();
 }
 

@@ -328,6 +328,38 @@ TEST_F(Sim, ClicksThroughTheMenusAndListsTheInterface) {
   EXPECT_EQ(r.out.find("ChooseLevel"), std::string::npos) << "the chooser closed when the level was chosen";
 }
 
+// The help a stuck player gets, headless: the taps against par, undo, the
+// verdict, the hint, and the stars of the win.
+TEST_F(Sim, ReportsTapsParVerdictHintAndStars) {
+  // A level of one's own: its par is what the search of its start finds.
+  fs::path level = Put("own.csv", "h\nh,3,0,0,1\nh,0,0,0,0\nh,0,4,0,0");
+  const struct {
+    const char* args;
+    const char* fields;
+  } rows[] = {
+      {"", "\"taps\":0,\"par\":3,\"winnable\":true}"},
+      {"--tap 2,1", "\"taps\":1,\"par\":3,\"winnable\":true}"},
+      {"--tap 2,1 --click undoBtn --click hintBtn", "\"taps\":0,\"par\":3,\"winnable\":true,\"hint\":{\"row\":"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args);
+    Outcome r = Sim_("--level-file '" + level.string() + "' " + row.args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(row.fields), std::string::npos) << r.out;
+  }
+  // A shipped level: its par from the level data, a hint, and the stars of a win.
+  Outcome start = Sim_("--level 11 --click hintBtn");
+  EXPECT_NE(start.out.find("\"taps\":0,\"par\":5,\"winnable\":true,\"hint\":{\"row\":"), std::string::npos)
+      << start.out;
+  Outcome wrong = Sim_("--level 11 --tap 0,1");
+  EXPECT_NE(wrong.out.find("\"taps\":1,\"par\":5,\"winnable\":false}"), std::string::npos) << wrong.out;
+  Outcome won = Sim_("--level 11 --tap 1,5 --tap 3,5 --tap 2,1 --tap 1,1 --tap 5,1");
+  EXPECT_NE(won.out.find("\"won\":true"), std::string::npos) << won.out;
+  EXPECT_NE(won.out.find("\"taps\":5,\"par\":5,\"winnable\":true,\"stars\":3}"), std::string::npos) << won.out;
+  Outcome hinted = Sim_("--level 11 --click hintBtn --tap 1,5 --tap 3,5 --tap 2,1 --tap 1,1 --tap 5,1");
+  EXPECT_NE(hinted.out.find("\"stars\":2}"), std::string::npos) << hinted.out;
+}
+
 // A click on nothing there ends the run after the level was built: the
 // game's own log of the build may come first, the error is the last line.
 TEST_F(Sim, AClickOnNothingShownEndsTheRunNamingThePath) {
