@@ -30,10 +30,11 @@ GameObject* HelpButton(eng::Scene& s, GameObject* parent, const char* name, cons
   return ui::Button(s, parent, name, texts::Get(key), pos, {{185, 160}, kHelp, 28, kDarkInk, 48}, std::move(onClick));
 }
 
-// A line of text on a dark pill, anchored at the bottom middle of the screen.
-GameObject* Tip(eng::Scene& s, GameObject* canvas, const char* name, float y, float width, float textSize) {
-  GameObject* tip = s.CreateObject(name, canvas);
-  Place(tip, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, y, 0}, {width, 100});
+// A line of text on a dark pill above the bottom bar. On the bar, not the
+// canvas: the menu panels, made after the bar, cover it.
+GameObject* Tip(eng::Scene& s, GameObject* bar, const char* name, float y, float width, float textSize) {
+  GameObject* tip = s.CreateObject(name, bar);
+  Place(tip, {0.5f, 1}, {0.5f, 1}, {0.5f, 0}, {0, y, 0}, {width, 100});
   auto* pill = tip->AddComponent<eng::UIImage>();
   pill->color = kPill;
   pill->cornerRadius = 50;
@@ -61,11 +62,11 @@ void BuildHelpControls(eng::Scene& s, GameObject* canvas, GameObject* bar, GameM
   });
 
   // Above the bar: the counter, and over it the notices.
-  help->tapsText = Tip(s, canvas, "tapsText", 230, 520, 44);
-  help->stuckTip = Tip(s, canvas, "stuckTip", 350, 900, 48);
+  help->tapsText = Tip(s, bar, "tapsText", 20, 520, 44);
+  help->stuckTip = Tip(s, bar, "stuckTip", 140, 900, 48);
   help->stuckTip->GetComponent<eng::UIText>()->text = texts::Get("play.stuck");
   help->stuckTip->SetActive(false);
-  help->hintTip = Tip(s, canvas, "hintTip", 470, 700, 48);
+  help->hintTip = Tip(s, bar, "hintTip", 260, 700, 48);
   help->hintTip->SetActive(false);
 
   // The loss panel covers the bar: undo is offered on it too.

@@ -195,8 +195,9 @@ GameObject* LevelTemplate(eng::Scene& s, GameObject* page) {
     Place(star, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {static_cast<float>(i - 2) * 56, -6, 0}, {60, 60});
     star->SetActive(false);
   }
+  // Where the stars of a won level go: the level to play next has none yet.
   GameObject* next = Label(s, item, "nextMark", texts::Get("menu.next"), 34, kInk);
-  Place(next, {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, -4, 0}, {200, 50});
+  Place(next, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -8, 0}, {170, 52});
   auto* pill = next->AddComponent<eng::UIImage>();
   pill->color = {0.80f, 0.20f, 0.25f, 1};
   pill->cornerRadius = 25;

@@ -239,6 +239,7 @@ struct PlayHelp::Impl {
   uint64_t lastTapFrame = 0;
   bool checkedAtRest = false;
   std::vector<std::pair<eng::ObjRef, eng::Color>> marks;
+  std::vector<eng::ObjRef> rings;
 
   // The search under way and the board it is for.
   std::string searchKey;  // empty: none
@@ -312,6 +313,7 @@ void PlayHelp::NewAttempt() {
   m.wonShown = false;
   m.checkedAtRest = false;
   m.marks.clear();
+  m.rings.clear();
   m.StopSearch();
   m.winsSeen = 0;
   if (GameManage* g = controller()) m.winsSeen = m.mode == 2 ? g->nextLevelShown : g->winCalls;
@@ -331,14 +333,6 @@ void PlayHelp::NewAttempt() {
     m.mirrorOk = true;
   } catch (const eng::Error& e) {
     eng::Log::Write(std::string("hints: ") + e.what() + "; no hints on this board");
-  }
-  // A level of one's own has no shipped line: its par is the search's, worked
-  // out now (a designer's board; the budgets bound it).
-  if (m.mirrorOk && par_ == 0 && !m.mirror.won()) {
-    std::unique_ptr<HintSearch> start = m.mirror.NewSearch();
-    const Answer a = start->Run();
-    m.mirror.RememberAnswers(*start);
-    par_ = a.shortest;
   }
   RefreshLabels();
 }
@@ -425,6 +419,12 @@ void PlayHelp::ClearMarks() {
     if (o)
       if (auto* r = o->GetComponent<eng::MeshRenderer>()) r->material.emission = emission;
   impl_->marks.clear();
+  for (eng::ObjRef& ring : impl_->rings)
+    if (ring && !ring->isDestroyed()) {
+      ring->SetActive(false);
+      ring->scene()->Destroy(ring.get());
+    }
+  impl_->rings.clear();
 }
 
 void PlayHelp::Mark(int row, int col) {
@@ -451,6 +451,15 @@ void PlayHelp::Mark(int row, int col) {
     if (!r) continue;
     m.marks.emplace_back(eng::ObjRef(p), r->material.emission);
     r->material.emission = {0.85f, 0.70f, 0.15f, 1};
+    // A gold ring on the floor around the piece, seen whatever its colour.
+    eng::GameObject* ring = scene()->CreateObject("hintRing", p);
+    ring->SetLocalPosition({0, -0.47f, 0});
+    ring->SetLocalScale({1.3f, 0.06f, 1.3f});
+    auto* look = ring->AddComponent<eng::MeshRenderer>();
+    look->mesh = "tile";
+    look->material.color = {1.0f, 0.82f, 0.20f, 1};
+    look->material.emission = {0.9f, 0.7f, 0.1f, 1};
+    m.rings.emplace_back(ring);
   }
 }
 
@@ -690,6 +699,20 @@ void PlayHelp::Settle() {
   run = SearchRun::Inline;
   AtRestNow();
   run = was;
+  // A level of one's own has no shipped line: its par is what the search of
+  // its start finds (in play, the first verdict tells it).
+  if (par_ == 0 && !m.levelText.empty()) {
+    try {
+      const Mirror start = Mirror::FromText(m.mode, m.levelText, "level");
+      if (!start.won()) {
+        std::unique_ptr<HintSearch> search = start.NewSearch();
+        par_ = search->Run().shortest;
+        start.RememberAnswers(*search);
+      }
+    } catch (const eng::Error&) {
+    }
+    RefreshLabels();
+  }
 }
 
 }  // namespace setup
