@@ -6,6 +6,8 @@
 #include "engine/UI.h"
 #include "engine/WholeNumber.h"
 #include "flow/ChooseLevel.h"
+#include "flow/Notice.h"
+#include "services/Texts.h"
 
 ChooseLevel* ChooserOfItem(eng::GameObject* item, const char* who) {
   eng::GameObject* o = item;
@@ -41,6 +43,8 @@ void ChapterItem::Awake() {
 void ChapterItem::CheckThis() {
   int num = 0;
   if (!ItemNumber(gameObject(), "ChapterItem.CheckThis", num)) return;
+  if (lockcube2 && lockcube2->activeSelf())
+    Notice::Say(scene(), texts::Format("notice.chapterLocked", {std::to_string(num * 10 - 10)}));
   if (ChooseLevel* chooser = ChooserOfItem(gameObject(), "ChapterItem.CheckThis")) chooser->ChooseChapter(num);
 }
 

@@ -14,6 +14,7 @@
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
 #include "flow/LevelStars.h"
+#include "flow/Notice.h"
 #include "flow/PlayerData.h"
 #include "scene/MapScripts.h"
 #include "services/Texts.h"
@@ -110,8 +111,16 @@ void ChooseLevel::SetList() {
   const int best = PlayerData::GetInstance()->GetLevelInfo(nowgamemode);
   for (int p = 1; p <= 10; ++p) {
     eng::GameObject* item = Copy(*levelitem, levellist, p);
-    if (chapternum * 10 + p - 10 > best)
-      if (auto* b = item->GetComponent<eng::UIButton>()) b->interactable = false;
+    const int level = chapternum * 10 + p - 10;
+    if (level > best)
+      if (auto* b = item->GetComponent<eng::UIButton>()) {
+        b->interactable = false;
+        // The first level of a chapter opens with the chapter's video, the others as the one before is won.
+        const std::string why = level % 10 == 1 ? texts::Format("notice.chapterLocked", {std::to_string(level - 1)})
+                                                : texts::Format("notice.levelLocked", {std::to_string(level - 1)});
+        eng::Scene* sc = scene();
+        b->onRefused = [sc, why] { Notice::Say(sc, why); };
+      }
     SetText(item, "Text1", std::to_string(p));
     SetText(item, "Text2", "第" + std::to_string(p) + "关");
     ShowLevelStars(item, nowgamemode, chapternum * 10 + p - 10, best);
@@ -163,6 +172,9 @@ void ChooseLevel::ItemChoose(int num) {
 void ChooseLevel::UnLockMaxLev(int num, eng::GameObject* go) {
   nownum = num;
   nowgo = go;
+  // Said before it is asked for: the request itself then fails with no word.
+  if (!AdData::GetInstance()->service().AutoReady(AdData::mPlacementId_rewardvideo_all))
+    Notice::Say(scene(), texts::Get("notice.noVideo"));
   eng::Ref<ChooseLevel> self(this);
   AdData::GetInstance()->showVideo([self] {
     if (self) self->AdMessage();

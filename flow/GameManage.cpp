@@ -16,9 +16,11 @@
 #include "flow/PlayerData.h"
 #include "lightmode/LightRule.h"
 #include "lightmode/MapGame2.h"
+#include "scene/BoardView.h"
 #include "scene/MapScripts.h"
 #include "services/AudioData.h"
 #include "services/AudioManager.h"
+#include "services/Texts.h"
 
 namespace {
 
@@ -80,6 +82,7 @@ void GameManage::initUI() {
     else
       eng::Log::Write("initUI: no MapScripts on the child \"Map\"; nothing is built");
   }
+  Show(backdrop, mode == 1);
   Show(playBtn, false);
   Show(nextNode, false);
   Show(gameOver, false);
@@ -95,30 +98,17 @@ void GameManage::initUI() {
 
 // The light-mode builder leaves the camera alone; the arrow-mode one may have
 // framed a board of another size. Straight down on the middle of the board,
-// high enough that every cube's top face is on screen with some room around
-// it, and clear of the level label along the top edge.
+// between the level label and the controls, with some room around it.
 void GameManage::FrameLightBoard() {
   eng::GameObject* camObj = cam ? cam.get() : nullptr;
   eng::Camera* camera = camObj ? camObj->GetComponent<eng::Camera>() : nullptr;
   eng::Scene* sc = scene();
   if (!camera || !sc || sc->screenWidth() <= 0 || sc->screenHeight() <= 0) return;
   const LightRule* rules = LightRule::GetInstance();
-  constexpr float kMargin = 0.75f;    // cells of room on every side
-  constexpr float kLabelBand = 0.1f;  // of the screen's height, kept for the label
-  constexpr float kBarBand = 0.11f;   // and along the bottom for the play screen's controls
-  constexpr float kLeast = 6;         // a small board is not blown up to fill the screen
-  const float rows = std::max(static_cast<float>(rules->maxrow), kLeast);
-  const float cols = std::max(static_cast<float>(rules->maxcol), kLeast);
-  const float aspect = static_cast<float>(sc->screenWidth()) / static_cast<float>(sc->screenHeight());
-  // Half the view's height at the top faces, the tightest that holds the board.
-  const float half =
-      std::max((rows + 2 * kMargin) * 0.5f / (1 - kLabelBand - kBarBand), (cols * 0.5f + kMargin) / aspect);
-  const float tanHalf = std::tan(camera->fieldOfView * 0.5f * 3.14159265f / 180.0f);
-  const float centreX = (static_cast<float>(rules->maxcol) - 1) * 0.5f;
-  const float centreZ = -(static_cast<float>(rules->maxrow) - 1) * 0.5f;
-  // The board sits in the middle of what the label and the controls leave.
   camObj->SetRotation(eng::Quat::Euler(90, 0, 0));
-  camObj->SetPosition({centreX, 0.5f + half / tanHalf, centreZ + (kLabelBand - kBarBand) * half});
+  camObj->SetPosition(BoardView::FitPosition(rules->maxrow, rules->maxcol, sc->screenWidth(), sc->screenHeight(),
+                                             camera->fieldOfView));
+  if (auto* view = camObj->GetComponent<BoardView>()) view->Framed();
 }
 
 void GameManage::initMap() {
@@ -174,6 +164,11 @@ void GameManage::showNextNode() { Show(nextNode, true); }
 
 void GameManage::GameOver() {
   ++overCalls;
+  // Only light mode can be lost: its rules call this when no cube that keeps
+  // a level alive is left.
+  if (gameOverReason)
+    if (auto* label = gameOverReason->GetComponent<eng::UIText>())
+      label->text = GameData::GetInstance()->nowgamemode == 2 ? texts::Get("over.noMoves") : std::string();
   Show(gameOver, true);
 }
 

@@ -230,14 +230,21 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
     }
   if (!inOrder) std::sort(order.begin(), order.end());
   if (canon.size() < groups_.size()) canon.resize(groups_.size());
-  int live = 0;
+  // A cube in no group of several is a group of its own: only those of several
+  // are written.
+  int live = 0, several = 0;
+  for (const auto& [front, g] : order) {
+    canon[static_cast<size_t>(g)] = static_cast<int16_t>(live++);
+    several += groups_[static_cast<size_t>(g)].cells.size() > 1;
+  }
+  varint(static_cast<unsigned>(several));
   for (const auto& [front, g] : order) {
     const Group& gr = groups_[static_cast<size_t>(g)];
-    canon[static_cast<size_t>(g)] = static_cast<int16_t>(live++);
     const int size = static_cast<int>(gr.cells.size());
+    if (size < 2) continue;
     varint(static_cast<unsigned>(size));
-    // Only a group of several cubes can still be split.
-    if (size > 1) varint(static_cast<unsigned>(std::min(gr.reshnum, size)));
+    // Deaths beyond the cubes left split nothing more.
+    varint(static_cast<unsigned>(std::min(gr.reshnum, size)));
     for (int16_t c : gr.cells) varint(static_cast<unsigned>(rank[c]));
   }
   int crushed = 0;
@@ -254,6 +261,11 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
   return key;
 }
 
+bool ArrowBoard::SameAs(const ArrowBoard& o) const {
+  return code_.size() == o.code_.size() && std::memcmp(code_.data(), o.code_.data(), code_.size()) == 0 &&
+         groups_ == o.groups_ && crushed_ == o.crushed_;
+}
+
 void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
   const int n = rows_ * cols_;
   thread_local std::vector<int16_t> cells;
@@ -265,27 +277,49 @@ void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
   in.p += (n + 7) / 8;
   code_.assign(static_cast<size_t>(n), 0);
   owner_.assign(static_cast<size_t>(n), -1);
-  int cubes = 0;
   bool others = false;
   for (size_t i = 0; i < cells.size(); ++i) {
     const int v = (in.p[i / 2] >> (4 * (i & 1))) & 15;
     code_[static_cast<size_t>(cells[i])] = static_cast<int8_t>(v);
-    cubes += IsCube(v);
     others = others || v == 15;
   }
   in.p += (cells.size() + 1) / 2;
   if (others)
     for (int16_t k : cells)
       if (code_[static_cast<size_t>(k)] == 15) code_[static_cast<size_t>(k)] = static_cast<int8_t>(*in.p++);
-  size_t live = 0;
-  for (int placed = 0; placed < cubes; ++live) {
-    if (canon.size() <= live) canon.emplace_back();
-    Group& g = canon[live];
+  // The groups of several cubes, then every cube in none as a group of its
+  // own, all in the order of their first cubes.
+  thread_local std::vector<Group> several;
+  thread_local std::vector<int16_t> frontOf;
+  frontOf.assign(static_cast<size_t>(n), -1);
+  const size_t count = in.Varint();
+  if (several.size() < count) several.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    Group& g = several[i];
     const int size = static_cast<int>(in.Varint());
-    g.reshnum = size > 1 ? static_cast<int>(in.Varint()) : 0;
+    g.reshnum = static_cast<int>(in.Varint());
     g.cells.clear();
-    for (int i = 0; i < size; ++i) g.cells.push_back(cells[in.Varint()]);
-    placed += size;
+    for (int j = 0; j < size; ++j) {
+      const int16_t k = cells[in.Varint()];
+      g.cells.push_back(k);
+      owner_[static_cast<size_t>(k)] = -2;
+    }
+    frontOf[static_cast<size_t>(g.cells.front())] = static_cast<int16_t>(i);
+  }
+  size_t live = 0;
+  for (int16_t k : cells) {
+    if (!IsCube(code_[static_cast<size_t>(k)])) continue;
+    const int16_t f = frontOf[static_cast<size_t>(k)];
+    if (f < 0 && owner_[static_cast<size_t>(k)] == -2) continue;
+    if (canon.size() <= live) canon.emplace_back();
+    Group& g = canon[live++];
+    if (f >= 0) {
+      std::swap(g.cells, several[static_cast<size_t>(f)].cells);
+      g.reshnum = several[static_cast<size_t>(f)].reshnum;
+    } else {
+      g.cells.assign(1, k);
+      g.reshnum = 0;
+    }
   }
   crushed_.resize(in.Varint());
   for (int16_t& g : crushed_) g = static_cast<int16_t>(in.Varint());
@@ -427,8 +461,8 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
     // The group stands a little into the cells ahead of its cubes.
     int dr, dc;
     Step(e.dir, dr, dc);
-    Group& g = groups_[static_cast<size_t>(e.what)];
-    const std::vector<int16_t> members = g.cells;
+    thread_local std::vector<int16_t> members;
+    members = groups_[static_cast<size_t>(e.what)].cells;
     for (int m : members) {
       if (owner_[static_cast<size_t>(m)] != e.what) continue;
       const int r = m / cols_ + dr, c = m % cols_ + dc;

@@ -91,6 +91,9 @@ class ArrowBoard {
   size_t Encode(std::vector<uint8_t>& out) const;
   // The board of such bytes, on a board of the same size.
   void Decode(const uint8_t* bytes, size_t length);
+  // Whether a move left the board as it was (a quarter of the moves a search
+  // tries): the same cells, groups and crushed list.
+  bool SameAs(const ArrowBoard& o) const;
   // The codes, one letter per cell ('a' + code), rows in reading order.
   std::string Codes() const;
 
@@ -108,6 +111,7 @@ class ArrowBoard {
   struct Group {
     std::vector<int16_t> cells;  // member cells in child order
     int reshnum = 0;             // deaths at walls since the group was formed
+    bool operator==(const Group& o) const { return reshnum == o.reshnum && cells == o.cells; }
   };
 
   int Idx(int r, int c) const { return r * cols_ + c; }

@@ -55,6 +55,9 @@ inline const char* LimitName(Limit l) {
 
 namespace detail {
 
+// The table of seen boards addresses 4 GiB at most.
+inline size_t MemoryLimit(const SearchLimits& l) { return std::min(l.maxBytes, size_t{3} << 30); }
+
 class Clock {
  public:
   explicit Clock(double seconds)
@@ -89,7 +92,7 @@ class ShortestWinSearch {
       done_ = true;
       return;
     }
-    Add(start, -1, Move{});
+    Add(start, -1, 0);
   }
 
   // Continues for at most `steps` boards; true once the search has its answer.
@@ -105,19 +108,27 @@ class ShortestWinSearch {
   const SearchResult<Move>& result() const { return result_; }
 
  private:
-  struct Node {
-    int32_t parent;
-    Move move;
-  };
+  size_t Bytes() const { return table_.bytesHeld() + parents_.bytesHeld() + moveIndex_.bytesHeld() + bytes_.capacity(); }
 
-  size_t Bytes() const { return table_.bytesHeld() + nodes_.bytesHeld() + bytes_.capacity(); }
-
-  bool Add(const Board& b, int32_t parent, const Move& m) {
+  // Each board keeps its parent and which of the parent's moves made it: the
+  // line is played back from those at the end.
+  bool Add(const Board& b, int32_t parent, size_t moveIndex) {
     bytes_.clear();
     const size_t key = b.Encode(bytes_);
     if (!table_.Add(bytes_.data(), key, bytes_.size()).fresh) return false;
-    nodes_.push_back({parent, m});
+    parents_.push_back(parent);
+    moveIndex_.push_back(static_cast<uint16_t>(moveIndex));
     return true;
+  }
+
+  void TakeLine(uint32_t last) {
+    std::vector<uint32_t> path;
+    for (uint32_t n = last; parents_[n] >= 0; n = static_cast<uint32_t>(parents_[n])) path.push_back(n);
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+      const uint32_t parent = static_cast<uint32_t>(parents_[*it]);
+      board_.Decode(table_.bytes(parent), table_.length(parent));
+      result_.line.push_back(board_.SearchMoves()[moveIndex_[*it]]);
+    }
   }
 
   void GiveUp(Limit l) {
@@ -134,23 +145,23 @@ class ShortestWinSearch {
     }
     if ((result_.states & 255) == 0) {
       if (clock_.Over()) return GiveUp(Limit::kTime);
-      if (Bytes() > limits_.maxBytes) return GiveUp(Limit::kMemory);
+      if (Bytes() > detail::MemoryLimit(limits_)) return GiveUp(Limit::kMemory);
     }
     const uint32_t id = static_cast<uint32_t>(next_++);
     board_.Decode(table_.bytes(id), table_.length(id));
     ++result_.states;
     if (board_.lost()) return;
     moves_ = board_.SearchMoves();
-    for (const Move& m : moves_) {
+    for (size_t i = 0; i < moves_.size(); ++i) {
       child_ = board_;
-      child_.Play(m);
-      if (!Add(child_, static_cast<int32_t>(id), m)) continue;
+      child_.Play(moves_[i]);
+      // A move that changed nothing leads to a board already seen.
+      if constexpr (requires { child_.SameAs(board_); })
+        if (child_.SameAs(board_)) continue;
+      if (!Add(child_, static_cast<int32_t>(id), i)) continue;
       if (child_.won()) {
         detail::Decide(result_, true);
-        for (int32_t n = static_cast<int32_t>(nodes_.size()) - 1; nodes_[static_cast<size_t>(n)].parent >= 0;
-             n = nodes_[static_cast<size_t>(n)].parent)
-          result_.line.push_back(nodes_[static_cast<size_t>(n)].move);
-        std::reverse(result_.line.begin(), result_.line.end());
+        TakeLine(static_cast<uint32_t>(table_.size() - 1));
         done_ = true;
         return;
       }
@@ -163,7 +174,8 @@ class ShortestWinSearch {
   SearchResult<Move> result_;
   bool done_ = false;
   StateTable table_;
-  Chunked<Node> nodes_;
+  Chunked<int32_t> parents_;
+  Chunked<uint16_t> moveIndex_;
   size_t next_ = 0;
   Board board_, child_;
   std::vector<Move> moves_;
@@ -247,7 +259,7 @@ class AnyWinSearch {
       if (static_cast<long>(table_.size()) > limits_.maxStates) return GiveUp(Limit::kStates);
       if ((result_.states & 255) == 0) {
         if (clock_.Over()) return GiveUp(Limit::kTime);
-        if (Bytes() > limits_.maxBytes) return GiveUp(Limit::kMemory);
+        if (Bytes() > detail::MemoryLimit(limits_)) return GiveUp(Limit::kMemory);
       }
       ++result_.states;
       std::vector<Move> moves = b.lost() ? std::vector<Move>{} : b.SearchMoves();

@@ -56,7 +56,7 @@ StateTable::Added StateTable::Add(const uint8_t* bytes, size_t keyLength, size_t
   if (blocks_.empty() || used_ + totalLength > kBlock) {
     if (blocks_.size() >= (size_t{1} << (32 - kBlockBits)) || entries_.size() >= 0xfffffffeu)
       throw std::length_error("boards too many to keep");
-    blocks_.push_back(std::make_unique<uint8_t[]>(kBlock));
+    blocks_.push_back(std::unique_ptr<uint8_t[]>(new uint8_t[kBlock]));
     used_ = 0;
   }
   const uint32_t offset = static_cast<uint32_t>(((blocks_.size() - 1) << kBlockBits) | used_);

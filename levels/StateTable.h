@@ -17,7 +17,8 @@ template <class T, size_t kBlock = 16384>
 class Chunked {
  public:
   void push_back(const T& v) {
-    if (size_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<T[]>(kBlock));
+    // Left unset: every place is written before it is read.
+    if (size_ == blocks_.size() * kBlock) blocks_.push_back(std::unique_ptr<T[]>(new T[kBlock]));
     blocks_[size_ / kBlock][size_ % kBlock] = v;
     ++size_;
   }

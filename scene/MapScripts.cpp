@@ -8,6 +8,7 @@
 #include "board/LocalData.h"
 #include "board/RuleTimes.h"
 #include "board/SlidingCal.h"
+#include "engine/Camera.h"
 #include "engine/Error.h"
 #include "engine/Escape.h"
 #include "engine/Log.h"
@@ -18,6 +19,7 @@
 #include "pieces/Bomb.h"
 #include "pieces/CubeClick.h"
 #include "pieces/WallMove.h"
+#include "scene/BoardView.h"
 
 namespace {
 
@@ -120,6 +122,16 @@ void MapScripts::FrameCamera() {
   const float y = s / 1.4164498f + wallh * 0.5f;
   const float z = (s - R) / 3 * 1.7f - s + (y - wallh * 0.5f) * 0.57735026f + 1;
   camera->SetPosition({x, y, z});
+  // On a wide screen the rule above lets the level label cover the top rows;
+  // then the board is fitted between the label and the controls instead.
+  if (auto* view = camera->GetComponent<BoardView>()) {
+    const auto* cam = camera->GetComponent<eng::Camera>();
+    const float fov = cam ? cam->fieldOfView : 60;
+    const int rows = static_cast<int>(R), cols = static_cast<int>(C);
+    if (!BoardView::ShowsClear({x, y, z}, rows, cols, w, h, fov))
+      camera->SetPosition(BoardView::FitPosition(rows, cols, w, h, fov));
+    view->Framed();
+  }
 }
 
 void MapScripts::BuildBorders(int rows, int cols) {

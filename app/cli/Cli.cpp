@@ -155,6 +155,7 @@ int Main(int argc, char** argv) {
     if (dtGiven) throw ::cli::UsageError("--dt is for arrowcubes sim");
     if (screenshot.empty() && !level.taps.empty()) throw ::cli::UsageError("--tap and --click are for --screenshot and sim");
     if (screenshot.empty() && seconds >= 0) throw ::cli::UsageError("--seconds is for --screenshot");
+    if (screenshot.empty() && level.zoom) throw ::cli::UsageError("--zoom is for --screenshot and sim");
     ::cli::CheckTapTimes(level);
   } catch (const ::cli::UsageError& e) {
     return Bad(e.what());
@@ -181,6 +182,12 @@ int Main(int argc, char** argv) {
   g.printCellPixels = printCells;
   g.printUiPixels = printUi;
   g.printFirstFrame = printFirst;
+  g.cards = level.cards || (screenshot.empty() && !printCells && !printUi);
+  if (level.zoom) {
+    g.zoom = level.zoom->factor;
+    g.zoomRow = level.zoom->row;
+    g.zoomCol = level.zoom->col;
+  }
   g.screenshot = screenshot;
   g.screenWidth = level.screenWidth;
   g.screenHeight = level.screenHeight;

@@ -122,7 +122,7 @@ int RunGenerate(int argc, char** argv) {
       else if (a == "--max-random") o.maxRandomPct = num(0, 100);
       else if (a == "--playouts") o.playouts = num(1, 100000);
       else if (a == "--max-states") o.maxStates = num(1, 100000000);
-      else if (a == "--max-memory") o.maxBytes = static_cast<size_t>(num(1, 65536)) << 20;
+      else if (a == "--max-memory") o.maxBytes = static_cast<size_t>(num(1, 3072)) << 20;
       else if (a == "--max-seconds") o.maxSeconds = num(1, 86400);
       else if (a == "--seed") o.seed = static_cast<uint64_t>(num(0, 2147483647));
       else if (a == "--count") o.count = num(1, 1000);

@@ -18,7 +18,6 @@
 #include "board/LocalData.h"
 #include "engine/Assets.h"
 #include "engine/Error.h"
-#include "engine/Escape.h"
 #include "engine/Log.h"
 #include "engine/WholeNumber.h"
 
@@ -276,14 +275,14 @@ int RunLevels(int argc, char** argv) {
   }
   const std::string plotName = plot.empty() ? "" : std::filesystem::path(plot).filename().string();
   if (!WriteFile(out, ReportMarkdown(rows, plotName))) {
-    std::fprintf(stderr, "arrowcubes levels: cannot write %s\n", out.c_str());
+    Say("arrowcubes levels: cannot write " + out);
     return 2;
   }
   std::printf("wrote %s (%zu levels)\n", out.c_str(), rows.size());
   if (plot.empty()) return 0;
   std::string why;
   if (!DrawPlot(rows, plot, why)) {
-    std::fprintf(stderr, "arrowcubes levels: %s\n", eng::EscapeBytes(why).c_str());
+    Say("arrowcubes levels: " + why);
     return 2;
   }
   std::printf("drew %s\n", plot.c_str());

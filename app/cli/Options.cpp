@@ -61,6 +61,19 @@ Tap ParseTap(const std::string& text) {
   return t;
 }
 
+ZoomOption ParseZoom(const std::string& text) {
+  const size_t at = text.find('@');
+  if (at == std::string::npos) throw UsageError("--zoom: \"" + text + "\" is not FACTOR@ROW,COL");
+  ZoomOption z;
+  z.factor = ParseSeconds("--zoom", text.substr(0, at), 1, 100);
+  const std::string cell = text.substr(at + 1);
+  const size_t comma = cell.find(',');
+  if (comma == std::string::npos) throw UsageError("--zoom: \"" + text + "\" is not FACTOR@ROW,COL");
+  z.row = ParseInt("--zoom", cell.substr(0, comma), 0, 99);
+  z.col = ParseInt("--zoom", cell.substr(comma + 1), 0, 99);
+  return z;
+}
+
 Tap ParseClick(const std::string& text) {
   Tap t;
   t.uiPath = text;
@@ -95,6 +108,10 @@ bool ParseLevelOption(const std::vector<std::string>& args, size_t& i, LevelOpti
     out.taps.push_back(ParseTap(OptionValue(args, i)));
   } else if (a == "--click") {
     out.taps.push_back(ParseClick(OptionValue(args, i)));
+  } else if (a == "--zoom") {
+    out.zoom = ParseZoom(OptionValue(args, i));
+  } else if (a == "--cards") {
+    out.cards = true;
   } else if (a == "--dt") {
     out.dt = ParseSeconds(a, OptionValue(args, i), 0.0001f, kMaxExactDt);
   } else if (a == "--screen") {

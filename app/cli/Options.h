@@ -29,6 +29,13 @@ struct Tap {
 // every box it crosses in some frame. Longer frames let cubes skip walls.
 constexpr float kMaxExactDt = 0.1f;
 
+// `--zoom FACTOR@ROW,COL`: the board zoomed by FACTOR around a cell once play opens.
+struct ZoomOption {
+  float factor = 1;
+  int row = 0;
+  int col = 0;
+};
+
 struct LevelOptions {
   int mode = 1;
   std::optional<int> level;
@@ -42,6 +49,8 @@ struct LevelOptions {
   // The advertising settings to read over the shipped ones. None: the game in
   // a window reads the user's file, a headless run none.
   std::optional<std::string> adsConfig;
+  std::optional<ZoomOption> zoom;
+  bool cards = false;  // the first-play cards show, as for a player
 };
 
 // The most frames a headless run may step, whatever its options.
@@ -61,6 +70,7 @@ float ParseSeconds(const std::string& option, const std::string& text, float min
 // "WxH", each from 1 to 16384.
 void ParseSize(const std::string& option, const std::string& text, int& w, int& h);
 Tap ParseTap(const std::string& text);
+ZoomOption ParseZoom(const std::string& text);
 // PATH[@T]: a click on an interface element, in the list of taps.
 Tap ParseClick(const std::string& text);
 // A tap time beyond --max-seconds would run for as long as it says.

@@ -44,6 +44,7 @@ constexpr const char* kUsage =
     "                      [--click PATH[@T]]... [--ui]\n"
     "                      [--dt SECONDS] [--screen WxH] [--max-seconds S] [--store PATH]\n"
     "                      [--video reward|closed|nofill|playfail] [--ads-config PATH]\n"
+    "                      [--zoom FACTOR@ROW,COL] [--cards]\n"
     "\n"
     "  --dt SECONDS       game time of a frame, up to 0.1 (default 1/60): a piece moves a\n"
     "                     cell a frame at most, so it meets every wall it crosses\n"
@@ -59,7 +60,10 @@ constexpr const char* kUsage =
     "                     plays it to its end (reward), has it closed at once (closed),\n"
     "                     has none (nofill) or fails to play it (playfail)\n"
     "  --ads-config PATH  advertising settings read over the shipped ones (by default\n"
-    "                     none: the user's own settings are not read)\n";
+    "                     none: the user's own settings are not read)\n"
+    "  --zoom F@ROW,COL   once play opens, zoom the board by F around the cell, as a\n"
+    "                     player's pinch would (within the game's limits); taps follow\n"
+    "  --cards            show the first-play cards, as for a new player (none without it)\n";
 
 int Fail(const std::string& message) {
   Say("arrowcubes sim: " + message);
@@ -142,6 +146,7 @@ int RunSim(int argc, char** argv) {
   setup::PlaySceneOptions sceneOpt;
   sceneOpt.screenWidth = opt.screenWidth;
   sceneOpt.screenHeight = opt.screenHeight;
+  sceneOpt.cards = opt.cards;
   // Told with the log's lines at the end, so that a failure stays one line.
   std::string warning;
   try {
@@ -179,6 +184,8 @@ int RunSim(int argc, char** argv) {
     eng::StandInAdOptions adOpt = ads->settings().StandInOptions();
     if (video) eng::ParseAdOutcome(*video, adOpt.outcome);
     adOpt.loadSeconds = 0;
+    // Its own thread would answer a frame early or late as the machine is busy.
+    adOpt.threaded = false;
     ads->SetService(eng::StandInAdService::Create(adOpt));
   }
 
@@ -195,6 +202,8 @@ int RunSim(int argc, char** argv) {
     if (!videoRun->finished) return Fail("the video did not play out within --max-seconds");
     opened = scene.time();
   }
+
+  if (opt.zoom) session.ZoomAtCell(opt.zoom->row, opt.zoom->col, opt.zoom->factor);
 
   bool clicked = false;
   for (const Tap& tap : opt.taps) {
@@ -255,6 +264,7 @@ int RunSim(int argc, char** argv) {
   out["progress"] = {{"1", PlayerData::GetInstance()->GetLevelInfo(1)},
                      {"2", PlayerData::GetInstance()->GetLevelInfo(2)}};
   out["suspended"] = state->gamesuspend;
+  if (opt.zoom) out["zoom"] = session.zoom();
   if (listUi) {
     nlohmann::ordered_json ui = nlohmann::ordered_json::array();
     for (const setup::UiEntry& e : setup::ListUi(scene))

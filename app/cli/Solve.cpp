@@ -180,7 +180,7 @@ int RunSolve(int argc, char** argv) {
       else if (a == "--max-states")
         limits.maxStates = ParseInt(a, value(), 1, 100000000);
       else if (a == "--max-memory")
-        limits.maxBytes = static_cast<size_t>(ParseInt(a, value(), 1, 65536)) << 20;
+        limits.maxBytes = static_cast<size_t>(ParseInt(a, value(), 1, 3072)) << 20;
       else if (a == "--max-seconds")
         limits.maxSeconds = ParseInt(a, value(), 1, 86400);
       else if (a == "--stats")

@@ -240,6 +240,7 @@ struct PlayHelp::Impl {
   bool checkedAtRest = false;
   std::vector<std::pair<eng::ObjRef, eng::Color>> marks;
   std::vector<eng::ObjRef> rings;
+  std::optional<PlayHelp::KeptTap> replayTap;
 
   // The search under way and the board it is for.
   std::string searchKey;  // empty: none
@@ -355,8 +356,7 @@ void PlayHelp::Record(int row, int col) {
   }
   eng::Scene& s = *scene();
   const bool atRest = m.wasAtRest;
-  const eng::Vec2 at = s.input().pointerPosition();
-  taps_.push_back({row, col, at.x, at.y, atRest, static_cast<int>(s.frameCount() - m.lastTapFrame)});
+  taps_.push_back({row, col, atRest, static_cast<int>(s.frameCount() - m.lastTapFrame)});
   m.lastTapFrame = s.frameCount();
   ClearMarks();
   hint_.reset();
@@ -577,6 +577,28 @@ void PlayHelp::AtRestNow() {
 #endif
 }
 
+// What the piece does when it takes the tap.
+void PlayHelp::PlayAgain(const KeptTap& t) {
+  if (impl_->mode == 2) {
+    LightRule::GetInstance()->Rule1Click(t.row, t.col);
+    return;
+  }
+  SlidingCal* board = SlidingCal::GetInstance();
+  eng::GameObject* piece = board->InBoard(t.row, t.col) ? board->mapgo[t.row][t.col].get() : nullptr;
+  if (auto* cube = piece ? piece->GetComponent<CubeClick>() : nullptr) {
+    if (CubeGrounp* grp = cube->group()) grp->istrigger = true;
+    board->CubeDrop(t.row, t.col);
+  } else if (auto* wall = piece ? piece->GetComponent<WallMove>() : nullptr) {
+    board->isplayaction = true;
+    board->WallDrop(wall->movetag, t.row, t.col);
+  } else if (auto* bomb = piece ? piece->GetComponent<Bomb>() : nullptr) {
+    bomb->Blast();
+  } else {
+    eng::Log::Write("undo: no piece at " + std::to_string(t.row) + "," + std::to_string(t.col) +
+                    " to play the kept tap on");
+  }
+}
+
 void PlayHelp::Replay() {
   Impl& m = *impl_;
   GameManage* g = controller();
@@ -609,8 +631,9 @@ void PlayHelp::Replay() {
     } else {
       for (int i = 1; i < t.frames; ++i) step();
     }
-    // The same press at the same point: the same piece takes it, in the same phase of the frame.
-    s->input().QueueTap({t.x, t.y});
+    // In the update phase of the next frame, as a press would (not a point on
+    // screen: the view may have been zoomed or panned since).
+    m.replayTap = t;
     step();
   }
   while (!BoardAtRest(*s, g) && frames < kMostFrames) step();
@@ -648,7 +671,12 @@ void PlayHelp::Update(float) {
   Impl& m = *impl_;
   GameManage* g = controller();
   eng::Scene* s = scene();
-  if (!g || !s || m.replaying) return;
+  if (!g || !s) return;
+  if (m.replaying) {
+    if (m.replayTap) PlayAgain(*m.replayTap);
+    m.replayTap.reset();
+    return;
+  }
   if (g->levelsBuilt != m.buildsSeen) {
     m.buildsSeen = g->levelsBuilt;
     NewAttempt();

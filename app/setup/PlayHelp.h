@@ -71,15 +71,15 @@ class PlayHelp : public eng::ComponentT<PlayHelp> {
   void OnDestroy() override;
 
   struct Impl;
-
- private:
-  std::shared_ptr<Impl> impl_;  // never shared: the component is not copied in play
   struct KeptTap {
     int row, col;
-    float x, y;  // where the pointer was: played again through the input, as it came
     bool atRest;
     int frames;  // after the tap before it (or play opening), for a tap made while pieces moved
   };
+
+ private:
+  std::shared_ptr<Impl> impl_;  // never shared: the component is not copied in play
+
   std::vector<KeptTap> taps_;
   int par_ = 0;
   std::optional<bool> winnable_;
@@ -90,6 +90,7 @@ class PlayHelp : public eng::ComponentT<PlayHelp> {
   void NewAttempt();
   void Record(int row, int col);
   void Replay();
+  void PlayAgain(const KeptTap& t);
   void AtRestNow();
   void ShowAnswer();
   void ClearMarks();

@@ -47,6 +47,18 @@ TEST_F(Sim, PlaysALevelFileToItsWinAndPrintsTheOutcome) {
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one JSON object, nothing else";
 }
 
+// Tools and recorded runs compare the line byte for byte: the keys in this
+// order, seconds to six figures.
+TEST_F(Sim, TheOutcomeLineKeepsItsKeysAndNumberFormat) {
+  fs::path level = Put("knock.csv", "h\nh,3,0,4\nh,0,0,0");
+  Outcome r = Sim_("--level-file '" + level.string() + "' --tap 0,0");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "{\"mode\":1,\"level\":1,\"rows\":2,\"cols\":3,\"maptype\":[[0,3,0],[0,0,0]],\"cubenum\":1,"
+            "\"groups\":[[1]],\"won\":false,\"lost\":false,\"seconds\":2.08333,\"frames\":125,"
+            "\"progress\":{\"1\":1,\"2\":1},\"suspended\":false,\"taps\":1,\"par\":2,\"winnable\":true}\n");
+}
+
 TEST_F(Sim, ReportsTheBoardAndGroupsAfterItsTaps) {
   fs::path level = Put("blocked.csv", "h\nh,3,1,0,1\nh,0,1,5,0");
   Outcome r = Sim_("--level-file '" + level.string() + "' --tap 0,0 --tap 1,1@0.5 --screen 720x1280");
@@ -408,3 +420,41 @@ TEST_F(Sim, AClickOnAVideoLockPlaysTheVideoAndOpensTheChapter) {
   Outcome r2 = Sim_(args2);
   EXPECT_EQ(r2.out, r.out);
 }
+
+namespace {
+
+// Row 9 of a 21 x 21 board full of single cubes, up and down in turn.
+std::string Row9Level() {
+  std::string text = "h";
+  for (int r = 0; r < 21; ++r) {
+    text += "\nh";
+    for (int c = 0; c < 21; ++c) text += r == 9 ? (c % 2 ? ",4" : ",2") : ",0";
+  }
+  return text;
+}
+
+class SimZoom : public testlevels::ProgramTest {
+ protected:
+  SimZoom() : ProgramTest("arrowcubes-simzoom-") {}
+};
+
+TEST_F(SimZoom, TapsAfterAZoomLandOnTheCellsNamed) {
+  fs::path level = Put("row9.csv", Row9Level());
+  Outcome r = Run("sim", "--level-file '" + level.string() + "' --screen 360x740 --zoom 3@9,10 --tap 9,12 --tap 9,7");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const size_t row = r.out.find("[2,4,2,4,2,4,2,0,2,4,2,4,0,4,2,4,2,4,2,4,2]");
+  EXPECT_NE(row, std::string::npos) << "cells 9,12 and 9,7 went, their neighbours stayed: " << r.out;
+  EXPECT_NE(r.out.find("\"zoom\":2.99"), std::string::npos) << "up to cells of 48 points: " << r.out;
+}
+
+TEST_F(SimZoom, ABadZoomIsToldAndNothingRuns) {
+  fs::path level = Put("row9.csv", Row9Level());
+  for (const char* bad : {"3", "x@1,1", "0.5@1,1", "3@1", "3@1,x"}) {
+    Outcome r = Run("sim", "--level-file '" + level.string() + "' --zoom '" + bad + "'");
+    EXPECT_EQ(r.code, 2) << bad;
+    EXPECT_NE(r.err.find("--zoom"), std::string::npos) << bad << ": " << r.err;
+    EXPECT_TRUE(r.out.empty()) << bad;
+  }
+}
+
+}  // namespace

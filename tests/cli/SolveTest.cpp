@@ -206,6 +206,18 @@ TEST_F(SolveCommand, ABareSevenIsRefusedBySimAndSolveAlike) {
   }
 }
 
+// generate searches within the same limits: a big board's search ends at
+// them and the candidate is passed over, never an abort.
+TEST_F(SolveCommand, GenerateSearchesWithinTheLimitsGiven) {
+  const fs::path out = dir / "out.txt", err = dir / "err.txt";
+  const std::string cmd = std::string("'") + ARROWCUBES_EXE +
+                          "' generate --size 21x21 --groups 120 --max-group 2 --max-states 200 --max-memory 1"
+                          " --max-seconds 5 --tries 3 >'" + out.string() + "' 2>'" + err.string() + "'";
+  const int status = std::system(cmd.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << Slurp(err);
+  EXPECT_NE(Slurp(err).find("0 of 1 levels within 3 tries"), std::string::npos) << Slurp(err);
+}
+
 TEST_F(SolveCommand, TheOtherLevelToolsRefuseBadOptions) {
   const struct {
     const char* args;

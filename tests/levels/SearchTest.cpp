@@ -191,6 +191,11 @@ TEST(Search, ABoardInPlayThatCannotBeIsRefused) {
       EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.what << ": " << e.what();
     }
   }
+  // A light board in play: its camps as they stand.
+  EXPECT_THROW(model::LightBoard(model::LightGrid{1, 2, {2, 7}}), eng::Error);
+  EXPECT_THROW(model::LightBoard(model::LightGrid{1, 3, {2, 2}}), eng::Error);
+  EXPECT_THROW(model::LightBoard(model::LightGrid{22, 1, std::vector<int>(22, 2)}), eng::Error);
+  EXPECT_EQ(model::AnyWin(model::LightBoard(model::LightGrid{1, 2, {1, 2}}), model::SearchLimits{}).line.size(), 2u);
 }
 
 }  // namespace

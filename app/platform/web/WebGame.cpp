@@ -205,6 +205,8 @@ void StartGame() {
   o.seed = static_cast<uint64_t>(IntOption(q, "seed", 1, 0, 1 << 30));
   o.screenWidth = g.window.width();
   o.screenHeight = g.window.height();
+  // A player meets the first-play cards; a test page asks for none with cards=0.
+  o.cards = IntOption(q, "cards", 1, 0, 1) == 1;
   try {
     g.scene = setup::BuildPlayScene(o);
   } catch (const std::exception& e) {

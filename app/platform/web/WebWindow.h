@@ -10,6 +10,7 @@
 
 #include "app/platform/Window.h"
 #include "app/platform/web/PointerFilter.h"
+#include "app/setup/TwoFingers.h"
 
 namespace arrowcubes::platform {
 
@@ -37,6 +38,7 @@ class WebWindow : public Window {
   void OnResize();
   void Push(const WindowEvent& e);
   PointerFilter& pointer() { return pointer_; }
+  setup::TwoFingers& fingers() { return fingers_; }
   // The first press of the pointer: browsers allow sound from then on.
   void OnGesture();
 
@@ -48,6 +50,7 @@ class WebWindow : public Window {
   double start_ = 0;
   std::deque<WindowEvent> events_;
   PointerFilter pointer_;
+  setup::TwoFingers fingers_;
 };
 
 }  // namespace arrowcubes::platform

@@ -129,3 +129,13 @@ arrowcubesWeb.syncStore = function () {
     if (storeSync.again) { storeSync.again = false; arrowcubesWeb.syncStore(); }
   });
 };
+
+// A phone's back key leaves a page through its history: one entry of the
+// game's own takes it, and the game hears it as Escape, its back.
+if (typeof window !== 'undefined' && window.history && window.history.pushState) {
+  window.history.pushState({ arrowcubes: true }, '');
+  window.addEventListener('popstate', function () {
+    window.history.pushState({ arrowcubes: true }, '');
+    window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
+  });
+}
