@@ -32,15 +32,16 @@ std::vector<Rooms> MidGameBoards() {
     const int level = std::stoi(line);
     std::istringstream taps(line.substr(line.find(':') + 1));
     for (std::string tap; taps >> tap;)
-      solution[static_cast<size_t>(level)].emplace_back(std::stoi(tap), std::stoi(tap.substr(tap.find(',') + 1)));
+      solution[static_cast<size_t>(level)].emplace_back(std::stoi(tap),
+                                                        std::stoi(tap.substr(tap.find(',') + 1)));
   }
   std::mt19937 rng(7);
   std::vector<Rooms> boards;
   for (size_t i = 0; i < 10 && i < byPar.size(); ++i) {
     const int level = byPar[i].second;
     Rooms start;
-    for (const model::ArrowGrid& room :
-         model::ArrowRooms(model::ParseArrowLevel(LocalData::LoadFile(LocalData::PathFor("map", level)), "level")))
+    for (const model::ArrowGrid& room : model::ArrowRooms(
+             model::ParseArrowLevel(LocalData::LoadFile(LocalData::PathFor("map", level)), "level")))
       start.emplace_back(room);
     const auto& line = solution[static_cast<size_t>(level)];
     for (int round = 0; round < 10; ++round) {
@@ -76,13 +77,18 @@ void BM_HintFromMidGameBoards(benchmark::State& state) {
       const HintSearch::Answer a = search.Run();
       ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
       benchmark::DoNotOptimize(a.row);
-      if (a.verdict == HintSearch::Verdict::Line) ++lines, shortest += a.shortest > 0;
-      else if (a.verdict == HintSearch::Verdict::None) ++none;
-      else ++unknown;
+      if (a.verdict == HintSearch::Verdict::Line)
+        ++lines, shortest += a.shortest > 0;
+      else if (a.verdict == HintSearch::Verdict::None)
+        ++none;
+      else
+        ++unknown;
     }
   }
   std::sort(ms.begin(), ms.end());
-  auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size())))]; };
+  auto at = [&](double q) {
+    return ms[std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size())))];
+  };
   state.counters["boards"] = static_cast<double>(ms.size());
   state.counters["median_ms"] = at(0.5);
   state.counters["p99_ms"] = at(0.99);

@@ -25,7 +25,10 @@ class TwoStage : public RoomSearch {
   using Move = typename Board::MoveType;
   // Light mode wins in as many taps as there are cubes: any win is a shortest one.
   TwoStage(const Board& start, HintSearch::Budget budget, bool anyIsShortest)
-      : budget_(budget), anyIsShortest_(anyIsShortest), start_(start), any_(start, Limits(budget.anyBoards)) {}
+      : budget_(budget),
+        anyIsShortest_(anyIsShortest),
+        start_(start),
+        any_(start, Limits(budget.anyBoards)) {}
 
   void Step() override {
     if (shortest_) {
@@ -46,8 +49,10 @@ class TwoStage : public RoomSearch {
       done = true;  // not decided within the budget
     } else {
       Found(r.line, anyIsShortest_);
-      if (anyIsShortest_ || r.line.size() == 1 || budget_.shortestBoards <= 0) done = true;
-      else shortest_ = std::make_unique<model::ShortestWinSearch<Board>>(start_, Limits(budget_.shortestBoards));
+      if (anyIsShortest_ || r.line.size() == 1 || budget_.shortestBoards <= 0)
+        done = true;
+      else
+        shortest_ = std::make_unique<model::ShortestWinSearch<Board>>(start_, Limits(budget_.shortestBoards));
     }
   }
 

@@ -44,7 +44,8 @@ const std::map<int, int>& Pars(int mode) {
     int level = 0;
     auto r = std::from_chars(line.data(), line.data() + (colon == std::string::npos ? 0 : colon), level);
     if (colon == std::string::npos || r.ec != std::errc() || r.ptr != line.data() + colon) {
-      if (!line.empty()) eng::Log::Write("par: " + path + " line " + std::to_string(number) + " has no level number");
+      if (!line.empty())
+        eng::Log::Write("par: " + path + " line " + std::to_string(number) + " has no level number");
       continue;
     }
     std::istringstream taps(line.substr(colon + 1));

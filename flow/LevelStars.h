@@ -8,7 +8,7 @@
 class LevelStars {
  public:
   struct Best {
-    int taps = 0;   // 0: not won yet
+    int taps = 0;  // 0: not won yet
     int stars = 0;
   };
 

@@ -32,7 +32,8 @@ bool BoardAtRest(eng::Scene& scene, GameManage* game) {
   for (auto* c : scene.ComponentsOfType<CubeChange>())
     if (c->isRemoving() && !c->gameObject()->isDestroyed()) return false;
   if (MapScripts* m = light ? nullptr : FindMapScripts(scene))
-    if (m->isai && m->aswriteaction && m->nowactionnum < static_cast<int>(m->aswriteaction->size())) return false;
+    if (m->isai && m->aswriteaction && m->nowactionnum < static_cast<int>(m->aswriteaction->size()))
+      return false;
   return true;
 }
 

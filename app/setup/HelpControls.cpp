@@ -27,7 +27,8 @@ constexpr Color kPill{0.08f, 0.09f, 0.14f, 0.85f};
 
 GameObject* HelpButton(eng::Scene& s, GameObject* parent, const char* name, const char* key, eng::Vec3 pos,
                        std::function<void()> onClick) {
-  return ui::Button(s, parent, name, texts::Get(key), pos, {{185, 160}, kHelp, 28, kDarkInk, 48}, std::move(onClick));
+  return ui::Button(s, parent, name, texts::Get(key), pos, {{185, 160}, kHelp, 28, kDarkInk, 48},
+                    std::move(onClick));
 }
 
 // A line of text on a dark pill above the bottom bar. On the bar, not the
@@ -48,7 +49,8 @@ GameObject* Tip(eng::Scene& s, GameObject* bar, const char* name, float y, float
 
 }  // namespace
 
-void BuildHelpControls(eng::Scene& s, GameObject* canvas, GameObject* bar, GameManage* game, GameObject* chooser) {
+void BuildHelpControls(eng::Scene& s, GameObject* canvas, GameObject* bar, GameManage* game,
+                       GameObject* chooser) {
   if (!game) return;
   auto* help = game->gameObject()->AddComponent<PlayHelp>();
   help->game = game->gameObject();
@@ -106,8 +108,8 @@ void BuildHelpControls(eng::Scene& s, GameObject* canvas, GameObject* bar, GameM
   help->finishPanel = finish;
   help->finishStars = count;
   eng::ObjRef finishRef(finish), chooserRef(chooser), resultRef(game->nextNode);
-  ui::Button(s, box, "otherMode", texts::Get("finish.otherMode"), {0, -210, 0}, {{560, 160}, kGold, 28, kDarkInk, 50},
-             [finishRef, chooserRef, resultRef] {
+  ui::Button(s, box, "otherMode", texts::Get("finish.otherMode"), {0, -210, 0},
+             {{560, 160}, kGold, 28, kDarkInk, 50}, [finishRef, chooserRef, resultRef] {
                if (finishRef) finishRef->SetActive(false);
                if (resultRef) resultRef->SetActive(false);
                if (!chooserRef) return;

@@ -104,7 +104,8 @@ struct Mirror {
     return m;
   }
   void Tap(int row, int col) {
-    if (mode == 2) light.Tap(row, col);
+    if (mode == 2)
+      light.Tap(row, col);
     else
       for (model::ArrowBoard& b : rooms) b.Tap(row, col);
   }
@@ -182,7 +183,8 @@ std::optional<Mirror> LiveBoard(eng::Scene& scene, int mode) {
       st.groups.push_back(std::move(group));
       objects.push_back(g->gameObject());
     }
-    if (const WallGroupMove* walls = board->wallmovegroup ? board->wallmovegroup->GetComponent<WallGroupMove>() : nullptr)
+    if (const WallGroupMove* walls =
+            board->wallmovegroup ? board->wallmovegroup->GetComponent<WallGroupMove>() : nullptr)
       for (const eng::ObjRef& crushed : walls->reshgroup) {
         int index = -1;
         for (size_t i = 0; i < objects.size(); ++i)
@@ -192,14 +194,16 @@ std::optional<Mirror> LiveBoard(eng::Scene& scene, int mode) {
     m.rooms = model::ArrowRooms(model::ArrowBoard(st));
     return m;
   } catch (const eng::Error& e) {
-    eng::Log::Write(std::string("hints: the board in play is no board to search (") + e.what() + "); no hints on it");
+    eng::Log::Write(std::string("hints: the board in play is no board to search (") + e.what() +
+                    "); no hints on it");
     return std::nullopt;
   }
 }
 
 void SetText(const eng::ObjRef& o, const std::string& text) {
   if (!o) return;
-  if (auto* t = o->GetComponent<eng::UIText>()) t->text = text;
+  if (auto* t = o->GetComponent<eng::UIText>())
+    t->text = text;
   else if (eng::GameObject* c = o->FindChild("Text"))
     if (auto* ct = c->GetComponent<eng::UIText>()) ct->text = text;
 }
@@ -323,10 +327,14 @@ void PlayHelp::NewAttempt() {
   // The model starts from the lines the builder read.
   m.mirrorOk = false;
   try {
-    const MapScripts* arrowBuilder = game ? game->FindChild("Map") ? game->FindChild("Map")->GetComponent<MapScripts>() : nullptr : nullptr;
-    const MapGame2* lightBuilder = game ? game->FindChild("Map") ? game->FindChild("Map")->GetComponent<MapGame2>() : nullptr : nullptr;
-    const std::optional<std::string>& given = m.mode == 2 ? (lightBuilder ? lightBuilder->levelText : std::nullopt)
-                                                           : (arrowBuilder ? arrowBuilder->levelText : std::nullopt);
+    const MapScripts* arrowBuilder =
+        game ? game->FindChild("Map") ? game->FindChild("Map")->GetComponent<MapScripts>() : nullptr
+             : nullptr;
+    const MapGame2* lightBuilder =
+        game ? game->FindChild("Map") ? game->FindChild("Map")->GetComponent<MapGame2>() : nullptr : nullptr;
+    const std::optional<std::string>& given = m.mode == 2
+                                                  ? (lightBuilder ? lightBuilder->levelText : std::nullopt)
+                                                  : (arrowBuilder ? arrowBuilder->levelText : std::nullopt);
     const std::string source = LocalData::_Instance()->lastPath();
     m.levelText = given ? *given : LocalData::LoadFile(source);
     if (given) par_ = 0;  // a level of one's own: the search of its start tells its par
@@ -339,7 +347,8 @@ void PlayHelp::NewAttempt() {
 }
 
 void PlayHelp::RefreshLabels() {
-  SetText(tapsText, texts::Format("play.taps", {std::to_string(taps()), par_ > 0 ? std::to_string(par_) : "-"}));
+  SetText(tapsText,
+          texts::Format("play.taps", {std::to_string(taps()), par_ > 0 ? std::to_string(par_) : "-"}));
   SetInteractable(undoBtn, !taps_.empty() && !impl_->wonShown);
   SetInteractable(lossUndoBtn, !taps_.empty());
 }
@@ -441,7 +450,8 @@ void PlayHelp::Mark(int row, int col) {
     // A group lights up whole.
     if (piece && piece->GetComponent<CubeClick>() && piece->parent()) {
       for (int cell : board->GetCubeGroupList(piece->parent()))
-        if (board->InBoard(cell / 100, cell % 100)) pieces.push_back(board->mapgo[cell / 100][cell % 100].get());
+        if (board->InBoard(cell / 100, cell % 100))
+          pieces.push_back(board->mapgo[cell / 100][cell % 100].get());
     } else {
       pieces.push_back(piece);
     }
@@ -467,7 +477,7 @@ void PlayHelp::ShowAnswer() {
   Impl& m = *impl_;
   if (!m.answer) return;
   const Answer& a = *m.answer;
-  winnable_ = a.verdict == Verdict::Line ? std::optional<bool>(true)
+  winnable_ = a.verdict == Verdict::Line   ? std::optional<bool>(true)
               : a.verdict == Verdict::None ? std::optional<bool>(false)
                                            : std::nullopt;
   if (par_ == 0 && taps_.empty() && a.shortest > 0) {
@@ -506,7 +516,9 @@ void PlayHelp::AtRestNow() {
     for (int r = 0; same && r < b.rows(); ++r)
       for (int c = 0; same && c < b.cols(); ++c)
         same = (light ? rules->maptype[r][c] : board->maptype[r][c]) == b.code(r, c);
-    if (!same) eng::Log::Write("hints: the board is not what its taps should have made of it; the board in play is searched");
+    if (!same)
+      eng::Log::Write(
+          "hints: the board is not what its taps should have made of it; the board in play is searched");
     std::optional<Mirror> live = LiveBoard(*scene(), m.mode);
     if (!live) {
       m.mirrorOk = false;
@@ -661,8 +673,8 @@ void PlayHelp::ShowWin() {
   // The last level of a mode.
   if (!ChooseLevel::LevelFileExists(m.mode, m.level + 1) && m.level > 0) {
     const int last = m.level;
-    SetText(finishStars,
-            texts::Format("finish.stars", {std::to_string(LevelStars::Sum(m.mode, 1, last)), std::to_string(last * 3)}));
+    SetText(finishStars, texts::Format("finish.stars", {std::to_string(LevelStars::Sum(m.mode, 1, last)),
+                                                        std::to_string(last * 3)}));
     Show(finishPanel, true);
   }
 }
@@ -722,7 +734,9 @@ void PlayHelp::Update(float) {
 void PlayHelp::Settle() {
   Impl& m = *impl_;
   eng::Scene* s = scene();
-  if (!s || m.replaying || m.wonShown || !GameData::GetInstance()->gamestart || !BoardAtRest(*s, controller())) return;
+  if (!s || m.replaying || m.wonShown || !GameData::GetInstance()->gamestart ||
+      !BoardAtRest(*s, controller()))
+    return;
   const SearchRun was = run;
   run = SearchRun::Inline;
   AtRestNow();

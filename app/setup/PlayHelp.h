@@ -41,9 +41,9 @@ class PlayHelp : public eng::ComponentT<PlayHelp> {
 
   eng::ObjRef game;  // the object of the game controller
   eng::ObjRef undoBtn, hintBtn, tapsText, stuckTip, hintTip;
-  eng::ObjRef lossUndoBtn;                       // on the loss panel
-  eng::ObjRef resultStars, resultBest;           // on the result panel
-  eng::ObjRef finishPanel, finishStars;          // the end of a mode
+  eng::ObjRef lossUndoBtn;               // on the loss panel
+  eng::ObjRef resultStars, resultBest;   // on the result panel
+  eng::ObjRef finishPanel, finishStars;  // the end of a mode
 
   void Undo();
   void Hint();

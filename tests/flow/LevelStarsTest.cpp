@@ -23,10 +23,12 @@ TEST_F(LevelStarsTest, ArrowStarsAtTheThreeThresholdsAndAfterAHint) {
     int stars;
   };
   const Case cases[] = {
-      {8, 8, false, 3},   {7, 8, false, 3},  {9, 8, false, 2},   {10, 8, false, 2},  // par + 2 for a small par
-      {11, 8, false, 1},  {25, 20, false, 2}, {26, 20, false, 1},                    // par + ceil(20 / 4)
-      {52, 41, false, 2}, {53, 41, false, 1},                                       // ceil(41 / 4) = 11
-      {8, 8, true, 2},    {10, 8, true, 2},  {11, 8, true, 1},   {3, 0, false, 1},   // no par known
+      {8, 8, false, 3},   {7, 8, false, 3},   {9, 8, false, 2},
+      {10, 8, false, 2},                                           // par + 2 for a small par
+      {11, 8, false, 1},  {25, 20, false, 2}, {26, 20, false, 1},  // par + ceil(20 / 4)
+      {52, 41, false, 2}, {53, 41, false, 1},                      // ceil(41 / 4) = 11
+      {8, 8, true, 2},    {10, 8, true, 2},   {11, 8, true, 1},
+      {3, 0, false, 1},  // no par known
   };
   for (const Case& c : cases)
     EXPECT_EQ(LevelStars::ForWin(1, c.taps, c.par, c.hinted, false), c.stars)

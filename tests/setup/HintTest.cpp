@@ -148,8 +148,8 @@ TEST_F(Hint, FromRandomMidGameBoardsOfShippedLevelsHintsWinAndVerdictsHold) {
       Open(level);
       // The solver's own view: the board as its rooms, the same taps on each.
       std::vector<model::ArrowBoard> rooms;
-      for (const model::ArrowGrid& g :
-           model::ArrowRooms(model::ParseArrowLevel(LocalData::LoadFile(LocalData::PathFor("map", level)), "level")))
+      for (const model::ArrowGrid& g : model::ArrowRooms(
+               model::ParseArrowLevel(LocalData::LoadFile(LocalData::PathFor("map", level)), "level")))
         rooms.emplace_back(g);
       auto won = [&] {
         for (const auto& r : rooms)
@@ -205,8 +205,8 @@ TEST_F(Hint, FromRandomMidGameBoardsOfShippedLevelsHintsWinAndVerdictsHold) {
   EXPECT_GT(boards, 10);
   for (const std::string& line : eng::Log::Lines())
     EXPECT_EQ(line.find("hints:"), std::string::npos) << "the game and its model parted: " << line;
-  std::cout << boards << " boards: " << deadEnds << " dead ends, " << shortestWins << " won in the shortest count, "
-            << notShortest << " won without a shortest line in budget\n";
+  std::cout << boards << " boards: " << deadEnds << " dead ends, " << shortestWins
+            << " won in the shortest count, " << notShortest << " won without a shortest line in budget\n";
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ namespace {
 TEST(HintThread, TheWorkersVerdictArrivesWhileFramesGoOnAndAgreesWithTheInlineOne) {
   testlevels::FreshLaunch();
   std::optional<bool> inlineVerdict;
-  for (setup::PlayHelp::SearchRun run : {setup::PlayHelp::SearchRun::Inline, setup::PlayHelp::SearchRun::Thread}) {
+  for (setup::PlayHelp::SearchRun run :
+       {setup::PlayHelp::SearchRun::Inline, setup::PlayHelp::SearchRun::Thread}) {
     GameData::GetInstance()->Reset();
     GameData::GetInstance()->nowchooselevel = 11;
     auto s = std::make_unique<setup::PlaySession>();
@@ -31,8 +32,10 @@ TEST(HintThread, TheWorkersVerdictArrivesWhileFramesGoOnAndAgreesWithTheInlineOn
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(help->winnable()) << "no verdict";
-    if (run == setup::PlayHelp::SearchRun::Inline) inlineVerdict = help->winnable();
-    else EXPECT_EQ(help->winnable(), inlineVerdict);
+    if (run == setup::PlayHelp::SearchRun::Inline)
+      inlineVerdict = help->winnable();
+    else
+      EXPECT_EQ(help->winnable(), inlineVerdict);
     // A tap taken back while a search may still run: the worker is stopped, not left behind.
     help->Undo();
     s->Step(3);

@@ -15,11 +15,11 @@
 #include "app/setup/UiPaths.h"
 #include "board/LocalData.h"
 #include "board/SlidingCal.h"
-#include "levels/ArrowModel.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
+#include "levels/ArrowModel.h"
 #include "lightmode/LightRule.h"
 #include "pieces/CubeGrounp.h"
 #include "support/FreshLaunch.h"
@@ -42,7 +42,8 @@ class Undo : public ::testing::Test {
   setup::PlaySession& Open(int mode, const std::string& level) {
     GameData::GetInstance()->Reset();
     GameData::GetInstance()->nowgamemode = mode;
-    sessions_.push_back(std::make_unique<setup::PlaySession>(testlevels::InlineLevelOptions(level, 1080, 1920)));
+    sessions_.push_back(
+        std::make_unique<setup::PlaySession>(testlevels::InlineLevelOptions(level, 1080, 1920)));
     setup::PlaySession& s = *sessions_.back();
     EXPECT_TRUE(s.RunUntilPlayOpens());
     return s;
@@ -60,7 +61,9 @@ class Undo : public ::testing::Test {
     s.Step();
   }
 
-  static setup::PlayHelp& Help(setup::PlaySession& s) { return *s.scene().FindObjectOfType<setup::PlayHelp>(true); }
+  static setup::PlayHelp& Help(setup::PlaySession& s) {
+    return *s.scene().FindObjectOfType<setup::PlayHelp>(true);
+  }
 
   // Everything a later tap depends on, and what the player sees of it.
   static std::string Board(setup::PlaySession& s) {
@@ -112,9 +115,18 @@ const Case kCases[] = {
     {"a death at a wall", 1, "h\nh,3,0,5\nh,0,3,0\nh,2,0,0", {{1, 1}}, {0, 0}, {0, 0}},
     {"a moving wall's crush", 1, "h\nh,6:3,0,2,4,0,5\nh,0,0,0,0,0,1", {}, {0, 0}, {1, 5}},
     {"a bomb chain", 1, "h\nh,3,11,11,0,0\nh,0,0,0,0,4", {}, {0, 0}, {1, 4}},
-    {"a group split by a death inside the board", 1,
-     "h\nh,3,0,0,0,0,2,0\nh,3,0,0,5,0,0,0\nh,3,0,0,0,0,2,0", {}, {1, 0}, {0, 5}},
-    {"a tap after a split", 1, "h\nh,3,0,0,0,0,2,0\nh,3,0,0,5,0,0,0\nh,3,0,0,0,0,2,0", {{1, 0}}, {0, 5}, {0, 0}},
+    {"a group split by a death inside the board",
+     1,
+     "h\nh,3,0,0,0,0,2,0\nh,3,0,0,5,0,0,0\nh,3,0,0,0,0,2,0",
+     {},
+     {1, 0},
+     {0, 5}},
+    {"a tap after a split",
+     1,
+     "h\nh,3,0,0,0,0,2,0\nh,3,0,0,5,0,0,0\nh,3,0,0,0,0,2,0",
+     {{1, 0}},
+     {0, 5},
+     {0, 0}},
     {"light mode's flips", 2, "h\nh,2,1,2\nh,1,3,0", {{0, 0}}, {0, 2}, {1, 1}},
     {"light mode's loss", 2, "h\nh,2,0,1\nh,0,3,0", {{1, 1}}, {0, 0}, {0, 0}},
 };
@@ -151,7 +163,8 @@ TEST_F(Undo, OnShippedLevelsAfterRandomTapsLandsWhereTheKeptTapsLead) {
   for (int level : {7, 23, 44, 61, 88, 104}) {
     SCOPED_TRACE("level " + std::to_string(level));
     GameData::GetInstance()->nowchooselevel = level;
-    model::ArrowBoard mirror(model::ParseArrowLevel(LocalData::LoadFile(LocalData::PathFor("map", level)), "level"));
+    model::ArrowBoard mirror(
+        model::ParseArrowLevel(LocalData::LoadFile(LocalData::PathFor("map", level)), "level"));
     std::vector<Cell> taps;
     for (int i = 0; i < 8 && !mirror.won(); ++i) {
       std::vector<model::ArrowMove> moves = mirror.Moves();
@@ -231,7 +244,8 @@ TEST_F(Undo, ABlockedTapIsNotCountedAndNotTakenBack) {
   Click(s, "undoBtn");
   ASSERT_TRUE(s.RunUntilRest());
   EXPECT_EQ(Help(s).taps(), 0);
-  EXPECT_EQ(SlidingCal::GetInstance()->maptype[2][1], 4) << "the slide before the blocked tap is the one taken back";
+  EXPECT_EQ(SlidingCal::GetInstance()->maptype[2][1], 4)
+      << "the slide before the blocked tap is the one taken back";
 }
 
 TEST_F(Undo, ALightModeLossPanelClosesAndItsCubesComeBack) {
