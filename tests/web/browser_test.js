@@ -152,6 +152,23 @@ async function stuckAndHelped(page, a, level, opened, wins) {
     }
   } else {
     console.log('        level ' + level + ' has no single tap into a dead end; the notice is not looked at');
+    // Undo all the same: a tap taken back, and then nothing left to take back.
+    const p = pieces[0];
+    await page.touchscreen.tap(p.x, p.y);
+    await waitForRest(page);
+    const undo = await waitForControl(page, 'undoBtn');
+    if (undo) {
+      await page.touchscreen.tap(undo.x, undo.y);
+      await waitForRest(page);
+      const gone = await page.waitForFunction(() => {
+        const shown = arrowcubesWeb.events.filter((e) => e.kind === 'ui').pop();
+        return !shown.controls.some((k) => k.path.endsWith('/undoBtn'));
+      }, null, { timeout: 5000, polling: 50 }).then(() => true, () => false);
+      check(gone, 'undo takes the tap back, and then takes no press');
+      const back = png.decode(await page.screenshot());
+      const at = [p.x * dpr, p.y * dpr];
+      check(distance(before.at(...at), back.at(...at)) < 20, 'the cube tapped is back on its cell');
+    }
   }
 
   // Each hint rings its piece in gold; followed, they win.
