@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/Assets.h"
 #include "support/ProgramTest.h"
 
 namespace fs = std::filesystem;
@@ -370,6 +371,28 @@ TEST_F(Sim, ReportsTapsParVerdictHintAndStars) {
   EXPECT_NE(won.out.find("\"taps\":5,\"par\":5,\"winnable\":true,\"stars\":3}"), std::string::npos) << won.out;
   Outcome hinted = Sim_("--level 11 --click hintBtn --tap 1,5 --tap 3,5 --tap 2,1 --tap 1,1 --tap 5,1");
   EXPECT_NE(hinted.out.find("\"stars\":2}"), std::string::npos) << hinted.out;
+}
+
+// Winning a mode's last level: the finish panel with the mode's stars, and a
+// way into the other mode's chapters.
+TEST_F(Sim, TheLastLevelOfAModeShowsTheFinishPanel) {
+  std::istringstream in(eng::Assets::LoadFile("maps2/solutions.txt"));
+  std::string line, taps;
+  while (std::getline(in, line))
+    if (line.rfind("30:", 0) == 0) {
+      std::istringstream cells(line.substr(3));
+      for (std::string cell; cells >> cell;) taps += " --tap " + cell;
+    }
+  ASSERT_FALSE(taps.empty());
+  Outcome won = Sim_("--mode 2 --level 30" + taps + " --ui");
+  ASSERT_EQ(won.code, 0) << won.err;
+  EXPECT_NE(won.out.find("{\"path\":\"Canvas/FinishPanel/Box/Title\",\"text\":\"全部通关\""), std::string::npos) << won.out;
+  EXPECT_NE(won.out.find("\"text\":\"★ 3/90\""), std::string::npos) << won.out;
+  Outcome other = Sim_("--mode 2 --level 30" + taps + " --click otherMode --ui");
+  ASSERT_EQ(other.code, 0) << other.err;
+  EXPECT_EQ(other.out.find("FinishPanel"), std::string::npos) << other.out;
+  EXPECT_NE(other.out.find("\"path\":\"Canvas/ChooseLevel/chapterinterface/chapterlist/4\""), std::string::npos)
+      << "the arrow mode's eleven chapters, not light mode's three: " << other.out;
 }
 
 // A click on nothing there ends the run after the level was built: the

@@ -37,7 +37,9 @@ class Hint : public ::testing::Test {
   // A shipped level (no text) or one written inline.
   setup::PlaySession& Open(int level, std::optional<std::string> text = std::nullopt) {
     session_.reset();
+    const int mode = GameData::GetInstance()->nowgamemode;
     GameData::GetInstance()->Reset();
+    GameData::GetInstance()->nowgamemode = mode;
     GameData::GetInstance()->nowchooselevel = level;
     session_ = std::make_unique<setup::PlaySession>(testlevels::InlineLevelOptions(text, 1080, 1920));
     EXPECT_TRUE(session_->RunUntilPlayOpens());
@@ -64,7 +66,7 @@ class Hint : public ::testing::Test {
     return Help().winnable();
   }
 
-  bool Won() { return session_->game()->winCalls > 0; }
+  bool Won() { return session_->game()->winCalls > 0 || session_->game()->nextLevelShown > 0; }
 
   // Follows the hints to the end; the taps it took, or -1 when a hint failed.
   int FollowHints(int most) {
@@ -95,6 +97,13 @@ TEST_F(Hint, TouchingCubesOfOneWayThatStaySeparateGroupsAreTwoTaps) {
   EXPECT_EQ(*Help().hint(), std::make_pair(0, 2)) << "the back cube is blocked by the front one";
   EXPECT_EQ(Help().shortest(), 2);
   EXPECT_EQ(FollowHints(5), 2);
+}
+
+TEST_F(Hint, LightModeHintsClearTheBoardOneCubeATap) {
+  GameData::GetInstance()->nowgamemode = 2;
+  Open(1, "h\nh,2,1,2\nh,1,3,0");
+  GameData::GetInstance()->nowgamemode = 2;
+  EXPECT_EQ(FollowHints(10), 5) << "five cubes, each gone with one tap";
 }
 
 TEST_F(Hint, MarksTheWholeGroupUntilTheNextTap) {
