@@ -394,6 +394,11 @@ void Scene::Step(float dt) {
   RunRoutines();
   RunInvokes();
   ApplyDestruction();
+  if (!frameEnd_.empty()) {
+    std::vector<std::function<void()>> work;
+    work.swap(frameEnd_);
+    for (auto& w : work) Guard("frame end", w);
+  }
 }
 
 void Scene::RunStarts() {

@@ -93,6 +93,11 @@ class Scene {
   float deltaTime() const { return dt_; }
   uint64_t frameCount() const { return frame_; }
 
+  // Runs `work` once at the very end of this frame, after the destroy phase.
+  // There it may step the scene itself (a replay of the taps kept after an
+  // undo), which no phase of a frame may do.
+  void AtFrameEnd(std::function<void()> work) { frameEnd_.push_back(std::move(work)); }
+
   // --- objects ---
   GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
   // Copies a template (or any object) with its whole tree under `parent` (null: a root).
@@ -279,6 +284,7 @@ class Scene {
   Random random_;
   double time_ = 0;
   float dt_ = 0;
+  std::vector<std::function<void()>> frameEnd_;
   uint64_t frame_ = 0;
   uint64_t changesThisFrame_ = 0;
   uint64_t changesLastFrame_ = 0;

@@ -14,6 +14,7 @@
 #include "flow/DailyRecord.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
+#include "flow/LevelStars.h"
 #include "flow/Notice.h"
 #include "flow/PlayerData.h"
 #include "scene/MapScripts.h"
@@ -53,6 +54,20 @@ eng::GameObject* Copy(eng::GameObject& tmpl, eng::GameObject* list, int i) {
   return item;
 }
 
+void ShowChapterStars(eng::GameObject* item, int mode, int chapter) {
+  const int won = LevelStars::Sum(mode, chapter * 10 - 9, chapter * 10);
+  if (eng::GameObject* o = item->FindChild("count"))
+    if (auto* t = o->GetComponent<eng::UIText>()) t->text = texts::Format("menu.chapterStars", {std::to_string(won), "30"});
+}
+
+// The earned stars one by one, and the mark on the level the progress stands at.
+void ShowLevelStars(eng::GameObject* item, int mode, int level, int progress) {
+  const int stars = LevelStars::Read(mode, level).stars;
+  for (int i = 1; i <= 3; ++i)
+    if (eng::GameObject* star = item->FindChild("star" + std::to_string(i))) star->SetActive(stars >= i);
+  if (eng::GameObject* next = item->FindChild("nextMark")) next->SetActive(level == progress && stars == 0);
+}
+
 }  // namespace
 
 void ChooseLevel::StartChange(int gamemode) {
@@ -77,6 +92,7 @@ void ChooseLevel::SetChapter() {
     if (best == t && ci) ci->SetUnlock(2);
     if (best < t && ci) Show(ci->lockcube2, true);
     SetText(item, "Text", "第" + std::to_string(i) + "章");
+    ShowChapterStars(item, nowgamemode, i);
   }
 }
 
@@ -108,6 +124,7 @@ void ChooseLevel::SetList() {
       }
     SetText(item, "Text1", std::to_string(p));
     SetText(item, "Text2", "第" + std::to_string(p) + "关");
+    ShowLevelStars(item, nowgamemode, chapternum * 10 + p - 10, best);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "app/cli/Options.h"
 #include "app/cli/Say.h"
 #include "app/setup/AdPanels.h"
+#include "app/setup/PlayHelp.h"
 #include "app/setup/PlaySession.h"
 #include "app/setup/TempStore.h"
 #include "app/setup/UiPaths.h"
@@ -54,7 +55,8 @@ constexpr const char* kUsage =
     "  --max-seconds S    the longest wait for play to open or the board to rest (30)\n"
     "  --click PATH[@T]   press and release the pointer on the shown interface element\n"
     "                     whose path of object names ends with PATH (e.g. menuBtn,\n"
-    "                     chapterlist/2/lockcube); --tap and --click run in the order given\n"
+    "                     chapterlist/2/lockcube); --tap and --click run in the order given;\n"
+    "                     undoBtn takes back the last tap, hintBtn asks for the next one\n"
     "  --ui               list every shown interface element in the output, front to back\n"
     "  --video OUTCOME    once play opens, ask for a rewarded video; the stand-in network\n"
     "                     plays it to its end (reward), has it closed at once (closed),\n"
@@ -232,6 +234,8 @@ int RunSim(int argc, char** argv) {
     setup::StepWithAds(session);
   }
   RunUntilRestAndNoVideo(session, opt.maxSeconds, clicked);
+  setup::PlayHelp* help = scene.FindObjectOfType<setup::PlayHelp>(true);
+  if (help) help->Settle();
 
   SlidingCal* board = SlidingCal::GetInstance();
   GameManage* game = session.game();
@@ -264,7 +268,8 @@ int RunSim(int argc, char** argv) {
   // The light-mode rules show the result panel at once, without GameWin.
   const int wins = !game ? 0 : state->nowgamemode == 2 ? game->nextLevelShown : game->winCalls;
   out["won"] = wins > 0;
-  out["lost"] = game && game->overCalls > 0;
+  // Undo closes the loss panel: a loss taken back is no loss.
+  out["lost"] = game && game->overCalls > 0 && game->gameOver && game->gameOver->activeSelf();
   out["seconds"] = Seconds(scene.time());
   out["frames"] = scene.frameCount();
   out["progress"] = {{"1", PlayerData::GetInstance()->GetLevelInfo(1)},
@@ -282,6 +287,16 @@ int RunSim(int argc, char** argv) {
   if (videoRun)
     out["video"] = {
         {"outcome", *video}, {"rewards", videoRun->rewards}, {"seconds", Seconds(videoRun->secondsOnScreen)}};
+  if (help) {
+    out["taps"] = help->taps();
+    out["par"] = help->par() > 0 ? nlohmann::ordered_json(help->par()) : nlohmann::ordered_json();
+    out["winnable"] = help->winnable() ? nlohmann::ordered_json(*help->winnable()) : nlohmann::ordered_json();
+    if (help->hintAsked()) {
+      if (auto h = help->hint()) out["hint"] = {{"row", h->first}, {"col", h->second}};
+      else out["hint"] = nullptr;
+    }
+    if (help->lastStars()) out["stars"] = *help->lastStars();
+  }
   if (!warning.empty()) Say(warning);
   const std::vector<std::string>& logged = eng::Log::Lines();
   for (size_t i = std::min(logBefore, logged.size()); i < logged.size(); ++i) Say(logged[i]);

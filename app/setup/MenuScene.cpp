@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/setup/DailyPanel.h"
+#include "app/setup/HelpControls.h"
 #include "app/setup/UiParts.h"
 #include "engine/GameObject.h"
 #include "engine/Haptics.h"
@@ -159,6 +160,8 @@ GameObject* ChapterTemplate(eng::Scene& s, GameObject* page) {
   Place(text, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-150, 0, 0}, {-300, 0});
   GameObject* arrow = Label(s, item, "go", "›", 110, kInk);
   Place(arrow, {1, 0}, {1, 1}, {1, 0.5f}, {-40, 0, 0}, {120, 0});
+  GameObject* count = Label(s, item, "count", "", 48, {0.98f, 0.85f, 0.35f, 1});
+  Place(count, {1, 0}, {1, 1}, {1, 0.5f}, {-150, 0, 0}, {260, 0});
 
   GameObject* locked = Stretch(s, item, "lockcube2");
   Fill(locked, kLockShade, 36, false);
@@ -190,6 +193,21 @@ GameObject* LevelTemplate(eng::Scene& s, GameObject* page) {
   number->SetLocalPosition({0, 22, 0});
   GameObject* name = Label(s, item, "Text2", "第1关", 42, kDarkInk);
   Place(name, {0, 0}, {1, 0}, {0.5f, 0}, {0, 18, 0}, {0, 60});
+  // Stars earned, shown one by one; and the mark of the level to play next.
+  for (int i = 1; i <= 3; ++i) {
+    const std::string name = "star" + std::to_string(i);
+    GameObject* star = Label(s, item, name.c_str(), texts::Get("menu.star"), 52, kDarkInk);
+    Place(star, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {static_cast<float>(i - 2) * 56, -6, 0}, {60, 60});
+    star->SetActive(false);
+  }
+  // Where the stars of a won level go: the level to play next has none yet.
+  GameObject* next = Label(s, item, "nextMark", texts::Get("menu.next"), 34, kInk);
+  Place(next, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -8, 0}, {170, 52});
+  auto* pill = next->AddComponent<eng::UIImage>();
+  pill->color = {0.80f, 0.20f, 0.25f, 1};
+  pill->cornerRadius = 25;
+  pill->raycastTarget = false;
+  next->SetActive(false);
   item->AddComponent<LevelItem>();
   item->SetActive(false);
   return item;
@@ -284,12 +302,13 @@ void BuildMenus(eng::Scene& s, GameObject* canvas, GameManage* game) {
   // The play screen's controls, along the bottom.
   GameObject* bar = s.CreateObject("BottomBar", canvas);
   Place(bar, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40, 0}, {1000, 170});
-  Button(s, bar, "menuBtn", "菜单", {-330, 0, 0}, {290, 160}, kGold, kDarkInk, {});
+  // Five controls: menu, undo, restart, hint, settings.
+  Button(s, bar, "menuBtn", "菜单", {-400, 0, 0}, {185, 160}, kGold, kDarkInk, {});
   eng::Ref<GameManage> gameRef(game);
-  Button(s, bar, "replayBtn", "重来", {0, 0, 0}, {290, 160}, kGold, kDarkInk, [gameRef] {
+  Button(s, bar, "replayBtn", "重来", {0, 0, 0}, {185, 160}, kGold, kDarkInk, [gameRef] {
     if (gameRef) gameRef->replayListener();
   });
-  Button(s, bar, "settingopen", "设置", {330, 0, 0}, {290, 160}, kGold, kDarkInk, {});
+  Button(s, bar, "settingopen", "设置", {400, 0, 0}, {185, 160}, kGold, kDarkInk, {});
 
   // Mode panel.
   GameObject* modeBox = DimPanel(s, canvas, "GameMode", "选择模式", {860, 1100});
@@ -387,6 +406,8 @@ void BuildMenus(eng::Scene& s, GameObject* canvas, GameManage* game) {
         else
           uiRef->ReturnChooseInter(chooserObj.get());
       };
+
+  BuildHelpControls(s, canvas, bar, game, chooser);
 
   ui->AddBackAction(modePanel, [uiRef, modeRefObj] {
     if (uiRef) uiRef->CloseInter(modeRefObj.get());

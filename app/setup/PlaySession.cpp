@@ -1,5 +1,7 @@
 #include "app/setup/PlaySession.h"
 
+#include "app/setup/BoardRest.h"
+#include "app/setup/PlayHelp.h"
 #include "app/setup/PointerGestures.h"
 #include "board/SlidingCal.h"
 #include "engine/Camera.h"
@@ -17,6 +19,12 @@ namespace setup {
 
 PlaySession::PlaySession(const PlaySceneOptions& options, float dt) : scene_(BuildPlayScene(options)), dt_(dt) {
   game_ = FindGameManage(*scene_);
+  // Headless play gives the same frames every time: searches run to their end
+  // at once, and only when asked for.
+  if (PlayHelp* help = scene_->FindObjectOfType<PlayHelp>(true)) {
+    help->run = PlayHelp::SearchRun::Inline;
+    help->autoVerdict = false;
+  }
 }
 
 void PlaySession::Step(int frames) {
@@ -38,30 +46,9 @@ bool PlaySession::RunUntilPlayOpens(float maxSeconds) {
 }
 
 bool PlaySession::AtRest() {
-  // Asked every frame: the scene's kept lists and counts, no search. The
-  // arrow-mode board may still hold the state of an arrow level left mid-move.
-  const bool light = GameData::GetInstance()->nowgamemode == 2;
-  if (!light && SlidingCal::GetInstance()->isplayaction) return false;
-  if (scene_->tweens().HasRunning()) return false;
-  for (auto* g : scene_->ComponentsOfType<CubeGrounp>())
-    if (g->ismove || g->istrigger) return false;
-  for (auto* w : scene_->ComponentsOfType<WallGroupMove>())
-    if (w->ismove) return false;
-  if (scene_->pendingInvokeCount() > 0) {
-    for (auto* w : scene_->ComponentsOfType<WallGroupMove>())
-      if (w->IsInvoking("DelMoveWall")) return false;
-    for (auto* b : scene_->ComponentsOfType<Bomb>())
-      if (b->IsInvoking("Blast")) return false;
-    // Nor is a result panel still to come.
-    if (game_ && game_->IsInvoking("ShowNextLevel")) return false;
-  }
-  // A removed light-mode cube is still falling.
-  for (auto* c : scene_->ComponentsOfType<CubeChange>())
-    if (c->isRemoving() && !c->gameObject()->isDestroyed()) return false;
-  // Nor scripted play with taps still to come.
-  if (MapScripts* m = light ? nullptr : FindMapScripts(*scene_))
-    if (m->isai && m->aswriteaction && m->nowactionnum < static_cast<int>(m->aswriteaction->size())) return false;
-  return true;
+  if (PlayHelp* help = scene_->FindObjectOfType<PlayHelp>(true))
+    if (help->busy()) return false;
+  return BoardAtRest(*scene_, game_);
 }
 
 bool PlaySession::RunUntilRest(float maxSeconds) {

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/Assets.h"
 #include "support/ProgramTest.h"
 
 namespace fs = std::filesystem;
@@ -56,7 +57,7 @@ TEST_F(Sim, TheOutcomeLineKeepsItsKeysAndNumberFormat) {
   EXPECT_EQ(r.out,
             "{\"mode\":1,\"level\":1,\"rows\":2,\"cols\":3,\"maptype\":[[0,3,0],[0,0,0]],\"cubenum\":1,"
             "\"groups\":[[1]],\"won\":false,\"lost\":false,\"seconds\":2.08333,\"frames\":125,"
-            "\"progress\":{\"1\":1,\"2\":1},\"suspended\":false}\n");
+            "\"progress\":{\"1\":1,\"2\":1},\"suspended\":false,\"taps\":1,\"par\":2,\"winnable\":true}\n");
 }
 
 TEST_F(Sim, ReportsTheBoardAndGroupsAfterItsTaps) {
@@ -338,6 +339,60 @@ TEST_F(Sim, ClicksThroughTheMenusAndListsTheInterface) {
   EXPECT_LT(mode1, menu);
   EXPECT_NE(r.out.find("\"text\":\"正在玩 第3关\""), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("ChooseLevel"), std::string::npos) << "the chooser closed when the level was chosen";
+}
+
+// The help a stuck player gets, headless: the taps against par, undo, the
+// verdict, the hint, and the stars of the win.
+TEST_F(Sim, ReportsTapsParVerdictHintAndStars) {
+  // A level of one's own: its par is what the search of its start finds.
+  fs::path level = Put("own.csv", "h\nh,3,0,0,1\nh,0,0,0,0\nh,0,4,0,0");
+  const struct {
+    const char* args;
+    const char* fields;
+  } rows[] = {
+      {"", "\"taps\":0,\"par\":3,\"winnable\":true}"},
+      {"--tap 2,1", "\"taps\":1,\"par\":3,\"winnable\":true}"},
+      {"--tap 2,1 --click undoBtn --click hintBtn", "\"taps\":0,\"par\":3,\"winnable\":true,\"hint\":{\"row\":"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args);
+    Outcome r = Sim_("--level-file '" + level.string() + "' " + row.args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(row.fields), std::string::npos) << r.out;
+  }
+  // A shipped level: its par from the level data, a hint, and the stars of a win.
+  Outcome start = Sim_("--level 11 --click hintBtn");
+  EXPECT_NE(start.out.find("\"taps\":0,\"par\":5,\"winnable\":true,\"hint\":{\"row\":"), std::string::npos)
+      << start.out;
+  Outcome wrong = Sim_("--level 11 --tap 0,1");
+  EXPECT_NE(wrong.out.find("\"taps\":1,\"par\":5,\"winnable\":false}"), std::string::npos) << wrong.out;
+  Outcome won = Sim_("--level 11 --tap 1,5 --tap 3,5 --tap 2,1 --tap 1,1 --tap 5,1");
+  EXPECT_NE(won.out.find("\"won\":true"), std::string::npos) << won.out;
+  EXPECT_NE(won.out.find("\"taps\":5,\"par\":5,\"winnable\":true,\"stars\":3}"), std::string::npos) << won.out;
+  Outcome hinted = Sim_("--level 11 --click hintBtn --tap 1,5 --tap 3,5 --tap 2,1 --tap 1,1 --tap 5,1");
+  EXPECT_NE(hinted.out.find("\"stars\":2}"), std::string::npos) << hinted.out;
+}
+
+// Winning a mode's last level: the finish panel with the mode's stars, and a
+// way into the other mode's chapters.
+TEST_F(Sim, TheLastLevelOfAModeShowsTheFinishPanel) {
+  std::istringstream in(eng::Assets::LoadFile("maps2/solutions.txt"));
+  std::string line, taps;
+  while (std::getline(in, line))
+    if (line.rfind("30:", 0) == 0) {
+      std::istringstream cells(line.substr(3));
+      for (std::string cell; cells >> cell;) taps += " --tap " + cell;
+    }
+  ASSERT_FALSE(taps.empty());
+  Outcome won = Sim_("--mode 2 --level 30" + taps + " --ui");
+  ASSERT_EQ(won.code, 0) << won.err;
+  EXPECT_NE(won.out.find("{\"path\":\"Canvas/FinishPanel/Box/Title\",\"text\":\"全部通关\""), std::string::npos) << won.out;
+  EXPECT_NE(won.out.find("\"text\":\"★ 3/90\""), std::string::npos) << won.out;
+  Outcome other = Sim_("--mode 2 --level 30" + taps + " --click otherMode --ui");
+  ASSERT_EQ(other.code, 0) << other.err;
+  EXPECT_EQ(other.out.find("FinishPanel"), std::string::npos) << other.out;
+  EXPECT_NE(other.out.find("\"path\":\"Canvas/ChooseLevel/chapterinterface/chapterlist/4\""), std::string::npos)
+      << "the arrow mode's eleven chapters, not light mode's three: " << other.out;
 }
 
 // A click on nothing there ends the run after the level was built: the

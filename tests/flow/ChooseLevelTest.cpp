@@ -18,6 +18,7 @@
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
 #include "flow/LevelItem.h"
+#include "flow/LevelStars.h"
 #include "flow/PlayerData.h"
 #include "lightmode/LightRule.h"
 #include "support/LevelText.h"
@@ -148,6 +149,32 @@ TEST_F(Chooser, LevelPageGreysTheLevelsAboveTheProgress) {
   Click("ReturnChapter");
   EXPECT_TRUE(chooser().chapterinterface->activeSelf());
   EXPECT_FALSE(chooser().levelinterface->activeSelf());
+}
+
+TEST_F(Chooser, TheLevelPageShowsEarnedStarsAndTheLevelToPlayNext) {
+  GameData::GetInstance()->nowchooselevel = 1;
+  Start(kSmall);
+  PlayerData::GetInstance()->SetLevelInfo(14, 1);
+  LevelStars::RecordWin(1, 11, 9, 3);
+  LevelStars::RecordWin(1, 12, 15, 1);
+  LevelStars::RecordWin(1, 13, 12, 2);
+  LevelStars::RecordWin(1, 3, 5, 2);
+  OpenChapters(1);
+  auto count = [&](int chapter) {
+    return Chapter(chapter)->FindChild("count")->GetComponent<eng::UIText>()->text;
+  };
+  EXPECT_EQ(count(1), "★ 2/30");
+  EXPECT_EQ(count(2), "★ 6/30");
+  EXPECT_EQ(count(3), "★ 0/30");
+  Click("chapterlist/2");
+  const int stars[10] = {3, 1, 2, 0, 0, 0, 0, 0, 0, 0};
+  for (int p = 1; p <= 10; ++p) {
+    SCOPED_TRACE("level " + std::to_string(p));
+    eng::GameObject* item = LevelAt(p);
+    for (int i = 1; i <= 3; ++i)
+      EXPECT_EQ(item->FindChild("star" + std::to_string(i))->activeSelf(), i <= stars[p - 1]) << "star " << i;
+    EXPECT_EQ(item->FindChild("nextMark")->activeSelf(), p == 4);
+  }
 }
 
 TEST_F(Chooser, ALockedChapterShowsItsLevelsNoneSelectable) {

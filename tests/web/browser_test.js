@@ -101,6 +101,133 @@ async function open(context, url) {
   return page;
 }
 
+// The desktop game's own answer for a board of a shipped level: the same taps
+// give the same board, so its verdict and hint are the page's too.
+function desktopSim(a, level, taps, extra = []) {
+  const argv = ['sim', '--level', String(level)];
+  for (const [r, c] of taps) argv.push('--tap', r + ',' + c);
+  const out = execFileSync(a.game, argv.concat(extra), { encoding: 'utf8', timeout: 60000 });
+  return JSON.parse(out.trim().split('\n').pop());
+}
+
+function gold([r, g, b]) { return r > 200 && g > 140 && b < 110 && r - b > 120; }
+
+// Stuck and helped, on a level the chooser opened: a tap that leaves no win
+// and its notice, undo, the hints followed to the win, and the stars on the
+// level page.
+async function stuckAndHelped(page, a, level, opened, wins) {
+  const dpr = PHONE.deviceScaleFactor;
+  const menu = await waitForControl(page, 'menuBtn');
+  const settings = await waitForControl(page, 'settingopen');
+  if (!menu || !settings) return;
+  const unit = (settings.x - menu.x) / 800;  // CSS pixels of a canvas unit: the two stand 800 apart
+  const notice = [menu.x + 20 * unit, menu.y - (85 + 190) * unit];  // on the notice's pill, off its text
+  const cellAt = (r, c) => opened.cells.find((k) => k.row === r && k.col === c);
+  const pieces = opened.cells.filter((c) => c.code >= 1 && c.code <= 4);
+  let wrong = null;
+  for (const p of pieces) {
+    if (desktopSim(a, level, [[p.row, p.col]]).winnable === false) { wrong = [p.row, p.col]; break; }
+  }
+  await waitForRest(page);
+  const before = png.decode(await page.screenshot());
+  if (wrong) {
+    await page.touchscreen.tap(cellAt(...wrong).x, cellAt(...wrong).y);
+    await waitForRest(page);
+    await page.waitForTimeout(300);
+    const stuck = png.decode(await page.screenshot());
+    const was = before.at(notice[0] * dpr, notice[1] * dpr), now = stuck.at(notice[0] * dpr, notice[1] * dpr);
+    check(distance(was, now) > 20, 'a tap that leaves no win shows the dead-end notice (' + was + ' before, ' + now + ' now)');
+    const undo = await waitForControl(page, 'undoBtn');
+    if (undo) {
+      await page.touchscreen.tap(undo.x, undo.y);
+      await waitForRest(page);
+      await page.waitForTimeout(300);
+      const back = png.decode(await page.screenshot());
+      check(distance(was, back.at(notice[0] * dpr, notice[1] * dpr)) < 20, 'undo takes the tap back and the notice goes');
+      const still = await page.evaluate(() => {
+        const shown = arrowcubesWeb.events.filter((e) => e.kind === 'ui').pop();
+        return shown.controls.some((k) => k.path.endsWith('/undoBtn'));
+      });
+      check(!still, 'with no tap left, undo takes no press');
+    }
+  } else {
+    console.log('        level ' + level + ' has no single tap into a dead end; the notice is not looked at');
+    // Undo all the same: a tap taken back, and then nothing left to take back.
+    const p = pieces[0];
+    await page.touchscreen.tap(p.x, p.y);
+    await waitForRest(page);
+    const undo = await waitForControl(page, 'undoBtn');
+    if (undo) {
+      await page.touchscreen.tap(undo.x, undo.y);
+      await waitForRest(page);
+      const gone = await page.waitForFunction(() => {
+        const shown = arrowcubesWeb.events.filter((e) => e.kind === 'ui').pop();
+        return !shown.controls.some((k) => k.path.endsWith('/undoBtn'));
+      }, null, { timeout: 5000, polling: 50 }).then(() => true, () => false);
+      check(gone, 'undo takes the tap back, and then takes no press');
+      const back = png.decode(await page.screenshot());
+      const at = [p.x * dpr, p.y * dpr];
+      check(distance(before.at(...at), back.at(...at)) < 20, 'the cube tapped is back on its cell');
+    }
+  }
+
+  // Each hint rings its piece in gold; followed, they win.
+  const size = Math.abs(pieces.length > 1 ? opened.cells[1].x - opened.cells[0].x : 40) || 40;
+  const ringed = (shot, cell) => {
+    let n = 0;
+    for (let dx = -0.75; dx <= 0.75; dx += 0.05)
+      for (let dy = -0.75; dy <= 0.75; dy += 0.05) {
+        if (Math.max(Math.abs(dx), Math.abs(dy)) < 0.5) continue;
+        if (gold(shot.at((cell.x + dx * size) * dpr, (cell.y + dy * size) * dpr))) ++n;
+      }
+    return n;
+  };
+  const taps = [];
+  for (let i = 0; i < 30; ++i) {
+    const hint = desktopSim(a, level, taps, ['--click', 'hintBtn']).hint;
+    if (!hint) break;
+    const cell = cellAt(hint.row, hint.col) || { x: 0, y: 0 };
+    await waitForRest(page);
+    const plain = png.decode(await page.screenshot());
+    const button = await waitForControl(page, 'hintBtn');
+    await page.touchscreen.tap(button.x, button.y);
+    await waitForRest(page);
+    await page.waitForTimeout(200);
+    if (i === 0) {
+      const marked = png.decode(await page.screenshot());
+      check(ringed(marked, cell) > ringed(plain, cell) + 4,
+            'the hint rings the piece at ' + hint.row + ',' + hint.col + ' (' + ringed(plain, cell) + ' gold points before, ' +
+            ringed(marked, cell) + ' after)');
+    }
+    await page.touchscreen.tap(cell.x, cell.y);
+    taps.push([hint.row, hint.col]);
+  }
+  const result = await waitForReport(page, 'result', wins);
+  check(!!result, 'the hints, followed, win level ' + level + ' in ' + taps.length + ' taps');
+
+  // The level page: the won level's stars, the mark on the one to play next.
+  await page.waitForTimeout(600);
+  const next = result.buttons.find((b) => b.name === 'nextbtn' || b.name === 'returnbtn');
+  if (next) await page.touchscreen.tap(next.x, next.y);
+  await waitForRest(page);
+  for (const name of ['menuBtn', 'mode1', 'chapterlist/1']) {
+    const control = await waitForControl(page, name);
+    if (!control) return;
+    await page.touchscreen.tap(control.x, control.y);
+  }
+  const won = await waitForControl(page, 'levellist/' + level);
+  const ahead = await waitForControl(page, 'levellist/' + (level + 1));
+  if (!won || !ahead) return;
+  await waitForRest(page);
+  const pageShot = png.decode(await page.screenshot());
+  const star = pageShot.at(won.x * dpr, (won.y - 89 * unit) * dpr);
+  check(star.every((v) => v < 90), 'the level page shows the stars of level ' + level + ' (' + star + ')');
+  const mark = pageShot.at((ahead.x + 60 * unit) * dpr, (ahead.y - 91 * unit) * dpr);
+  check(mark[0] > 150 && mark[1] < 110, 'and marks level ' + (level + 1) + ' to play next (' + mark + ')');
+  const close = await waitForControl(page, 'CloseChoose');
+  if (close) await page.touchscreen.tap(close.x, close.y);
+}
+
 // The rewarded video's countdown, seen on the canvas: a player whose progress
 // reaches a chapter's end taps its video lock, and each digit is drawn as it
 // changes, though nothing on the board moves.
@@ -336,6 +463,7 @@ async function main() {
       await page.touchscreen.tap(firstLevel.x, firstLevel.y);
       const chosen = await waitForReport(page, 'play-open', 2);
       check(chosen.level === 1, 'the chooser opens level 1 of chapter 1 (got ' + chosen.level + ')');
+      await stuckAndHelped(page, a, 1, chosen, 1);
     }
 
     // A zoomed tap: the wheel zooms a 21 x 21 board around a point, and a tap

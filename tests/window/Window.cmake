@@ -32,3 +32,6 @@ set_tests_properties(window.ZoomInWindow PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 
 # A light-mode level won in the window.
 add_test(NAME window.PlayLightInWindow COMMAND ${CMAKE_CURRENT_LIST_DIR}/play_light_in_window.sh $<TARGET_FILE:arrowcubes>)
 set_tests_properties(window.PlayLightInWindow PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+# A wrong tap into a dead end taken back with undo, a hint, and the win.
+add_test(NAME window.StuckInWindow COMMAND ${CMAKE_CURRENT_LIST_DIR}/stuck_in_window.sh $<TARGET_FILE:arrowcubes>)
+set_tests_properties(window.StuckInWindow PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
