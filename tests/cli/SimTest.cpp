@@ -364,12 +364,12 @@ TEST_F(Sim, ReportsTapsParVerdictHintAndStars) {
   Outcome start = Sim_("--level 11 --click hintBtn");
   EXPECT_NE(start.out.find("\"taps\":0,\"par\":5,\"winnable\":true,\"hint\":{\"row\":"), std::string::npos)
       << start.out;
-  Outcome wrong = Sim_("--level 11 --tap 0,1");
+  Outcome wrong = Sim_("--level 11 --tap 0,0");
   EXPECT_NE(wrong.out.find("\"taps\":1,\"par\":5,\"winnable\":false}"), std::string::npos) << wrong.out;
-  Outcome won = Sim_("--level 11 --tap 1,5 --tap 3,5 --tap 2,1 --tap 1,1 --tap 5,1");
+  Outcome won = Sim_("--level 11 --tap 3,0 --tap 1,0 --tap 5,0 --tap 3,2 --tap 3,1");
   EXPECT_NE(won.out.find("\"won\":true"), std::string::npos) << won.out;
   EXPECT_NE(won.out.find("\"taps\":5,\"par\":5,\"winnable\":true,\"stars\":3}"), std::string::npos) << won.out;
-  Outcome hinted = Sim_("--level 11 --click hintBtn --tap 1,5 --tap 3,5 --tap 2,1 --tap 1,1 --tap 5,1");
+  Outcome hinted = Sim_("--level 11 --click hintBtn --tap 3,0 --tap 1,0 --tap 5,0 --tap 3,2 --tap 3,1");
   EXPECT_NE(hinted.out.find("\"stars\":2}"), std::string::npos) << hinted.out;
 }
 

@@ -134,7 +134,7 @@ TEST_F(Hint, ADeadEndIsToldAndAWinnableBoardIsNot) {
   Open(11);
   EXPECT_EQ(Verdict(), std::optional<bool>(true));
   EXPECT_FALSE(session_->scene().Find("stuckTip")->activeSelf());
-  Tap(0, 1);  // two cubes left blocking each other for ever
+  Tap(0, 0);  // a first tap after which no line wins
   EXPECT_EQ(Verdict(), std::optional<bool>(false));
   EXPECT_TRUE(session_->scene().Find("stuckTip")->activeSelf());
   Click("hintBtn");

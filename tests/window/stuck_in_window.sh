@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A level lost by a wrong tap, taken back, and won, in the real game window
-# under a virtual X display: level 11's first tap on 0,1 leaves two cubes
-# blocking each other for ever; "撤销" takes it back (and then takes no press),
+# under a virtual X display: level 11's first tap on 0,0 leaves no line that
+# wins; "撤销" takes it back (and then takes no press),
 # "提示" works its answer out on the worker thread while the window goes on,
 # and the shipped line wins from there. Exits 77 (skipped) when the tools for
 # a virtual display are missing.
@@ -50,14 +50,14 @@ wait_for "^play open: level 11" 30
 window=$(xdotool search --sync --onlyvisible --name '^arrowcubes$' | head -1)
 shown undoBtn && fail "undo takes a press before the first tap"
 
-click_at "cell 0 1"
+click_at "cell 0 0"
 sleep 1.5
 click undoBtn
 sleep 1
 wait_until "! shown undoBtn" 10
 click hintBtn
 sleep 0.5
-for cell in "1 5" "3 5" "2 1" "1 1" "5 1"; do
+for cell in "3 0" "1 0" "5 0" "3 2" "3 1"; do
   click_at "cell $cell"
   sleep 1.5
 done
