@@ -14,6 +14,7 @@
 #include "flow/GameManage.h"
 #include "flow/PlayerData.h"
 #include "scene/MapScripts.h"
+#include "services/TextLabel.h"
 
 namespace {
 
@@ -37,6 +38,15 @@ void SetText(eng::GameObject* item, const char* child, const std::string& text) 
   eng::GameObject* o = item->FindChild(child);
   if (auto* t = o ? o->GetComponent<eng::UIText>() : nullptr)
     t->text = text;
+  else
+    eng::Log::Write(std::string("ChooseLevel: item template has no \"") + child + "\" text");
+}
+
+// A text of the table, kept for a change of language.
+void SetText(eng::GameObject* item, const char* child, const char* key, int n) {
+  eng::GameObject* o = item->FindChild(child);
+  if (o && o->GetComponent<eng::UIText>())
+    TextLabel::Bind(o, key, {std::to_string(n)});
   else
     eng::Log::Write(std::string("ChooseLevel: item template has no \"") + child + "\" text");
 }
@@ -72,7 +82,7 @@ void ChooseLevel::SetChapter() {
     auto* ci = item->GetComponent<ChapterItem>();
     if (best == t && ci) ci->SetUnlock(2);
     if (best < t && ci) Show(ci->lockcube2, true);
-    SetText(item, "Text", "第" + std::to_string(i) + "章");
+    SetText(item, "Text", "menu.chapter", i);
   }
 }
 
@@ -95,7 +105,7 @@ void ChooseLevel::SetList() {
     if (chapternum * 10 + p - 10 > best)
       if (auto* b = item->GetComponent<eng::UIButton>()) b->interactable = false;
     SetText(item, "Text1", std::to_string(p));
-    SetText(item, "Text2", "第" + std::to_string(p) + "关");
+    SetText(item, "Text2", "menu.levelItem", p);
   }
 }
 

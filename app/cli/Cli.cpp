@@ -34,6 +34,8 @@ The game opens on the mode's saved level (level 1 at first).
   --level N             play level N of the mode
   --level-file PATH     play the level in this file in place of a shipped one
   --store PATH          keep the saved progress in this file
+  --lang zh|en          speak Chinese or English (default: the language chosen in the
+                        settings, else the system's; Chinese with --screenshot)
   --window WxH          window size in screen points (default 540x960)
   --fullscreen          the whole screen
   --seed N              seed of the game's random numbers (default 1)
@@ -157,6 +159,7 @@ int Main(int argc, char** argv) {
   g.printCellPixels = printCells;
   g.printUiPixels = printUi;
   g.printFirstFrame = printFirst;
+  g.lang = level.lang;
   g.screenshot = screenshot;
   g.screenWidth = level.screenWidth;
   g.screenHeight = level.screenHeight;

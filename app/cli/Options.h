@@ -39,6 +39,7 @@ struct LevelOptions {
   int screenHeight = 1920;
   float maxSeconds = 30;
   std::optional<std::string> store;
+  std::string lang;  // "zh", "en"; empty: Chinese headless, the player's language in a window
 };
 
 // Reads the option at args[i] (and its value) into `out` and moves i past it.

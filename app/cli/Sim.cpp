@@ -12,6 +12,7 @@
 #include "app/cli/Options.h"
 #include "ads/AdData.h"
 #include "app/setup/AdPanels.h"
+#include "app/setup/Language.h"
 #include "app/setup/PlaySession.h"
 #include "app/setup/TempStore.h"
 #include "app/setup/UiPaths.h"
@@ -39,6 +40,7 @@ constexpr const char* kUsage =
     "usage: arrowcubes sim [--mode 1|2] (--level N | --level-file PATH) [--tap ROW,COL[@T]]...\n"
     "                      [--click PATH[@T]]... [--ui]\n"
     "                      [--dt SECONDS] [--screen WxH] [--max-seconds S] [--store PATH]\n"
+    "                      [--lang zh|en]\n"
     "                      [--video reward|closed|nofill|playfail]\n"
     "\n"
     "  --dt SECONDS       game time of a frame, up to 0.1 (default 1/60): a piece moves a\n"
@@ -172,6 +174,7 @@ int RunSim(int argc, char** argv) {
 
   setup::TempStore temp("arrowcubes-sim");
   eng::Store::Instance().Open(opt.store ? fs::path(*opt.store) : temp.file());
+  setup::StartHeadlessLanguage(opt.lang);
   GameData::GetInstance()->Reset();
   GameData::GetInstance()->nowgamemode = opt.mode;
   if (opt.level) GameData::GetInstance()->nowchooselevel = *opt.level;

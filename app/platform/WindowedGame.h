@@ -22,6 +22,7 @@ struct GameLaunch {
   bool printCellPixels = false;       // tell, on standard output, where cells and result buttons are
   bool printUiPixels = false;         // tell, on standard output, where the shown controls are, by path
   bool printFirstFrame = false;       // tell when the first frame was shown (the steady clock, seconds)
+  std::string lang;                   // "zh", "en"; empty: the kept choice, or the system's
 
   // A screenshot instead of a window.
   std::filesystem::path screenshot;
