@@ -5,7 +5,7 @@ set(P ${CMAKE_SOURCE_DIR}/app/platform)
 set(PLATFORM_SHARED_SOURCES
   ${P}/FrameClock.cpp ${P}/FrontEnd.cpp ${P}/Font.cpp ${P}/Image.cpp ${P}/MeshData.cpp
   ${P}/Mixer.cpp ${P}/PlayWatcher.cpp ${P}/SceneDrawList.cpp ${P}/gl/GlRenderer.cpp
-  ${P}/web/FrameBench.cpp)  # the frame benchmark runs in both, for their ratio
+  ${P}/web/FrameBench.cpp ${P}/web/BenchLevel.cpp)  # the frame benchmark runs in both, for their ratio
 set(PLATFORM_DESKTOP_SOURCES
   ${P}/PieceSheet.cpp ${P}/WindowedGame.cpp ${P}/headless/HeadlessWindow.cpp
   ${P}/sdl/SdlAudioOutput.cpp ${P}/sdl/SdlWindow.cpp)

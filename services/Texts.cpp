@@ -128,10 +128,11 @@ std::string_view KeyOf(std::string_view text) {
         const char* mine = column == 0 ? r.chinese : r.english;
         const char* other = column == 0 ? r.english : r.chinese;
         if (std::string_view(mine).find('{') != std::string_view::npos) continue;
-        auto [it, fresh] = (*both)[column].emplace(mine, r.key);
-        if (fresh || it->second.empty()) continue;
-        const Row& seen = *std::find_if(std::begin(kRows), std::end(kRows), [&](const Row& x) { return x.key == it->second; });
-        if (std::string_view(column == 0 ? seen.english : seen.chinese) != other) it->second = {};
+        auto placed = (*both)[column].emplace(mine, r.key);
+        std::string_view& key = placed.first->second;
+        if (placed.second || key.empty()) continue;
+        const Row& seen = *std::find_if(std::begin(kRows), std::end(kRows), [key](const Row& x) { return x.key == key; });
+        if (std::string_view(column == 0 ? seen.english : seen.chinese) != other) key = {};
       }
     }
     return both;

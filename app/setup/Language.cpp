@@ -21,6 +21,8 @@ void StartLanguage(std::string_view code, std::string_view systemTag) {
   texts::SetLanguage(IsLanguageCode(code) ? FromCode(code) : texts::ChooseAtStart(systemTag));
 }
 
+const char* CurrentLanguageCode() { return texts::Current() == texts::Language::English ? "en" : "zh"; }
+
 std::string_view SystemLocale() {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
     if (const char* v = std::getenv(name); v && *v) return v;

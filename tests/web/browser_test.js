@@ -110,9 +110,9 @@ async function main() {
   if (!taps) throw new Error('the solver found no win of level 1: ' + solved);
   const line = taps.trim().split(/\s+/).map((t) => t.split(',').map(Number));
 
-  const sizes = serve.downloadSize(a.web);
+  const sizes = serve.downloadSize(a.web).gzip;
   const total = Object.values(sizes).reduce((x, y) => x + y, 0);
-  console.log('download, gzipped: ' + Object.entries(sizes).map(([k, v]) => k + ' ' + v).join(', ') + '; total ' + total + ' bytes');
+  console.log(serve.sizeLine(a.web));
   check(total < 3 * 1024 * 1024, 'the page downloads in under 3 MB compressed (' + total + ' bytes)');
 
   const server = await serve.start(a.web, 0);

@@ -71,10 +71,11 @@ void WebAudioOutput::Feed() {
     mixer_.Mix(mix_.data(), kRate / 60);
     return;
   }
-  // Called once a frame (at 60 Hz, 735 samples): keep the queue full.
+  // Called once a frame (at 60 Hz, 735 samples): keep the queue full while
+  // a voice plays; with none, let it run dry.
   float peak = 0;
   int queued = 0;
-  while (!free_.empty()) {
+  while (!free_.empty() && mixer_.voiceCount() > 0) {
     mixer_.Mix(mix_.data(), kBufferFrames);
     for (float v : mix_) peak = std::max(peak, std::abs(v));
     ++queued;
@@ -92,9 +93,30 @@ void WebAudioOutput::Feed() {
       arrowcubesWeb.audioBuffers = (arrowcubesWeb.audioBuffers || 0) + $0;
       arrowcubesWeb.audioPeak = Math.max(arrowcubesWeb.audioPeak || 0, $1);
     }, queued, peak);
+  if (queued == 0) return;
   ALint state = 0;
   alGetSourcei(source_, AL_SOURCE_STATE, &state);
   if (state != AL_PLAYING) alSourcePlay(source_);
+}
+
+bool WebAudioOutput::sounding() const {
+  if (!source_) return false;
+  if (mixer_.voiceCount() > 0) return true;
+  ALint queued = 0, done = 0;
+  alGetSourcei(source_, AL_BUFFERS_QUEUED, &queued);
+  alGetSourcei(source_, AL_BUFFERS_PROCESSED, &done);
+  return queued > done && Running();
+}
+
+void WebAudioOutput::Hold(bool hidden) {
+  if (!source_) return;
+  if (hidden) {
+    resumeOnShow_ = Running();
+    EM_ASM({ if (typeof AL !== 'undefined' && AL.currentCtx) AL.currentCtx.audioCtx.suspend(); });
+  } else if (resumeOnShow_) {
+    resumeOnShow_ = false;
+    EM_ASM({ if (typeof AL !== 'undefined' && AL.currentCtx) AL.currentCtx.audioCtx.resume(); });
+  }
 }
 
 }  // namespace arrowcubes::platform

@@ -1,7 +1,8 @@
 // Sound in the browser: the Mixer's stream queued in short buffers on one
 // OpenAL source, which the browser plays through Web Audio. The page's audio
 // stays suspended until the player's first tap (see WebWindow::OnGesture);
-// until then the buffers are dropped rather than heard late.
+// until then the buffers are dropped rather than heard late. Buffers are
+// queued only while a voice plays: silence is not fed to the browser.
 #pragma once
 
 #include <vector>
@@ -24,6 +25,12 @@ class WebAudioOutput : public AudioOutput {
 
   void Submit(std::vector<eng::AudioEvent> events) override;
   bool playing() const override { return source_ != 0; }
+  // A voice plays, or what was queued is still being heard: the frame loop
+  // must go on feeding or draining.
+  bool sounding() const;
+  // The page hidden: the browser's sound stops where it is; shown, it goes on
+  // (when it ran before).
+  void Hold(bool hidden);
 
  private:
   void Feed();
@@ -36,6 +43,7 @@ class WebAudioOutput : public AudioOutput {
   std::vector<unsigned> free_;
   std::vector<float> mix_;
   std::vector<short> pcm_;
+  bool resumeOnShow_ = false;
 };
 
 }  // namespace arrowcubes::platform

@@ -4,6 +4,10 @@
 // What a page script or a test needs told (play open with the cells' points,
 // the result panel, the first frame, the store written) goes to
 // arrowcubesWeb.report as one JSON object each, in CSS pixels from the top left.
+//
+// The frame loop sleeps when nothing moves, nothing waits and no sound plays,
+// and while the page is hidden; input, a new size or the page shown again
+// wake it. Its clock stands still meanwhile, so the game goes on where it was.
 #ifdef __EMSCRIPTEN__
 
 #include <emscripten.h>
@@ -22,12 +26,14 @@
 #include "app/platform/web/FrameBench.h"
 #include "app/platform/web/WebAudioOutput.h"
 #include "app/platform/web/WebWindow.h"
+#include "app/setup/Language.h"
 #include "app/setup/MenuScene.h"
 #include "app/setup/PlayScene.h"
 #include "app/setup/UiPaths.h"
 #include "board/SlidingCal.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Haptics.h"
 #include "engine/Render.h"
 #include "engine/Assets.h"
 #include "engine/Scene.h"
@@ -112,6 +118,39 @@ struct Game {
   bool toldFirst = false;
   bool toldIdle = false;
   std::string toldUi;
+  std::string toldLanguage;
+  eng::ObjRef video;  // the rewarded video's panel: its countdown runs on game time
+  bool running = true;
+  uint64_t turns = 0;
+
+  // The loop stops and its clock with it.
+  void Sleep() {
+    if (!running) return;
+    running = false;
+    window.Freeze(true);
+    emscripten_pause_main_loop();
+    EM_ASM({ arrowcubesWeb.asleep = true; });
+  }
+  void Wake() {
+    if (running || window.hidden()) return;
+    running = true;
+    window.Freeze(false);
+    emscripten_resume_main_loop();
+    EM_ASM({ arrowcubesWeb.asleep = false; });
+  }
+  bool Quiet() const { return front->idle() && !audio.sounding() && !(video && video->activeInHierarchy()); }
+
+  // The page's loading screen speaks the language the game speaks, next time too.
+  void TellLanguage() {
+    const char* now = setup::CurrentLanguageCode();
+    if (toldLanguage == now) return;
+    toldLanguage = now;
+    EM_ASM({
+      var code = UTF8ToString($0);
+      document.documentElement.lang = code;
+      try { localStorage.setItem('arrowcubes-lang', code); } catch (e) {}
+    }, now);
+  }
 
   // The controls that take a press now, told again whenever one appears, goes
   // or moves, so that a test can press them where a player would.
@@ -150,8 +189,8 @@ struct Game {
   }
 
   std::string Point(eng::Vec2 p, const char* kx = "x", const char* ky = "y") const {
-    double x = p.x * window.cssWidth() / window.width();
-    double y = (window.height() - p.y) * window.cssHeight() / window.height();
+    double x = window.cssLeft() + p.x * window.cssWidth() / window.width();
+    double y = window.cssTop() + (window.height() - p.y) * window.cssHeight() / window.height();
     char buf[96];
     std::snprintf(buf, sizeof buf, "\"%s\":%.1f,\"%s\":%.1f", kx, x, ky, y);
     return buf;
@@ -163,6 +202,13 @@ Game* game = nullptr;
 void Frame() {
   Game& g = *game;
   g.front->RunFrame();
+  ++g.turns;
+  EM_ASM({
+    arrowcubesWeb.turns = $0;
+    arrowcubesWeb.drawn = $1;
+    arrowcubesWeb.gameTime = $2;
+  }, static_cast<double>(g.turns), static_cast<double>(g.front->framesDrawn()), g.scene->time());
+  g.TellLanguage();
   if (!g.toldFirst && g.front->framesDrawn() >= 1) {
     g.toldFirst = true;
     Report("{\"kind\":\"first-frame\",\"width\":" + std::to_string(g.window.width()) +
@@ -174,12 +220,42 @@ void Frame() {
     g.toldIdle = g.front->idle();
     EM_ASM({ arrowcubesWeb.idle = !!$0; }, g.toldIdle ? 1 : 0);
   }
+  if (g.Quiet()) g.Sleep();
+}
+
+// The browser's vibration: a light tick, a light and a medium knock, each its
+// own short pattern. Browsers without it (iOS Safari) stay silent.
+void Vibrate(eng::Haptics::Kind kind) {
+  // A pulse, or a pulse, a pause and a pulse, in milliseconds.
+  int pulse = 8, pause = 0;
+  if (kind == eng::Haptics::Kind::LightImpact) pulse = 16;
+  if (kind == eng::Haptics::Kind::MediumImpact) pulse = 24, pause = 40;
+  EM_ASM({
+    try {
+      if (typeof navigator !== "undefined" && typeof navigator.vibrate === "function")
+        navigator.vibrate($1 > 0 ? [ $0, $1, $0 ] : $0);
+    } catch (e) {}
+  }, pulse, pause);
+}
+
+std::string BrowserLanguage() {
+  char* raw = reinterpret_cast<char*>(EM_ASM_INT({ return allocateUTF8((navigator.languages && navigator.languages[0]) || navigator.language || ""); }));
+  std::string out = raw;
+  std::free(raw);
+  return out;
 }
 
 void StartGame() {
   auto q = Query();
   eng::Store::Instance().SetAfterWrite([](const std::filesystem::path&) { EM_ASM({ arrowcubesWeb.syncStore(); }); });
   eng::Store::Instance().Open(kStoreFile);
+  std::string lang = q.count("lang") ? q["lang"] : "";
+  if (!lang.empty() && !setup::IsLanguageCode(lang)) {
+    Fail("page option lang=" + lang + " is not zh or en; the saved or the browser's language is used");
+    lang.clear();
+  }
+  setup::StartLanguage(lang, BrowserLanguage());
+  eng::Haptics::Instance().SetPlayer(Vibrate);
   try {
     game = new Game();
   } catch (const std::exception& e) {
@@ -233,6 +309,16 @@ void StartGame() {
   // A phone turned sideways, or a browser window resized: the interface and the board fit again.
   g.front->afterResize = [&g] { setup::RefitScreen(*g.scene); };
   g.front->onBack = [&g] { setup::GoBack(*g.scene); };
+  g.video = eng::ObjRef(g.scene->Find("AdVideo"));
+  g.window.onWake = [&g] { g.Wake(); };
+  g.window.onVisibility = [&g](bool hidden) {
+    g.audio.Hold(hidden);
+    if (hidden)
+      g.Sleep();
+    else
+      g.Wake();
+  };
+  EM_ASM({ arrowcubesWeb.asleep = false; });
   emscripten_set_main_loop(Frame, 0, 0);
 }
 
