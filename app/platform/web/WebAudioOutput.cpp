@@ -11,6 +11,12 @@
 
 #include "engine/Log.h"
 
+// The pause of a device (ALC_SOFT_pause_device), from the browser's OpenAL.
+extern "C" {
+void emscripten_alcDevicePauseSOFT(ALCdevice* device);
+void emscripten_alcDeviceResumeSOFT(ALCdevice* device);
+}
+
 namespace arrowcubes::platform {
 
 WebAudioOutput::WebAudioOutput() : mixer_(kRate), mix_(kBufferFrames), pcm_(kBufferFrames) {
@@ -51,10 +57,26 @@ bool WebAudioOutput::Running() const {
   }) != 0;
 }
 
+void WebAudioOutput::Pause() {
+  if (paused_ || !device_) return;
+  emscripten_alcDevicePauseSOFT(static_cast<ALCdevice*>(device_));
+  paused_ = true;
+  resuming_ = false;
+}
+
+void WebAudioOutput::Resume() {
+  if (!paused_ || hidden_ || !device_) return;
+  emscripten_alcDeviceResumeSOFT(static_cast<ALCdevice*>(device_));
+  paused_ = false;
+  resuming_ = true;
+}
+
 void WebAudioOutput::Submit(std::vector<eng::AudioEvent> events) {
   if (!source_) return;
   mixer_.Apply(events);
+  if (mixer_.voiceCount() > 0) Resume();
   Feed();
+  if (!sounding()) Pause();
 }
 
 void WebAudioOutput::Feed() {
@@ -65,7 +87,11 @@ void WebAudioOutput::Feed() {
     alSourceUnqueueBuffers(source_, 1, &b);
     free_.push_back(b);
   }
-  if (!Running()) {
+  const bool running = Running();
+  if (running && !everRan_) EM_ASM({ if (typeof arrowcubesWeb !== 'undefined') arrowcubesWeb.soundRan = true; });
+  everRan_ = everRan_ || running;
+  if (running) resuming_ = false;
+  if (!running && !(resuming_ && everRan_)) {
     // Suspended until the first tap: the voices run on unheard rather than
     // being played late.
     mixer_.Mix(mix_.data(), kRate / 60);
@@ -105,18 +131,28 @@ bool WebAudioOutput::sounding() const {
   ALint queued = 0, done = 0;
   alGetSourcei(source_, AL_BUFFERS_QUEUED, &queued);
   alGetSourcei(source_, AL_BUFFERS_PROCESSED, &done);
-  return queued > done && Running();
+  return queued > done && (Running() || resuming_);
 }
 
 void WebAudioOutput::Hold(bool hidden) {
   if (!source_) return;
-  if (hidden) {
-    resumeOnShow_ = Running();
-    EM_ASM({ if (typeof AL !== 'undefined' && AL.currentCtx) AL.currentCtx.audioCtx.suspend(); });
-  } else if (resumeOnShow_) {
-    resumeOnShow_ = false;
-    EM_ASM({ if (typeof AL !== 'undefined' && AL.currentCtx) AL.currentCtx.audioCtx.resume(); });
-  }
+  hidden_ = hidden;
+  if (hidden)
+    Pause();
+  else if (sounding())
+    Resume();
+}
+
+void WebAudioOutput::Unlock() {
+  if (!source_) return;
+  // Inside the browser's handler of the gesture, where a resume is allowed.
+  if (paused_)
+    Resume();
+  else
+    EM_ASM({
+      if (typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx.state === 'suspended')
+        AL.currentCtx.audioCtx.resume();
+    });
 }
 
 }  // namespace arrowcubes::platform

@@ -2,7 +2,8 @@
 // OpenAL source, which the browser plays through Web Audio. The page's audio
 // stays suspended until the player's first tap (see WebWindow::OnGesture);
 // until then the buffers are dropped rather than heard late. Buffers are
-// queued only while a voice plays: silence is not fed to the browser.
+// queued only while a voice plays, and with none the browser's sound is
+// paused (its rendering and its timers stop): silence costs nothing.
 #pragma once
 
 #include <vector>
@@ -31,10 +32,14 @@ class WebAudioOutput : public AudioOutput {
   // The page hidden: the browser's sound stops where it is; shown, it goes on
   // (when it ran before).
   void Hold(bool hidden);
+  // A tap: the browser allows sound from within it.
+  void Unlock();
 
  private:
   void Feed();
   bool Running() const;
+  void Pause();
+  void Resume();
 
   Mixer mixer_;
   void* device_ = nullptr;
@@ -43,7 +48,10 @@ class WebAudioOutput : public AudioOutput {
   std::vector<unsigned> free_;
   std::vector<float> mix_;
   std::vector<short> pcm_;
-  bool resumeOnShow_ = false;
+  bool paused_ = false;    // by us, for silence or a hidden page
+  bool hidden_ = false;
+  bool resuming_ = false;  // our resume is on its way: what is queued now plays when it lands
+  bool everRan_ = false;   // the browser has let the sound run (a tap, or no rule against it)
 };
 
 }  // namespace arrowcubes::platform

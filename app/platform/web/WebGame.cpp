@@ -152,18 +152,22 @@ struct Game {
     }, now);
   }
 
-  // The controls that take a press now, told again whenever one appears, goes
-  // or moves, so that a test can press them where a player would.
+  // The controls that take a press now, and the texts shown, told again
+  // whenever one appears, goes, moves or changes, so that a test can press
+  // them where a player would and read what the player reads.
   void ReportUi() {
-    std::string now;
+    std::string controls, shown;
     for (const setup::UiEntry& e : setup::ListUi(*scene)) {
+      if (e.text && !e.text->empty())
+        shown += std::string(shown.empty() ? "" : ",") + "{\"path\":" + Quote(e.path) + ",\"text\":" + Quote(*e.text) + "}";
       if (!e.interactable || !setup::CentreOnScreen(*scene, e)) continue;
-      now += std::string(now.empty() ? "" : ",") + "{\"path\":" + Quote(e.path) + "," +
-             Point(setup::PressPoint(*scene, e)) + "}";
+      controls += std::string(controls.empty() ? "" : ",") + "{\"path\":" + Quote(e.path) + "," +
+                  Point(setup::PressPoint(*scene, e)) + "}";
     }
+    std::string now = "\"controls\":[" + controls + "],\"texts\":[" + shown + "]";
     if (now == toldUi) return;
     toldUi = now;
-    Report("{\"kind\":\"ui\",\"controls\":[" + now + "]}");
+    Report("{\"kind\":\"ui\"," + now + "}");
   }
 
   // The piece on a cell as a test looks for it: its code, its colour, and
@@ -311,6 +315,7 @@ void StartGame() {
   g.front->onBack = [&g] { setup::GoBack(*g.scene); };
   g.video = eng::ObjRef(g.scene->Find("AdVideo"));
   g.window.onWake = [&g] { g.Wake(); };
+  g.window.onGesture = [&g] { g.audio.Unlock(); };
   g.window.onVisibility = [&g](bool hidden) {
     g.audio.Hold(hidden);
     if (hidden)

@@ -205,10 +205,7 @@ void WebWindow::OnVisibility(bool hidden) {
 
 void WebWindow::OnGesture() {
   // Inside the browser's handler of the gesture, where a resume is allowed.
-  EM_ASM({
-    if (typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx.state === 'suspended')
-      AL.currentCtx.audioCtx.resume();
-  });
+  if (onGesture) onGesture();
 }
 
 }  // namespace arrowcubes::platform

@@ -54,6 +54,8 @@ class WebWindow : public Window {
 
   // Called when an event comes (input, a new size): the frame loop wakes.
   std::function<void()> onWake;
+  // Called within the browser's handler of a tap, where sound may start.
+  std::function<void()> onGesture;
   // Called when the page is hidden (true) or shown again (false).
   std::function<void(bool)> onVisibility;
 
