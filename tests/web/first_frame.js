@@ -23,9 +23,15 @@ async function firstFrame(page, url) {
   await page.waitForFunction(() => window.arrowcubesWeb && arrowcubesWeb.events.some((e) => e.kind === 'first-frame' || e.kind === 'error'),
                              null, { timeout: 60000, polling: 20 });
   // From the start of the navigation, as the browser counts it.
-  const ms = await page.evaluate(() => arrowcubesWeb.firstFrameAt);
+  const at = await page.evaluate(() => {
+    const files = {};
+    for (const r of performance.getEntriesByType('resource')) files[r.name.split('/').pop().split('.').pop()] = Math.round(r.responseEnd);
+    return { first: arrowcubesWeb.firstFrameAt, start: arrowcubesWeb.events.find((e) => e.kind === 'first-frame').startMs, runtime: Math.round(arrowcubesWeb.runtimeAt), main: Math.round(arrowcubesWeb.mainAt),
+             store: Math.round(arrowcubesWeb.storeAt), files };
+  });
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  return ms;
+  if (process.env.ARROWCUBES_FIRST_FRAME_STEPS) console.log(JSON.stringify(at));
+  return at.first;
 }
 
 function median(v) {

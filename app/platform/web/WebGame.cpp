@@ -121,6 +121,8 @@ struct Game {
   std::string toldLanguage;
   eng::ObjRef video;  // the rewarded video's panel: its countdown runs on game time
   bool running = true;
+  std::map<std::string, double> startMs;
+  double startedAt = 0;
   uint64_t turns = 0;
 
   // The loop stops and its clock with it.
@@ -215,7 +217,11 @@ void Frame() {
   g.TellLanguage();
   if (!g.toldFirst && g.front->framesDrawn() >= 1) {
     g.toldFirst = true;
-    Report("{\"kind\":\"first-frame\",\"width\":" + std::to_string(g.window.width()) +
+    // Where the start's time went, in milliseconds: for the first frame's measure.
+    g.startMs["frame"] = emscripten_get_now() - g.startedAt;
+    std::string spent;
+    for (const auto& [what, ms] : g.startMs) spent += std::string(spent.empty() ? "" : ",") + Quote(what) + ":" + std::to_string(ms);
+    Report("{\"kind\":\"first-frame\",\"startMs\":{" + spent + "},\"width\":" + std::to_string(g.window.width()) +
            ",\"height\":" + std::to_string(g.window.height()) + "}");
   }
   // Once a drawn frame, not once a step; nothing changes while the game idles.
@@ -267,7 +273,9 @@ void StartGame() {
     return;
   }
   Game& g = *game;
+  const double began = emscripten_get_now();
   LoadFont(g.font);
+  g.startMs["font"] = emscripten_get_now() - began;
   g.renderer.SetFont(g.font.loaded() ? &g.font : nullptr);
 
   if (q.count("bench")) {
@@ -292,6 +300,8 @@ void StartGame() {
     return;
   }
   g.scene->Step(kStep);  // the level is built before the first frame is shown
+  g.startMs["scene"] = emscripten_get_now() - began - g.startMs["font"];
+  g.startedAt = emscripten_get_now();
   for (const std::string& e : g.scene->errors()) Fail(e);
   g.front = std::make_unique<FrontEnd>(g.window, g.renderer, g.audio, *g.scene);
   g.watcher = std::make_unique<PlayWatcher>(*g.scene);
