@@ -23,3 +23,6 @@ add_test(NAME web.SameGameAsDesktop
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/same_game.sh $<TARGET_FILE:arrowcubes> ${ARROWCUBES_DESKTOP_EXE}
                  ${CMAKE_SOURCE_DIR}/assets)
 set_tests_properties(web.SameGameAsDesktop PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+
+# The page's server: compressed forms, caching by name, validators.
+add_test(NAME web.Serve COMMAND ${ARROWCUBES_NODE} ${CMAKE_CURRENT_LIST_DIR}/serve_test.js)
