@@ -117,7 +117,7 @@ void Walk(const eng::GameObject& o, Walker& w, bool border, bool movingGroup, en
   border = border || IsBorderBand(o.name);
   for (auto& c : o.components()) {
     if (!c->enabled()) continue;
-    const eng::Component& component = *c;  // typeid of a plain reference: nothing evaluated
+    const eng::Component& component = *c;
     const std::type_info& type = typeid(component);
     if (type == typeid(eng::MeshRenderer)) {
       auto* mr = static_cast<const eng::MeshRenderer*>(c.get());

@@ -1,5 +1,5 @@
-// The text table: both columns of every row, the reverse look-up that lets a
-// label keep its row, and the language a start picks.
+#include "services/Texts.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -8,47 +8,77 @@
 
 #include "engine/Store.h"
 #include "services/LanguageChoice.h"
-#include "services/Texts.h"
 #include "support/FreshLaunch.h"
 
 namespace {
 
-std::multiset<std::string> Places(std::string_view text) {
+// The places "{0}", "{1}", ... a text holds, so both columns can be compared.
+std::multiset<std::string> Places(const std::string& text) {
   std::multiset<std::string> out;
   for (size_t i = 0; i + 2 < text.size(); ++i)
-    if (text[i] == '{' && text[i + 2] == '}') out.insert(std::string(text.substr(i, 3)));
+    if (text[i] == '{' && text[i + 2] == '}') out.insert(text.substr(i, 3));
   return out;
 }
 
-bool HasHan(std::string_view text) {
-  // Han characters are three UTF-8 bytes led by 0xE4..0xE9.
-  for (unsigned char c : text)
-    if (c >= 0xE4 && c <= 0xE9) return true;
-  return false;
+struct LanguageGuard {
+  texts::Language saved = texts::Current();
+  ~LanguageGuard() { texts::SetLanguage(saved); }
+};
+
+}  // namespace
+
+TEST(Texts, EveryRowHasBothColumnsWithTheSamePlacesAndAKeyOfItsOwn) {
+  size_t count = 0;
+  const texts::Row* rows = texts::Table(count);
+  ASSERT_GT(count, 0u);
+  std::set<std::string> keys;
+  for (size_t i = 0; i < count; ++i) {
+    SCOPED_TRACE(rows[i].key);
+    EXPECT_TRUE(keys.insert(rows[i].key).second) << "a second row with this key";
+    EXPECT_STRNE(rows[i].chinese, "");
+    EXPECT_STRNE(rows[i].english, "");
+    EXPECT_EQ(Places(rows[i].chinese), Places(rows[i].english));
+    // Han characters are three UTF-8 bytes led by 0xE4..0xE9: an English text has none.
+    EXPECT_EQ(std::string(rows[i].english).find_first_of("\xE4\xE5\xE6\xE7\xE8\xE9"), std::string::npos)
+        << rows[i].english;
+  }
 }
 
-class Texts : public ::testing::Test {
+TEST(Texts, TheLanguageChoosesTheColumnAndFormatFillsThePlaces) {
+  LanguageGuard guard;
+  texts::SetLanguage(texts::Language::Chinese);
+  EXPECT_EQ(texts::Format("menu.chapter", {"3"}), "第3章");
+  texts::SetLanguage(texts::Language::English);
+  EXPECT_EQ(texts::Format("menu.chapter", {"3"}), "Chapter 3");
+  // A place without an argument stays as written rather than reading past the list.
+  EXPECT_EQ(texts::Format("menu.chapter", {}), "Chapter {0}");
+}
+
+TEST(Texts, AMissingKeyShowsItselfRatherThanABlank) {
+  EXPECT_EQ(texts::Get("no.such.key"), "no.such.key");
+}
+
+TEST(Texts, LocalesPickTheLanguage) {
+  struct Case {
+    const char* tag;
+    texts::Language want;
+  } cases[] = {{"zh", texts::Language::Chinese},       {"zh-CN", texts::Language::Chinese},
+               {"zh_TW.UTF-8", texts::Language::Chinese}, {"ZH-hk", texts::Language::Chinese},
+               {"en-US", texts::Language::English},    {"zhx", texts::Language::English},
+               {"", texts::Language::English},         {"C", texts::Language::English}};
+  for (const Case& c : cases) EXPECT_EQ(texts::FromLocale(c.tag), c.want) << c.tag;
+}
+
+namespace {
+
+// Starts and leaves as a fresh install: Chinese, an empty store.
+class TextsKept : public ::testing::Test {
  protected:
   void SetUp() override { testlevels::FreshLaunch(); }
   void TearDown() override { testlevels::FreshLaunch(); }
 };
 
-TEST_F(Texts, EveryRowHasBothColumnsWithTheSamePlacesAndAKeyOfItsOwn) {
-  size_t n = 0;
-  const texts::Row* rows = texts::Table(n);
-  std::set<std::string> keys;
-  for (size_t i = 0; i < n; ++i) {
-    const texts::Row& r = rows[i];
-    SCOPED_TRACE(r.key);
-    EXPECT_TRUE(keys.insert(r.key).second) << "a key twice";
-    EXPECT_FALSE(std::string_view(r.chinese).empty());
-    EXPECT_FALSE(std::string_view(r.english).empty());
-    EXPECT_FALSE(HasHan(r.english)) << r.english;
-    EXPECT_EQ(Places(r.chinese), Places(r.english));
-  }
-}
-
-TEST_F(Texts, ARowsTextInTheCurrentLanguageNamesItsKey) {
+TEST_F(TextsKept, ARowsTextInTheCurrentLanguageNamesItsKey) {
   struct Case {
     texts::Language language;
     const char* text;
@@ -76,7 +106,7 @@ TEST_F(Texts, ARowsTextInTheCurrentLanguageNamesItsKey) {
   }
 }
 
-TEST_F(Texts, AStartTakesTheKeptChoiceElseTheSystemsLanguage) {
+TEST_F(TextsKept, AStartTakesTheKeptChoiceElseTheSystemsLanguage) {
   struct Case {
     int kept;  // -1: nothing kept
     const char* system;
