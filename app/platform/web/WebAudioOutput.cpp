@@ -58,10 +58,18 @@ bool WebAudioOutput::Running() const {
 }
 
 void WebAudioOutput::Pause() {
-  if (paused_ || !device_) return;
-  emscripten_alcDevicePauseSOFT(static_cast<ALCdevice*>(device_));
-  paused_ = true;
-  resuming_ = false;
+  if (!device_) return;
+  if (!paused_) {
+    emscripten_alcDevicePauseSOFT(static_cast<ALCdevice*>(device_));
+    paused_ = true;
+    resuming_ = false;
+    return;
+  }
+  // The browser's OpenAL resumes its sound at any touch on the page, paused or not.
+  EM_ASM({
+    if (typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx.state === 'running')
+      AL.currentCtx.audioCtx.suspend();
+  });
 }
 
 void WebAudioOutput::Resume() {

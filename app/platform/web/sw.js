@@ -10,7 +10,9 @@ const CACHE = 'arrowcubes-' + VERSION;
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE)
-    .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
+    // Asked again of the server, which answers "not modified" for what the
+    // page has just loaded: the offline copy costs almost no second download.
+    .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' }))))
     .then(() => self.skipWaiting()));
 });
 
