@@ -311,24 +311,24 @@ void BuildMenus(eng::Scene& s, GameObject* canvas, GameManage* game) {
   gameMode->levelchooseinter = chooser;
 
   // Settings panel: the switches as they are at launch.
-  GameObject* setBox = DimPanel(s, canvas, "SettingUI", texts::Get("settings.title"), {860, 900});
+  GameObject* setBox = DimPanel(s, canvas, "SettingUI", texts::Get("settings.title"), {860, 1060});
   GameObject* settings = setBox->parent();
   auto dispatch = [uiRef](GameObject* o) {
     if (uiRef) uiRef->SiwtchBtnState(o);
   };
   GameObject* soundLabel = Label(s, setBox, "SoundLabel", texts::Get("settings.sound"), 60, kInk);
-  Place(soundLabel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-180, 150, 0}, {300, 120});
+  Place(soundLabel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-180, 210, 0}, {300, 120});
   GameObject* shakeLabel = Label(s, setBox, "ShakeLabel", texts::Get("settings.vibration"), 60, kInk);
-  Place(shakeLabel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-180, -40, 0}, {300, 120});
-  ui->AudioOFF = Switch(s, setBox, "AudioOFF", {180, 150, 0}, false, dispatch);
-  ui->AudioON = Switch(s, setBox, "AudioON", {180, 150, 0}, true, dispatch);
-  ui->ShakeOFF = Switch(s, setBox, "ShakeOFF", {180, -40, 0}, false, dispatch);
-  ui->ShakeON = Switch(s, setBox, "ShakeON", {180, -40, 0}, true, dispatch);
+  Place(shakeLabel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-180, 20, 0}, {300, 120});
+  ui->AudioOFF = Switch(s, setBox, "AudioOFF", {180, 210, 0}, false, dispatch);
+  ui->AudioON = Switch(s, setBox, "AudioON", {180, 210, 0}, true, dispatch);
+  ui->ShakeOFF = Switch(s, setBox, "ShakeOFF", {180, 20, 0}, false, dispatch);
+  ui->ShakeON = Switch(s, setBox, "ShakeON", {180, 20, 0}, true, dispatch);
   ui->AudioOFF->SetActive(false);  // sound starts on
   GameObject* languageLabel = Label(s, setBox, "LanguageLabel", texts::Get("settings.language"), 60, kInk);
-  Place(languageLabel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-180, -185, 0}, {300, 120});
+  Place(languageLabel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-180, -170, 0}, {300, 120});
   // Names the language spoken now; a tap speaks the other.
-  eng::ObjRef language(Button(s, setBox, "Language", texts::Get("settings.languageName"), {180, -185, 0}, {250, 144},
+  eng::ObjRef language(Button(s, setBox, "Language", texts::Get("settings.languageName"), {180, -170, 0}, {250, 144},
                               kSwitchOn, kInk, {}));
   language->GetComponent<eng::UIButton>()->onClick = [dispatch, language] {
     if (language) dispatch(language.get());
@@ -337,7 +337,7 @@ void BuildMenus(eng::Scene& s, GameObject* canvas, GameManage* game) {
   ui->ShakeOFF->SetActive(!haptics);
   ui->ShakeON->SetActive(haptics);
   eng::ObjRef closeBtn(
-      Button(s, setBox, "CloseButton", texts::Get("common.close"), {0, -345, 0}, {360, 150}, {0.85f, 0.87f, 0.92f, 1}, kDarkInk, {}));
+      Button(s, setBox, "CloseButton", texts::Get("common.close"), {0, -400, 0}, {360, 150}, {0.85f, 0.87f, 0.92f, 1}, kDarkInk, {}));
   closeBtn->GetComponent<eng::UIButton>()->onClick = [dispatch, closeBtn] {
     if (closeBtn) dispatch(closeBtn.get());
   };
