@@ -390,22 +390,25 @@ async function checkVibration(chromium, url, line) {
   });
 }
 
+// The page told it is hidden or shown, as a phone tells it; returns what was
+// just before.
+function hidePage(h) {
+  const was = { turns: arrowcubesWeb.turns, drawn: arrowcubesWeb.drawn, gameTime: arrowcubesWeb.gameTime,
+                sound: (typeof AL !== 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx.state : 'none' };
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+  document.dispatchEvent(new Event('visibilitychange'));
+  return was;
+}
 function hide(page, hidden) {
-  // What was, just before the page is told.
-  return page.evaluate((h) => {
-    const was = { turns: arrowcubesWeb.turns, drawn: arrowcubesWeb.drawn, gameTime: arrowcubesWeb.gameTime,
-                  sound: (typeof AL !== 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx.state : 'none' };
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
-    document.dispatchEvent(new Event('visibilitychange'));
-    return was;
-  }, hidden);
+  return page.evaluate((h) => window.hidePage(h), hidden);
 }
 
 // Idle, the frame loop sleeps; hidden, it stops with the game clock and the
 // sound, and goes on where it was when shown again.
 async function checkAsleepAndHidden(chromium, url, line) {
   await withBrowser(chromium, {}, async (context) => {
+    await context.addInitScript({ content: hidePage.toString() + '\nwindow.hidePage = hidePage;' });
     const { page, play } = await openLevel1(context, url);
     await page.waitForTimeout(300);
     const t0 = await page.evaluate(() => arrowcubesWeb.turns);
@@ -414,11 +417,16 @@ async function checkAsleepAndHidden(chromium, url, line) {
     check(idle.asleep && idle.turns - t0 <= 1, 'at rest the frame loop sleeps (' + (idle.turns - t0) + ' frames in 1 s)');
 
     await tapCell(page, play, line[0]);
-    // Hidden in mid-slide, with its sound on.
-    await page.waitForFunction(() => !arrowcubesWeb.asleep && arrowcubesWeb.idle === false &&
-                                     typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx.state === 'running',
-                               null, { timeout: 5000, polling: 10 });
-    const hiddenAt = await hide(page, true);
+    // Hidden in mid-slide, with its sound on: hidden in the very moment it is seen so.
+    const hiddenAt = await page.evaluate(() => new Promise((resolve) => {
+      const began = Date.now();
+      const poll = setInterval(() => {
+        const sounding = typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx.state === 'running';
+        if (!(sounding && arrowcubesWeb.idle === false) && Date.now() - began < 5000) return;
+        clearInterval(poll);
+        resolve(window.hidePage(true));
+      }, 2);
+    }));
     await page.waitForTimeout(1000);
     const still = await page.evaluate(() => ({ turns: arrowcubesWeb.turns, drawn: arrowcubesWeb.drawn, gameTime: arrowcubesWeb.gameTime,
       sound: (typeof AL !== 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx.state : 'none' }));
