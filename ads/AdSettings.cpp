@@ -27,6 +27,15 @@ const Account kAccount[4] = {
     {"scenario_id", "14 lowercase hexadecimal characters", &AdSettings::IsHexId14, &AdSettings::scenarioId},
 };
 
+struct UserChoice {
+  bool named = false;
+  fs::path file;
+};
+UserChoice& Choice() {
+  static UserChoice c;
+  return c;
+}
+
 bool IsLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
 std::string_view Trim(std::string_view s) {
@@ -59,6 +68,26 @@ bool AdSettings::IsHexId14(std::string_view s) {
 }
 
 void AdSettings::Read(std::string_view text, const std::string& source, AdSettings& into) {
+  // A file of bad lines must not fill the memory with their messages.
+  const size_t problemsBefore = into.problems.size();
+  struct Cap {
+    std::vector<std::string>& problems;
+    size_t from;
+    int more = 0;
+    void push_back(std::string p) {
+      if (problems.size() - from < static_cast<size_t>(kMaxProblemsPerFile))
+        problems.push_back(std::move(p));
+      else
+        ++more;
+    }
+  } problems{into.problems, problemsBefore};
+  ReadLines(text, source, into, [&](std::string p) { problems.push_back(std::move(p)); });
+  if (problems.more > 0)
+    into.problems.push_back(source + ": " + std::to_string(problems.more) + " more problems like these, not told");
+}
+
+void AdSettings::ReadLines(std::string_view text, const std::string& source, AdSettings& into,
+                           const std::function<void(std::string)>& problem) {
   int lineNo = 0;
   size_t pos = 0;
   while (pos <= text.size()) {
@@ -74,7 +103,7 @@ void AdSettings::Read(std::string_view text, const std::string& source, AdSettin
     size_t eq = line.find('=');
     if (eq == std::string_view::npos) {
       // The line might be a value put where a name belongs: it stays out of the log.
-      into.problems.push_back(where + ": not of the form name = value; the line is skipped");
+      problem(where + ": not of the form name = value; the line is skipped");
       continue;
     }
     std::string name(Trim(line.substr(0, eq)));
@@ -89,23 +118,23 @@ void AdSettings::Read(std::string_view text, const std::string& source, AdSettin
     if (known) continue;
     if (name == "video") {
       if (!eng::ParseAdOutcome(std::string(value), into.video))
-        into.problems.push_back(where + ": video is not reward, closed, nofill, playfail or startfail; it stays " +
+        problem(where + ": video is not reward, closed, nofill, playfail or startfail; it stays " +
                                 eng::AdOutcomeName(into.video));
     } else if (name == "location") {
       if (value == "eu" || value == "other")
         into.inEU = value == "eu";
       else
-        into.problems.push_back(where + ": location is not eu or other; it stays " +
+        problem(where + ": location is not eu or other; it stays " +
                                 (into.inEU ? "eu" : "other"));
     } else if (name == "play_again") {
       if (value == "yes" || value == "no")
         into.playAgain = value == "yes";
       else
-        into.problems.push_back(where + ": play_again is not yes or no; it stays " +
+        problem(where + ": play_again is not yes or no; it stays " +
                                 (into.playAgain ? "yes" : "no"));
     } else {
       // Not quoted: a value typed where the name belongs would reach the log.
-      into.problems.push_back(where +
+      problem(where +
                               ": unknown setting (known: app_id, app_key, placement_id, scenario_id, video, "
                               "location, play_again); the line is skipped");
     }
@@ -139,18 +168,24 @@ fs::path AdSettings::UserFile() {
   return base / "arrowcubes" / "ads.cfg";
 }
 
+void AdSettings::SetUserFile(fs::path file) { Choice() = {true, std::move(file)}; }
+
+void AdSettings::UseDefaultUserFile() { Choice() = {}; }
+
 AdSettings AdSettings::Load() {
   AdSettings s;
   try {
-    Read(eng::Assets::LoadFile(kShipped), kShipped, s);
+    Read(eng::Assets::LoadFile(kShipped, kMaxFileSize), kShipped, s);
   } catch (const eng::Error& e) {
     s.problems.push_back(std::string("advertising settings: ") + e.what());
   }
-  fs::path user = UserFile();
+  const bool named = Choice().named;
+  const fs::path user = named ? Choice().file : UserFile();
   std::error_code ec;
-  if (!user.empty() && fs::exists(user, ec)) {
+  // Only a file that was asked for by name must be there.
+  if (!user.empty() && (named || fs::symlink_status(user, ec).type() != fs::file_type::not_found)) {
     try {
-      Read(eng::Assets::ReadTextFile(user), user.string(), s);
+      Read(eng::Assets::ReadTextFile(user, kMaxFileSize), user.string(), s);
     } catch (const eng::Error& e) {
       s.problems.push_back(std::string("advertising settings: ") + e.what());
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 #include "engine/MainThreadQueue.h"
 
@@ -10,40 +11,11 @@ namespace eng {
 
 namespace {
 constexpr const char* kNetwork = "stand-in";
-
-std::string Quote(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          static const char* hex = "0123456789abcdef";
-          out += "\\u00";
-          out += hex[(c >> 4) & 0xf];
-          out += hex[c & 0xf];
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
 }  // namespace
 
 std::string AdService::MapToJson(const AdExtras& map) {
-  std::string out = "{";
-  bool first = true;
-  for (const auto& [k, v] : map) {
-    if (!first) out += ",";
-    first = false;
-    out += Quote(k) + ":" + Quote(v);
-  }
-  return out + "}";
+  // A value that is not UTF-8 is told with a stand-in character, never lost with the line.
+  return nlohmann::json(map).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 bool ParseAdOutcome(const std::string& text, AdOutcome& out) {
@@ -236,11 +208,6 @@ void StandInAdService::Notify(std::function<void()> fn) {
 StandInAdOptions StandInAdService::options() const {
   std::lock_guard lock(mu_);
   return opt_;
-}
-
-void StandInAdService::SetOutcome(AdOutcome outcome) {
-  std::lock_guard lock(mu_);
-  opt_.outcome = outcome;
 }
 
 std::shared_ptr<AdRewardVideoListenerBase> StandInAdService::autoListener() const {

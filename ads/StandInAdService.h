@@ -99,7 +99,6 @@ class StandInAdService : public AdService, public std::enable_shared_from_this<S
   AdScreens* screens() const { return screens_; }
 
   StandInAdOptions options() const;
-  void SetOutcome(AdOutcome outcome);
   // Blocks until no work is queued or running (tools and tests that need the
   // notifications of what they asked for in the next frame). With no thread
   // of its own it returns at once.

@@ -135,4 +135,33 @@ void BM_Tap21x21(benchmark::State& state) {
 }
 BENCHMARK(BM_Tap21x21)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The opening drop of the big level alone: every piece falls into its cell
+// and turns, frame by frame, until play opens. Per frame of the drop.
+void BM_OpeningDrop21x21(benchmark::State& state) {
+  eng::Log::SetEcho(false);
+  eng::Store::Instance().Open(std::filesystem::temp_directory_path() / "arrowcubes-bench-store.txt");
+  const std::string level = BigLevel();
+  double frames = 0, seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    GameData::GetInstance()->Reset();
+    setup::PlaySceneOptions opt;
+    opt.levelText = level;
+    auto session = std::make_unique<setup::PlaySession>(opt);
+    session->Step();  // the level is built
+    state.ResumeTiming();
+    const uint64_t before = session->scene().frameCount();
+    auto t0 = Clock::now();
+    session->RunUntilPlayOpens();
+    seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    frames += static_cast<double>(session->scene().frameCount() - before);
+    state.PauseTiming();
+    session.reset();
+    state.ResumeTiming();
+  }
+  state.counters["frames"] = benchmark::Counter(frames / static_cast<double>(state.iterations()));
+  state.counters["frame_us"] = benchmark::Counter(frames > 0 ? seconds * 1e6 / frames : 0);
+}
+BENCHMARK(BM_OpeningDrop21x21)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace

@@ -54,7 +54,8 @@ void BM_SolveLargestArrowLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveLargestArrowLevel)->Unit(benchmark::kMillisecond);
 
-// The arrow level whose search visits the most boards.
+// The arrow level whose search visits the most boards; with the boards and
+// memory the search held at its end.
 void BM_SolveHardestArrowLevel(benchmark::State& state) {
   static model::ArrowGrid hardest;
   static int level = 0;
@@ -71,14 +72,19 @@ void BM_SolveHardestArrowLevel(benchmark::State& state) {
       }
     }
   }
-  long states = 0;
+  long states = 0, held = 0;
+  size_t bytes = 0;
   for (auto _ : state) {
-    const auto r = model::SolveArrow(hardest, 20000000);
+    const auto r = model::SolveArrow(hardest, model::SearchLimits{});
     states = r.states;
+    held = r.held;
+    bytes = r.bytes;
     benchmark::DoNotOptimize(r.line.data());
   }
   state.counters["level"] = level;
   state.counters["states"] = static_cast<double>(states);
+  state.counters["held"] = static_cast<double>(held);
+  state.counters["MB"] = static_cast<double>(bytes) / (1 << 20);
 }
 BENCHMARK(BM_SolveHardestArrowLevel)->Unit(benchmark::kMillisecond);
 

@@ -6,10 +6,11 @@
 #include <cstdlib>
 
 #include "engine/Assets.h"
-#include "engine/compat/FromChars.h"
 #include "engine/Error.h"
 #include "engine/Escape.h"
 #include "engine/Log.h"
+#include "engine/WholeNumber.h"
+#include "engine/compat/FromChars.h"
 #include "flow/GameData.h"
 
 LocalData* LocalData::instance = nullptr;
@@ -64,13 +65,7 @@ std::vector<std::string> LocalData::SplitCells(std::string_view line) {
 }
 
 namespace {
-bool ParseInt(const std::string& s, int32_t& out) {
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-// Control bytes and NUL of a file would cut or garble the message.
-std::string Quoted(const std::string& s) { return "\"" + eng::EscapeBytes(s, "\\") + "\""; }
+using eng::Quoted;
 
 bool ParseFloat(const std::string& s, float& out) {
   auto r = eng::compat::FromChars(s.data(), s.data() + s.size(), out);
@@ -126,7 +121,8 @@ std::map<int32_t, InfoData> LocalData::ParseTable(const std::vector<std::string>
     if (cells.size() < 8)
       throw eng::Error(where + ": " + std::to_string(cells.size()) + " cells, 8 needed");
     InfoData d;
-    if (!ParseInt(cells[0], d.Map)) throw eng::Error(where + " cell 1: " + Quoted(cells[0]) + " is not a whole number");
+    if (!eng::ParseWholeNumber(cells[0], d.Map))
+      throw eng::Error(where + " cell 1: " + eng::WholeNumberError(cells[0]));
     float* fields[] = {&d.MonsterTime, &d.WDistance, &d.MoveSpeed, &d.SkillTime,
                        &d.SnowTime,    &d.FlashTime, &d.MaxMonster};
     for (int k = 0; k < 7; ++k)

@@ -1,5 +1,6 @@
 #include "board/SlidingCal.h"
 
+#include "board/RuleTimes.h"
 #include <algorithm>
 #include <string>
 
@@ -374,7 +375,7 @@ void SlidingCal::BlastAction(int row, int col) {
   } else if (code >= 5 && code <= 9) {
     if (auto* wall = piece->GetComponent<WallMove>()) wall->wallDeath();
   } else if (code == 11) {
-    if (auto* bomb = piece->GetComponent<Bomb>()) bomb->DelayBlast(0.2f);
+    if (auto* bomb = piece->GetComponent<Bomb>()) bomb->DelayBlast(ruletimes::kChainedBombDelay);
   }
 }
 
@@ -395,8 +396,8 @@ void SlidingCal::StartDrop() {
       const float az = scene->random().Range(0.f, 360.f);
       piece->SetLocalRotation(eng::Quat::Euler(ax, ay, az));
       piece->SetActive(true);
-      scene->tweens().RotateLocal(piece, eng::Quat::Identity(), 1, eng::Ease::OutQuad);
-      scene->tweens().Move(piece, {p.x, 0, p.z}, 1, eng::Ease::OutQuad);
+      scene->tweens().RotateLocal(piece, eng::Quat::Identity(), ruletimes::kDropLength, eng::Ease::OutQuad);
+      scene->tweens().Move(piece, {p.x, 0, p.z}, ruletimes::kDropLength, eng::Ease::OutQuad);
     }
   }
   MapScripts* scripts = map ? map->GetComponent<MapScripts>() : nullptr;

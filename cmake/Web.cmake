@@ -19,8 +19,9 @@ file(CREATE_LINK ${STB_INCLUDE_DIR}/stb ${WEB_STB}/stb SYMBOLIC)
 # window, input and audio of the page.
 include(${CMAKE_CURRENT_LIST_DIR}/Platform.cmake)
 add_executable(arrowcubes_web ${PLATFORM_SHARED_SOURCES} ${PLATFORM_WEB_SOURCES})
-arrowcubes_include_root(arrowcubes_web web ${PLATFORM_MAY_USE})
-target_link_libraries(arrowcubes_web PRIVATE arrowcubes_core)
+# The page tells the player of a store it cannot save, in the table of texts.
+arrowcubes_include_root(arrowcubes_web web ${PLATFORM_MAY_USE} services)
+target_link_libraries(arrowcubes_web PRIVATE arrowcubes_core arrowcubes_json)
 target_include_directories(arrowcubes_web SYSTEM PRIVATE ${WEB_STB})
 set_target_properties(arrowcubes_web PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ARROWCUBES_WEB_STAGE})
 

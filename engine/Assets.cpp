@@ -25,6 +25,14 @@ fs::path& Override() {
   return p;
 }
 
+std::string KindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a file of data";
+}
+
 fs::path ExecutableDir() {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -61,18 +69,22 @@ std::string Assets::ReadAll(int fd, const std::string& name, size_t limit) {
 }
 
 std::string Assets::ReadTextFile(const fs::path& path, size_t limit) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: opening a FIFO for reading would wait for a writer for ever.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) throw Error("cannot read " + path.string() + ": " + std::strerror(errno));
   struct FdCloser {
     int fd;
     ~FdCloser() { ::close(fd); }
   } closer{fd};
   struct stat st {};
-  if (::fstat(fd, &st) == 0) {
-    if (S_ISDIR(st.st_mode)) throw Error("cannot read " + path.string() + ": it is a folder");
-    if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > limit)
-      throw Error("cannot read " + path.string() + ": larger than " + std::to_string(limit) + " bytes");
-  }
+  if (::fstat(fd, &st) != 0) throw Error("cannot read " + path.string() + ": " + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) throw Error("cannot read " + path.string() + ": it is a folder");
+  if (!S_ISREG(st.st_mode))
+    throw Error("cannot read " + path.string() + ": not a regular file (" + KindOf(st.st_mode) + ")");
+  if (static_cast<uint64_t>(st.st_size) > limit)
+    throw Error("cannot read " + path.string() + ": larger than " + std::to_string(limit) + " bytes");
+  // A regular file never blocks; the flag only mattered for the open.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return ReadAll(fd, path.string(), limit);
 }
 

@@ -26,8 +26,10 @@ class Assets {
   // Whether the shipped file is there (a regular file).
   static bool Exists(std::string_view relativePath);
   // The same for a file anywhere (a level file given on the command line). A
-  // folder, a file larger than `limit` and a read that fails on the way throw
-  // eng::Error: a shorter text is never returned as if it were the whole.
+  // folder, anything but a regular file (a named pipe, a device: refused
+  // without waiting on it), a file larger than `limit` and a read that fails
+  // on the way throw eng::Error: a shorter text is never returned as if it
+  // were the whole.
   static std::string ReadTextFile(const std::filesystem::path& path, size_t limit = kMaxFileSize);
   // Reads an open descriptor to its end, by the same rules; `name` is for the message.
   static std::string ReadAll(int fd, const std::string& name, size_t limit = kMaxFileSize);

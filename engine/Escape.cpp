@@ -18,4 +18,6 @@ std::string EscapeBytes(std::string_view s, std::string_view alsoEscape) {
   return out;
 }
 
+std::string Quoted(std::string_view s) { return "\"" + EscapeBytes(s, "\"\\") + "\""; }
+
 }  // namespace eng

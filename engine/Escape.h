@@ -10,4 +10,8 @@ namespace eng {
 // \xHH, so that they can neither cut nor garble the line.
 std::string EscapeBytes(std::string_view s, std::string_view alsoEscape = {});
 
+// `s` in double quotes for a message, escaped as above and its quotes and
+// backslashes too, so that where the text ends stays plain.
+std::string Quoted(std::string_view s);
+
 }  // namespace eng

@@ -31,6 +31,7 @@ int GameObject::siblingIndex() const {
 
 std::unique_ptr<GameObject> GameObject::DetachFromParent() {
   assert(parent_);
+  if (scene_) scene_->StructureChanged();
   auto& sib = parent_->children_;
   auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == this; });
   std::unique_ptr<GameObject> self = std::move(*it);
@@ -180,6 +181,12 @@ Quat GameObject::rotation() const {
 Vec3 GameObject::lossyScale() const {
   UpdateWorld();
   return worldScale_;
+}
+void GameObject::WorldTransform(Vec3& position, Quat& rotation, Vec3& scale) const {
+  UpdateWorld();
+  position = worldPos_;
+  rotation = worldRot_;
+  scale = worldScale_;
 }
 
 void GameObject::SetPosition(const Vec3& p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }

@@ -65,6 +65,8 @@ class GameObject : public Tracked {
   Vec3 position() const;
   Quat rotation() const;
   Vec3 lossyScale() const;
+  // The three at once, for a reader that wants them all.
+  void WorldTransform(Vec3& position, Quat& rotation, Vec3& scale) const;
   void SetPosition(const Vec3& p);
   void SetRotation(const Quat& q);
   // Moves along the object's own axes.

@@ -159,6 +159,45 @@ uint64_t Physics::CellKey(int x, int y, int z) {
   return (u(x) << 42) | (u(y) << 21) | u(z);
 }
 
+std::vector<uint32_t>* Physics::CellTable::Find(uint64_t key) {
+  if (slots_.empty()) return nullptr;
+  for (size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
+    Slot& s = slots_[i];
+    if (s.key == key) return &s.boxes;
+    if (s.key == kFree) return nullptr;
+  }
+}
+
+std::vector<uint32_t>& Physics::CellTable::At(uint64_t key) {
+  if ((used_ + 1) * 2 > slots_.size()) Grow();
+  for (size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
+    Slot& s = slots_[i];
+    if (s.key == key) return s.boxes;
+    if (s.key == kFree) {
+      s.key = key;
+      ++used_;
+      return s.boxes;
+    }
+  }
+}
+
+void Physics::CellTable::Grow() {
+  std::vector<Slot> old = std::move(slots_);
+  const size_t size = old.empty() ? 1024 : old.size() * 2;
+  slots_ = std::vector<Slot>(size);
+  shift_ = 64;
+  for (size_t n = size; n > 1; n >>= 1) --shift_;
+  for (Slot& s : old) {
+    if (s.key == kFree) continue;
+    for (size_t i = Home(s.key);; i = (i + 1) & (slots_.size() - 1))
+      if (slots_[i].key == kFree) {
+        slots_[i].key = s.key;
+        slots_[i].boxes = std::move(s.boxes);
+        break;
+      }
+  }
+}
+
 Physics::CellRange Physics::CellsOf(const Box& b) const {
   // The cells that hold a point of [min, max); a flat box still gets one.
   CellRange r;
@@ -236,9 +275,9 @@ void Physics::RemoveFromGrid(uint32_t slot) {
     return;
   }
   e.cells.ForEach([&](int x, int y, int z) {
-    auto it = grid_.find(CellKey(x, y, z));
-    if (it == grid_.end()) return;
-    auto& v = it->second;
+    std::vector<uint32_t>* cell = grid_.Find(CellKey(x, y, z));
+    if (!cell) return;
+    auto& v = *cell;
     auto pos = std::find(v.begin(), v.end(), slot);
     if (pos != v.end()) {
       *pos = v.back();
@@ -254,7 +293,7 @@ void Physics::InsertIntoGrid(uint32_t slot) {
     oversize_.push_back(slot);
     return;
   }
-  e.cells.ForEach([&](int x, int y, int z) { grid_[CellKey(x, y, z)].push_back(slot); });
+  e.cells.ForEach([&](int x, int y, int z) { grid_.At(CellKey(x, y, z)).push_back(slot); });
   if (!haveBounds_) {
     bounds_ = e.box;
     haveBounds_ = true;
@@ -337,9 +376,8 @@ void Physics::CheckContacts(uint32_t slot, std::vector<Contact>& out) {
     return;
   }
   e.cells.ForEach([&](int x, int y, int z) {
-    auto it = grid_.find(CellKey(x, y, z));
-    if (it != grid_.end())
-      for (uint32_t q : it->second) consider(q);
+    if (std::vector<uint32_t>* cell = grid_.Find(CellKey(x, y, z)))
+      for (uint32_t q : *cell) consider(q);
   });
   for (uint32_t q : oversize_) consider(q);
 }
@@ -493,9 +531,8 @@ std::optional<RaycastHit> Physics::CastUncached(const Ray& ray, float maxDistanc
           }
         }
         for (int64_t n = 0; n < steps + 2; ++n) {
-          auto it = grid_.find(CellKey(cell[0], cell[1], cell[2]));
-          if (it != grid_.end())
-            for (uint32_t q : it->second) {
+          if (std::vector<uint32_t>* boxes = grid_.Find(CellKey(cell[0], cell[1], cell[2])))
+            for (uint32_t q : *boxes) {
               if (entries_[q].stamp == stamp_) continue;
               entries_[q].stamp = stamp_;
               TestRay(q, o, d, maxDistance, mask, bestT, best);

@@ -160,10 +160,33 @@ class Physics {
 
   static uint64_t CellKey(int x, int y, int z);
 
+  // The grid's cells by key: open addressing in one array, as every moving
+  // box looks up its cells every frame. Cells once made stay (empty).
+  class CellTable {
+   public:
+    std::vector<uint32_t>* Find(uint64_t key);
+    std::vector<uint32_t>& At(uint64_t key);
+
+   private:
+    static constexpr uint64_t kFree = ~uint64_t{0};  // no cell key has its top bit set
+    struct Slot {
+      uint64_t key = kFree;
+      std::vector<uint32_t> boxes;
+    };
+    size_t Home(uint64_t key) const {
+      // The high bits of the product: every bit of the key moves them.
+      return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift_);
+    }
+    void Grow();
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+    int shift_ = 64;
+  };
+
   Scene* scene_ = nullptr;
   std::vector<Entry> entries_;
   std::vector<uint32_t> freeSlots_;
-  std::unordered_map<uint64_t, std::vector<uint32_t>> grid_;
+  CellTable grid_;
   std::vector<uint32_t> oversize_;
   std::vector<uint32_t> gridDirty_, contactDirty_;
   std::vector<uint32_t> syncScratch_, stepScratch_;  // kept for their room

@@ -2,8 +2,11 @@
 // These hold plain descriptions only; the rules never draw.
 #pragma once
 
+#include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -15,21 +18,74 @@ struct Color {
   bool operator==(const Color&) const = default;
 };
 
+// The name of a mesh or a decal, with a number given once for each distinct
+// name as it is set, so that the front end looks a name up once and then
+// goes by its number, never comparing names while it draws.
+class DrawName {
+ public:
+  DrawName() = default;
+  DrawName(const char* name) { Set(name); }
+  DrawName(const std::string& name) { Set(name); }
+  DrawName& operator=(const char* name) { return Set(name); }
+  DrawName& operator=(const std::string& name) { return Set(name); }
+
+  const std::string& str() const { return name_; }
+  operator const std::string&() const { return name_; }
+  bool empty() const { return name_.empty(); }
+  // 0 for the empty name; the same number for the same name, in any object.
+  uint32_t id() const { return id_; }
+  // The name of a number given out so far (empty for one never given).
+  static std::string NameOf(uint32_t id);
+
+  friend bool operator==(const DrawName& a, const DrawName& b) { return a.id_ == b.id_; }
+  friend bool operator==(const DrawName& a, std::string_view b) { return a.name_ == b; }
+  friend bool operator==(const DrawName& a, const char* b) { return a.name_ == b; }
+  friend std::ostream& operator<<(std::ostream& os, const DrawName& n);
+
+ private:
+  DrawName& Set(std::string_view name);
+  std::string name_;
+  uint32_t id_ = 0;
+};
+
 struct Material {
   std::string name;
   Color color;
   Color emission{0, 0, 0, 1};
   // A decal drawn on the top face ("arrow", "bomb", ...); empty for none.
-  std::string decal;
+  DrawName decal;
   float decalRotation = 0;  // degrees about +y
 };
 
 // Draws a mesh ("cube", "quad", "sphere", "arrow") with its own copy of a material.
 class MeshRenderer : public ComponentT<MeshRenderer> {
  public:
-  std::string mesh = "cube";
+  DrawName mesh = "cube";
   Material material;
   bool visible = true;
+};
+
+// How the front end draws a piece beyond its meshes, so that drawing never
+// needs the piece's own type: put on the piece's object by the scene set-up,
+// with a reader of the piece's state where the look follows it.
+class DrawnAs : public ComponentT<DrawnAs> {
+ public:
+  enum class Kind : uint8_t {
+    Rim,          // a band of walls around the board: drawn as the low rim
+    Group,        // cubes that move as one: joined, long while they slide,
+                  // squashed while their stop pushes them out of their cells
+    Crusher,      // a block of moving walls: a cube dying under it in motion is crushed
+    Celebration,  // the game: confetti over the board while `active`
+  };
+  struct State {
+    bool active = false;  // Group: sliding; Crusher: moving; Celebration: on
+    bool pushed = false;  // Group: its stop or a blocked tap pushes it
+    Vec3 way;             // Group: the way it slides
+  };
+  Kind kind = Kind::Rim;
+  State (*read)(const GameObject& piece) = nullptr;
+
+  State Read() const { return read && gameObject() ? read(*gameObject()) : State{}; }
 };
 
 class Light : public ComponentT<Light> {

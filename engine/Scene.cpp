@@ -67,11 +67,13 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
 }
 
 void Scene::AddRoot(std::unique_ptr<GameObject> obj) {
+  ++structureChanges_;
   obj->parent_ = nullptr;
   roots_.push_back(std::move(obj));
 }
 
 std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* obj) {
+  ++structureChanges_;
   auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& p) { return p.get() == obj; });
   if (it == roots_.end()) return nullptr;
   auto out = std::move(*it);
@@ -185,6 +187,7 @@ ComponentList<MeshRenderer> Scene::meshRenderers() const { return ComponentsOfTy
 ComponentList<Canvas> Scene::canvases() const { return ComponentsOfType<Canvas>(); }
 
 void Scene::RegisterComponent(Component* c) {
+  ++structureChanges_;
   c->sceneIndex_ = components_.size();
   c->order_ = nextOrder_++;
   c->hooks_ = c->FrameHooks();
@@ -509,6 +512,7 @@ void Scene::ApplyDestruction() {
     std::erase(startQueue_, c);
     std::erase_if(o->components_, [&](auto& p) { return p.get() == c; });
     componentsDirty_ = true;
+    ++structureChanges_;
   }
 
   std::vector<GameObject*> queue;
@@ -530,6 +534,7 @@ void Scene::ApplyDestruction() {
 }
 
 void Scene::ReleaseObject(std::unique_ptr<GameObject> obj) {
+  ++structureChanges_;
   // Tell the components, drop their calls and routines, then free the tree.
   std::vector<GameObject*> stack{obj.get()};
   std::vector<Component*> removed;

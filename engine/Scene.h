@@ -33,6 +33,7 @@
 #include "engine/Tween.h"
 
 namespace eng {
+class PointerSink;
 
 class Canvas;
 class MeshRenderer;
@@ -169,7 +170,18 @@ class Scene {
   void StopRoutines(Component* owner);
   void RegisterComponent(Component* c);
   // An object or component was switched on or off, or moved in the tree.
-  void ActivityChanged() { ++activityChanges_; }
+  void ActivityChanged() {
+    ++activityChanges_;
+    ++structureChanges_;
+  }
+  // Changes whenever an object or a component comes, goes, moves in the tree
+  // or is switched on or off: a reader that keeps what it found in the tree
+  // reads it again only then.
+  uint64_t structureVersion() const { return structureChanges_; }
+  void StructureChanged() { ++structureChanges_; }
+  // Where a front end sends raw pointer events; null: straight to the input.
+  PointerSink* pointerSink() const { return pointerSink_; }
+  void SetPointerSink(PointerSink* sink) { pointerSink_ = sink; }
   void OnTransformChanged(GameObject* obj);
   std::unique_ptr<GameObject> TakeRoot(GameObject* obj);
   void AddRoot(std::unique_ptr<GameObject> obj);
@@ -250,6 +262,8 @@ class Scene {
   std::vector<Component*> startScratch_;  // kept for its room
   size_t startsWaiting_ = 0;              // the queue held only these after the last start phase
   uint64_t activityChanges_ = 0, startsCheckedAt_ = UINT64_MAX;
+  uint64_t structureChanges_ = 0;
+  PointerSink* pointerSink_ = nullptr;
   std::vector<PendingInvoke> invokes_;
   std::vector<RunningRoutine> routines_;
   std::vector<GameObject*> destroyQueue_;

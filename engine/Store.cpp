@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +15,7 @@
 #include "engine/Error.h"
 #include "engine/Escape.h"
 #include "engine/Log.h"
+#include "engine/WholeNumber.h"
 
 namespace eng {
 
@@ -86,8 +87,7 @@ bool ParseValue(std::string_view s, int& value) {
   if (digits == s.size() || s[digits] < '0' || s[digits] > '9') return false;
   // The shortest form only: no "+5", "05" or "-0".
   if (s[digits] == '0' && (s.size() > digits + 1 || digits == 1)) return false;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), value);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  return ParseWholeNumber(s, value);
 }
 
 bool WriteAll(int fd, const std::string& data) {
@@ -113,9 +113,18 @@ class FileLock {
   explicit FileLock(const fs::path& file) {
     fs::path lock = file;
     lock += ".lock";
-    fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    if (fd_ < 0) {
+      why_ = lock.string() + ": " + std::strerror(errno);
+      return;
+    }
+    int rc;
+    while ((rc = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (rc != 0) {
+      why_ = lock.string() + ": " + std::strerror(errno);
+      ::close(fd_);
+      fd_ = -1;
     }
   }
   ~FileLock() {
@@ -123,10 +132,52 @@ class FileLock {
   }
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+  const std::string& why() const { return why_; }
 
  private:
   int fd_ = -1;
+  std::string why_;
 };
+
+// Temporary files of ours are this prefix and the six characters mkstemp puts
+// in place of its X's; nothing else beside the store is ever removed.
+constexpr std::string_view kTempMark = ".tmp-arrowcubes-";
+constexpr size_t kTempRandom = 6;
+
+std::string TempPattern(const std::string& name) { return name + std::string(kTempMark) + std::string(kTempRandom, 'X'); }
+
+bool IsOurTemp(const std::string& other, const std::string& name) {
+  const std::string prefix = name + std::string(kTempMark);
+  if (other.size() != prefix.size() + kTempRandom || other.compare(0, prefix.size(), prefix) != 0) return false;
+  for (size_t i = prefix.size(); i < other.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(other[i]))) return false;
+  return true;
+}
+
+// Writes `data` to a new temporary file of ours in `dir` and renames it to
+// `target`; on any failure nothing is left behind. Returns the error, empty on success.
+std::string WriteReplacing(const fs::path& dir, const std::string& name, const std::string& data,
+                           const fs::path& target) {
+  std::string tmp = (dir / TempPattern(name)).string();
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return std::strerror(errno);
+  bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
+  int err = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && std::rename(tmp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return std::strerror(err);
+  }
+  return {};
+}
 }  // namespace
 
 // ---------------------------------------------------------------- format
@@ -242,7 +293,7 @@ void Store::Open(const fs::path& path) {
   path_ = path;
   open_ = true;
   values_.clear();
-  damaged_ = backupPending_ = unreadable_ = known_ = false;
+  damaged_ = backupPending_ = unreadable_ = known_ = lockReported_ = false;
   lastId_ = FileId{};
   Refresh(true);
 }
@@ -335,6 +386,10 @@ void Store::Update(const std::function<void(Batch&)>& change) {
   std::error_code ec;
   if (!path_.parent_path().empty()) fs::create_directories(path_.parent_path(), ec);
   FileLock lock(path_);
+  if (!lock.held() && !lockReported_) {
+    Report("no lock (" + lock.why() + "); a copy of the game running at the same time could undo this write");
+    lockReported_ = true;
+  }
   // Every write renames a new file into place, so a changed file has a new id.
   Refresh(false);
   const Values before = values_;
@@ -344,45 +399,57 @@ void Store::Update(const std::function<void(Batch&)>& change) {
   Save();
 }
 
+fs::path Store::CorruptCopyPath(int n) const {
+  fs::path p = path_;
+  p += ".corrupt";
+  if (n > 1) p += "." + std::to_string(n);
+  return p;
+}
+
+bool Store::KeepDamagedFile(const fs::path& dir, const std::string& name) {
+  if (!Stat().exists) return true;
+  std::string text;
+  try {
+    text = Assets::ReadTextFile(path_, kMaxFileSize);
+  } catch (const Error& e) {
+    Report(std::string("cannot keep the damaged file (") + e.what() + "); progress will not be saved this time");
+    return false;
+  }
+  if (text.empty()) {
+    Report("the damaged file is empty; there is nothing to keep");
+    return true;
+  }
+  // The first copy is never replaced: it holds the values as they were before
+  // anything went wrong. The latest damage takes the last name once all are used.
+  std::error_code ec;
+  int n = 1;
+  while (n < kCorruptCopies && fs::symlink_status(CorruptCopyPath(n), ec).type() != fs::file_type::not_found) ++n;
+  const fs::path bad = CorruptCopyPath(n);
+  if (const std::string why = WriteReplacing(dir, name, text, bad); !why.empty()) {
+    Report("cannot keep the damaged file (" + why + "); progress will not be saved this time");
+    return false;
+  }
+  Report("damaged file kept as " + bad.string());
+  return true;
+}
+
 void Store::Save() {
   if (unreadable_) return;  // kept in memory for this run only
   const fs::path dir = path_.parent_path().empty() ? fs::path(".") : path_.parent_path();
   const std::string name = path_.filename().string();
   std::error_code ec;
-  // Writes happen under the lock, so a temporary file seen now was left by a
-  // process that died while writing it.
-  for (const auto& e : fs::directory_iterator(dir, ec)) {
-    const std::string other = e.path().filename().string();
-    if (other.compare(0, name.size() + 4, name + ".tmp") == 0) fs::remove(e.path(), ec);
-  }
+  // Writes happen under the lock, so a temporary file of ours seen now was left
+  // by a process that died while writing it.
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (IsOurTemp(e.path().filename().string(), name)) fs::remove(e.path(), ec);
 
   if (backupPending_) {
-    fs::path bad = path_;
-    bad += ".corrupt";
-    if (Stat().exists) {
-      fs::copy_file(path_, bad, fs::copy_options::overwrite_existing, ec);
-      if (ec) {
-        Report("cannot keep the damaged file (" + ec.message() + "); progress will not be saved this time");
-        return;
-      }
-      Report("damaged file kept as " + bad.string());
-    }
+    if (!KeepDamagedFile(dir, name)) return;
     backupPending_ = false;
   }
 
-  const std::string data = Format(values_);
-  std::string tmp = (dir / (name + ".tmp.XXXXXX")).string();
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) {
-    Report(std::string("cannot write (") + std::strerror(errno) + ")");
-    return;
-  }
-  bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
-  const int writeErrno = errno;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || std::rename(tmp.c_str(), path_.c_str()) != 0) {
-    Report(std::string("cannot write (") + std::strerror(ok ? errno : writeErrno) + ")");
-    ::unlink(tmp.c_str());
+  if (const std::string why = WriteReplacing(dir, name, Format(values_), path_); !why.empty()) {
+    Report("cannot write (" + why + ")");
     return;
   }
   // The rename itself must reach the disk too.

@@ -7,13 +7,15 @@
 // Several copies of the game may share the file. Every change is a
 // read-modify-write under a lock (flock on ".lock" beside the file): the file
 // is read afresh, the change applied, and the whole result written to a
-// temporary file of its own in the same folder, flushed, and renamed over the
-// old one, so the keys of one change reach the disk together and one process
+// temporary file of its own in the same folder (the store's name,
+// ".tmp-arrowcubes-" and six random characters: only such names are ever
+// removed as leftovers), flushed, and renamed over the old one, so the keys of one change reach the disk together and one process
 // never undoes another's write. Reads look at the file again when it changed.
 //
 // The format is strict (see Parse). A line outside it is reported in the log
 // with its number and not read; before the first write after such a read the
-// damaged file is kept beside it as ".corrupt", and the values it could read are
+// damaged file is kept beside it as ".corrupt" (later damage as ".corrupt.2" and
+// on: the first copy is never replaced), and the values it could read are
 // written back. An empty file, or one that vanished after this process saw
 // values in it, is damage too, never a fresh install.
 #pragma once
@@ -89,6 +91,8 @@ class Store {
   static std::string Format(const Values& values);
   // Files larger than this are not read.
   static constexpr size_t kMaxFileSize = 1 << 20;
+  // Copies of damaged files kept beside the store.
+  static constexpr int kCorruptCopies = 5;
 
  private:
   struct FileId {
@@ -104,12 +108,17 @@ class Store {
   // The one place that writes the file.
   void Save();
   void Report(const std::string& what) const;
+  // ".corrupt", then ".corrupt.2" up to the last one kept.
+  std::filesystem::path CorruptCopyPath(int n) const;
+  // Copies the damaged file aside before it is replaced; false when it could not be kept.
+  bool KeepDamagedFile(const std::filesystem::path& dir, const std::string& name);
 
   bool open_ = false;
   bool damaged_ = false;
   bool backupPending_ = false;  // the file on disk must go to ".corrupt" before it is replaced
   bool unreadable_ = false;     // never overwrite a file that could not be read
   bool known_ = false;          // this process has seen the file hold our format
+  bool lockReported_ = false;
   FileId lastId_;
   std::filesystem::path path_;
   Values values_;

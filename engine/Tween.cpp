@@ -1,6 +1,7 @@
 #include "engine/Tween.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/GameObject.h"
 
@@ -27,6 +28,36 @@ float ApplyEase(Ease e, float t) {
   return t;
 }
 
+void Tweens::BeginArc(Tween& t) {
+  // As Slerp takes it, step by step.
+  Quat b = t.toRot;
+  float d = Dot(t.fromRot, b);
+  if (d < 0) {
+    b = {-b.x, -b.y, -b.z, -b.w};
+    d = -d;
+  }
+  t.arcTo = b;
+  if (d > 0.9995f) {
+    t.arc = 0;
+    return;
+  }
+  t.arc = std::acos(d);
+  t.arcSin = std::sin(t.arc);
+}
+
+Quat Tweens::OnArc(const Tween& t, float k) {
+  k = std::clamp(k, 0.0f, 1.0f);
+  const Quat& a = t.fromRot;
+  const Quat& b = t.arcTo;
+  if (t.arc == 0) {
+    Quat r{a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k, a.z + (b.z - a.z) * k, a.w + (b.w - a.w) * k};
+    return r.Normalized();
+  }
+  float wa = std::sin((1 - k) * t.arc) / t.arcSin;
+  float wb = std::sin(k * t.arc) / t.arcSin;
+  return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
+}
+
 void Tweens::Add(Tween t) {
   // A new tween replaces the one that drives the same thing on the same object;
   // a world and a local turn both drive the orientation.
@@ -38,15 +69,15 @@ void Tweens::Add(Tween t) {
 }
 
 void Tweens::Move(GameObject* obj, const Vec3& target, float duration, Ease ease) {
-  Add({obj, Kind::Move, {}, target, {}, {}, duration, 0, ease, false});
+  Add({obj, Kind::Move, {}, target, {}, {}, duration, 0, ease, false, {}, 0, 1});
 }
 
 void Tweens::Rotate(GameObject* obj, const Quat& target, float duration, Ease ease) {
-  Add({obj, Kind::Rotate, {}, {}, {}, target, duration, 0, ease, false});
+  Add({obj, Kind::Rotate, {}, {}, {}, target, duration, 0, ease, false, {}, 0, 1});
 }
 
 void Tweens::RotateLocal(GameObject* obj, const Quat& target, float duration, Ease ease) {
-  Add({obj, Kind::RotateLocal, {}, {}, {}, target, duration, 0, ease, false});
+  Add({obj, Kind::RotateLocal, {}, {}, {}, target, duration, 0, ease, false, {}, 0, 1});
 }
 
 void Tweens::Kill(GameObject* obj) {
@@ -61,6 +92,7 @@ void Tweens::Advance(float dt) {
       t.begun = true;
       t.fromPos = o->position();
       t.fromRot = t.kind == Kind::RotateLocal ? o->localRotation() : o->rotation();
+      if (t.kind != Kind::Move) BeginArc(t);
     }
     t.elapsed += dt;
     bool done = t.elapsed + kTimeEps >= t.duration;
@@ -70,10 +102,10 @@ void Tweens::Advance(float dt) {
         o->SetPosition(done ? t.toPos : t.fromPos + (t.toPos - t.fromPos) * k);
         break;
       case Kind::Rotate:
-        o->SetRotation(done ? t.toRot : Slerp(t.fromRot, t.toRot, k));
+        o->SetRotation(done ? t.toRot : OnArc(t, k));
         break;
       case Kind::RotateLocal:
-        o->SetLocalRotation(done ? t.toRot : Slerp(t.fromRot, t.toRot, k));
+        o->SetLocalRotation(done ? t.toRot : OnArc(t, k));
         break;
     }
   }

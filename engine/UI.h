@@ -93,8 +93,11 @@ class UIButton : public ComponentT<UIButton> {
  public:
   bool interactable = true;
   std::function<void()> onClick;
+  // A press on the button while it takes none: the game may say why.
+  std::function<void()> onRefused;
   void Click() {
     if (interactable && onClick) onClick();
+    else if (!interactable && onRefused) onRefused();
   }
 };
 

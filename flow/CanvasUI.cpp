@@ -75,10 +75,21 @@ void CanvasUI::SiwtchBtnState(eng::GameObject* switchOb) {
     Show(AudioOFF, false);
     Show(AudioON, true);
     if (audio) audio->soundIsOn = true;
+    // Music plays only while both switches are on.
+    if (audio) audio->FollowMusicSwitches();
   } else if (name == "AudioON") {
     Show(AudioOFF, true);
     Show(AudioON, false);
     if (audio) audio->soundIsOn = false;
+    if (audio) audio->FollowMusicSwitches();
+  } else if (name == "MusicOFF") {
+    Show(MusicOFF, false);
+    Show(MusicON, true);
+    if (audio) audio->SetMusicState(true);
+  } else if (name == "MusicON") {
+    Show(MusicOFF, true);
+    Show(MusicON, false);
+    if (audio) audio->SetMusicState(false);
   } else if (name == "ShakeOFF") {
     Show(ShakeON, true);
     Show(ShakeOFF, false);
@@ -135,6 +146,18 @@ bool CanvasUI::CloseFrontPanel() {
     auto* rt = (*it)->GetComponent<eng::RectTransform>();
     auto* img = (*it)->GetComponent<eng::UIImage>();
     if (rt && img && img->raycastTarget && Near(rt->anchorMin, {0, 0}) && Near(rt->anchorMax, {1, 1})) return false;
+  }
+  return false;
+}
+
+bool CanvasUI::PanelInFront() const {
+  for (eng::GameObject* child : gameObject()->children()) {
+    if (!child->activeSelf()) continue;
+    for (auto& [panel, close] : backActions_)
+      if (panel.get() == child) return true;
+    auto* rt = child->GetComponent<eng::RectTransform>();
+    auto* img = child->GetComponent<eng::UIImage>();
+    if (rt && img && img->raycastTarget && Near(rt->anchorMin, {0, 0}) && Near(rt->anchorMax, {1, 1})) return true;
   }
   return false;
 }

@@ -18,6 +18,9 @@ class CanvasUI : public eng::ComponentT<CanvasUI> {
   eng::ObjRef ShakeOFF;
   eng::ObjRef ShakeON;
   eng::ObjRef Close;
+  // The music's switch, a pair like the others: "MusicOFF" shown while music is off.
+  eng::ObjRef MusicOFF;
+  eng::ObjRef MusicON;
 
   void Start() override { ChangeScale(); }
   // The screen fit. A window can change size, so it may run again: each child
@@ -36,6 +39,9 @@ class CanvasUI : public eng::ComponentT<CanvasUI> {
   // full-screen panel is in front of it.
   bool CloseFrontPanel();
   void AddBackAction(eng::GameObject* panel, std::function<void()> close);
+  // A panel is shown over the play screen: one with a closing action, or
+  // another that covers the whole screen and takes its taps.
+  bool PanelInFront() const;
 
  private:
   float fitScale_ = 0;

@@ -1,11 +1,13 @@
 #include "flow/ChapterItem.h"
 
-#include <charconv>
 #include <string>
 
 #include "engine/Log.h"
 #include "engine/UI.h"
+#include "engine/WholeNumber.h"
 #include "flow/ChooseLevel.h"
+#include "flow/Notice.h"
+#include "services/Texts.h"
 
 ChooseLevel* ChooserOfItem(eng::GameObject* item, const char* who) {
   eng::GameObject* o = item;
@@ -17,10 +19,9 @@ ChooseLevel* ChooserOfItem(eng::GameObject* item, const char* who) {
 }
 
 bool ItemNumber(const eng::GameObject* item, const char* who, int& out) {
-  const std::string& s = item->name;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) {
-    eng::Log::Write(std::string(who) + ": item name \"" + s + "\" is not a number; nothing happens");
+  if (!eng::ParseWholeNumber(item->name, out)) {
+    eng::Log::Write(std::string(who) + ": item name " + eng::WholeNumberError(item->name) +
+                    "; nothing happens");
     return false;
   }
   return true;
@@ -42,6 +43,8 @@ void ChapterItem::Awake() {
 void ChapterItem::CheckThis() {
   int num = 0;
   if (!ItemNumber(gameObject(), "ChapterItem.CheckThis", num)) return;
+  if (lockcube2 && lockcube2->activeSelf())
+    Notice::Say(scene(), texts::Format("notice.chapterLocked", {std::to_string(num * 10 - 10)}));
   if (ChooseLevel* chooser = ChooserOfItem(gameObject(), "ChapterItem.CheckThis")) chooser->ChooseChapter(num);
 }
 

@@ -1,5 +1,6 @@
 #include "flow/ChooseLevel.h"
 
+#include <limits>
 #include <string>
 
 #include "ads/AdData.h"
@@ -12,9 +13,11 @@
 #include "flow/ChapterItem.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
+#include "flow/Notice.h"
 #include "flow/PlayerData.h"
 #include "scene/MapScripts.h"
 #include "services/TextLabel.h"
+#include "services/Texts.h"
 
 namespace {
 
@@ -102,8 +105,16 @@ void ChooseLevel::SetList() {
   const int best = PlayerData::GetInstance()->GetLevelInfo(nowgamemode);
   for (int p = 1; p <= 10; ++p) {
     eng::GameObject* item = Copy(*levelitem, levellist, p);
-    if (chapternum * 10 + p - 10 > best)
-      if (auto* b = item->GetComponent<eng::UIButton>()) b->interactable = false;
+    const int level = chapternum * 10 + p - 10;
+    if (level > best)
+      if (auto* b = item->GetComponent<eng::UIButton>()) {
+        b->interactable = false;
+        // The first level of a chapter opens with the chapter's video, the others as the one before is won.
+        const std::string why = level % 10 == 1 ? texts::Format("notice.chapterLocked", {std::to_string(level - 1)})
+                                                : texts::Format("notice.levelLocked", {std::to_string(level - 1)});
+        eng::Scene* sc = scene();
+        b->onRefused = [sc, why] { Notice::Say(sc, why); };
+      }
     SetText(item, "Text1", std::to_string(p));
     SetText(item, "Text2", "menu.levelItem", p);
   }
@@ -154,6 +165,9 @@ void ChooseLevel::ItemChoose(int num) {
 void ChooseLevel::UnLockMaxLev(int num, eng::GameObject* go) {
   nownum = num;
   nowgo = go;
+  // Said before it is asked for: the request itself then fails with no word.
+  if (!AdData::GetInstance()->service().AutoReady(AdData::mPlacementId_rewardvideo_all))
+    Notice::Say(scene(), texts::Get("notice.noVideo"));
   eng::Ref<ChooseLevel> self(this);
   AdData::GetInstance()->showVideo([self] {
     if (self) self->AdMessage();
@@ -161,7 +175,13 @@ void ChooseLevel::UnLockMaxLev(int num, eng::GameObject* go) {
 }
 
 void ChooseLevel::AdMessage() {
-  PlayerData::GetInstance()->SetLevelInfo(nownum * 10 - 9, nowgamemode);
+  const long long first = static_cast<long long>(nownum) * 10 - 9;
+  const int level = first > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
+                    : first < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
+                                                               : static_cast<int>(first);
+  // Read and written under the store's lock, and never lowered: another copy
+  // may have gone past this chapter since the chooser was opened.
+  PlayerData::GetInstance()->UpdateLevelInfo(nowgamemode, [&](int best) { return best < level ? level : best; });
   Show(nowgo, false);
 }
 

@@ -1,8 +1,8 @@
 #include "flow/GameManage.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -11,14 +11,17 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
+#include "engine/WholeNumber.h"
 #include "flow/GameData.h"
 #include "flow/PlayerData.h"
 #include "lightmode/LightRule.h"
 #include "lightmode/MapGame2.h"
+#include "scene/BoardView.h"
 #include "scene/MapScripts.h"
 #include "services/AudioData.h"
 #include "services/AudioManager.h"
 #include "services/TextLabel.h"
+#include "services/Texts.h"
 
 namespace {
 
@@ -49,13 +52,12 @@ void RetireChildren(eng::GameObject* parent) {
   for (eng::GameObject* ch : parent->children()) Retire(ch);
 }
 
-bool ParseInt32(std::string_view s, int& out) {
+// A typed field may carry spaces around the number and a plus before it.
+bool ParseTyped(std::string_view s, int& out) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   if (s.size() > 1 && s.front() == '+' && s[1] != '-') s.remove_prefix(1);
-  const char* end = s.data() + s.size();
-  auto r = std::from_chars(s.data(), end, out);
-  return !s.empty() && r.ec == std::errc() && r.ptr == end;
+  return eng::ParseWholeNumber(s, out);
 }
 
 }  // namespace
@@ -81,6 +83,7 @@ void GameManage::initUI() {
     else
       eng::Log::Write("initUI: no MapScripts on the child \"Map\"; nothing is built");
   }
+  Show(backdrop, mode == 1);
   Show(playBtn, false);
   Show(nextNode, false);
   Show(gameOver, false);
@@ -94,30 +97,17 @@ void GameManage::initUI() {
 
 // The light-mode builder leaves the camera alone; the arrow-mode one may have
 // framed a board of another size. Straight down on the middle of the board,
-// high enough that every cube's top face is on screen with some room around
-// it, and clear of the level label along the top edge.
+// between the level label and the controls, with some room around it.
 void GameManage::FrameLightBoard() {
   eng::GameObject* camObj = cam ? cam.get() : nullptr;
   eng::Camera* camera = camObj ? camObj->GetComponent<eng::Camera>() : nullptr;
   eng::Scene* sc = scene();
   if (!camera || !sc || sc->screenWidth() <= 0 || sc->screenHeight() <= 0) return;
   const LightRule* rules = LightRule::GetInstance();
-  constexpr float kMargin = 0.75f;    // cells of room on every side
-  constexpr float kLabelBand = 0.1f;  // of the screen's height, kept for the label
-  constexpr float kBarBand = 0.11f;   // and along the bottom for the play screen's controls
-  constexpr float kLeast = 6;         // a small board is not blown up to fill the screen
-  const float rows = std::max(static_cast<float>(rules->maxrow), kLeast);
-  const float cols = std::max(static_cast<float>(rules->maxcol), kLeast);
-  const float aspect = static_cast<float>(sc->screenWidth()) / static_cast<float>(sc->screenHeight());
-  // Half the view's height at the top faces, the tightest that holds the board.
-  const float half =
-      std::max((rows + 2 * kMargin) * 0.5f / (1 - kLabelBand - kBarBand), (cols * 0.5f + kMargin) / aspect);
-  const float tanHalf = std::tan(camera->fieldOfView * 0.5f * 3.14159265f / 180.0f);
-  const float centreX = (static_cast<float>(rules->maxcol) - 1) * 0.5f;
-  const float centreZ = -(static_cast<float>(rules->maxrow) - 1) * 0.5f;
-  // The board sits in the middle of what the label and the controls leave.
   camObj->SetRotation(eng::Quat::Euler(90, 0, 0));
-  camObj->SetPosition({centreX, 0.5f + half / tanHalf, centreZ + (kLabelBand - kBarBand) * half});
+  camObj->SetPosition(BoardView::FitPosition(rules->maxrow, rules->maxcol, sc->screenWidth(), sc->screenHeight(),
+                                             camera->fieldOfView));
+  if (auto* view = camObj->GetComponent<BoardView>()) view->Framed();
 }
 
 void GameManage::initMap() {
@@ -149,8 +139,16 @@ void GameManage::ShowNextLevel() {
   PlayerData* progress = PlayerData::GetInstance();
   const int mode = state->nowgamemode;
   const int current = state->GetNowChooselevel();
-  const int best = progress->GetLevelInfo(mode);
-  if (current == best && best % 10 == 0) {
+  // A level at the integer limit has no next one: it stays the last.
+  const int next = current < std::numeric_limits<int>::max() ? current + 1 : current;
+  bool chapterEnd = false;
+  // Decided under the store's lock: another copy's win between a read and
+  // this write would otherwise be undone.
+  progress->UpdateLevelInfo(mode, [&](int best) {
+    chapterEnd = current == best && best % 10 == 0;
+    return chapterEnd || best >= next ? best : next;
+  });
+  if (chapterEnd) {
     // The next chapter opens only through the chooser's video unlock.
     Show(nextbtn, false);
     Show(returnbtn, true);
@@ -158,14 +156,18 @@ void GameManage::ShowNextLevel() {
   }
   Show(returnbtn, false);
   Show(nextbtn, true);
-  if (best < current + 1) progress->SetLevelInfo(current + 1, mode);
-  state->nowchooselevel = current + 1;
+  state->nowchooselevel = next;
 }
 
 void GameManage::showNextNode() { Show(nextNode, true); }
 
 void GameManage::GameOver() {
   ++overCalls;
+  // Only light mode can be lost: its rules call this when no cube that keeps
+  // a level alive is left.
+  if (gameOverReason)
+    if (auto* label = gameOverReason->GetComponent<eng::UIText>())
+      label->text = GameData::GetInstance()->nowgamemode == 2 ? texts::Get("over.noMoves") : std::string();
   Show(gameOver, true);
 }
 
@@ -176,8 +178,8 @@ void GameManage::debugchoose() {
     return;
   }
   int value = 0;
-  if (!ParseInt32(field->text, value)) {
-    eng::Log::Write("debugchoose: \"" + field->text + "\" is not a whole number; nothing changes");
+  if (!ParseTyped(field->text, value)) {
+    eng::Log::Write("debugchoose: " + eng::WholeNumberError(field->text) + "; nothing changes");
     return;
   }
   PlayerData::GetInstance()->SetLevelInfo(value, 1);

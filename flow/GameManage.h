@@ -14,6 +14,10 @@ class GameManage : public eng::ComponentT<GameManage> {
   eng::ObjRef map, canvas, levelText, playBtn, nextNode, returnbtn, nextbtn, gameOver, chooselevel, cam;
   // Shown beside the level label when the level on the board is not the saved progress.
   eng::ObjRef boardLevelText;
+  // The loss panel's line that says why.
+  eng::ObjRef gameOverReason;
+  // The arrow mode's floor beyond the rim; light mode has a backdrop of its own.
+  eng::ObjRef backdrop;
 
   // How often the board reported a win or a loss and the result panel came up,
   // for the command line's play report.

@@ -1,7 +1,9 @@
-// Level text along the whole road of a level: the parse, the build, the
-// opening drop, a few taps and the rest after them. Beyond not crashing, the
-// board must stay whole: every code that the rules read as a piece has its
-// piece, and the count of cubes is the count of their cells.
+// Level text along the whole road of a level, in both modes: the parse, the
+// build, the opening drop, a few taps and the rest after them. Beyond not
+// crashing, the board must stay whole: every code that the rules read as a
+// piece has its piece, and the count of cubes is the count of their cells; and
+// the search model refuses a text exactly when the game does, with the same
+// message.
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,11 +15,15 @@
 
 #include "app/setup/PlaySession.h"
 #include "board/SlidingCal.h"
+#include "engine/Error.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
 #include "flow/GameData.h"
+#include "levels/ArrowModel.h"
+#include "levels/LightModel.h"
+#include "lightmode/LightRule.h"
 
 namespace {
 
@@ -46,6 +52,62 @@ void CheckBoard() {
   Check(b->cubenum == cubes, "the count of cubes");
 }
 
+void CheckLightBoard() {
+  const LightRule* b = LightRule::GetInstance();
+  Check(static_cast<int>(b->maptype.size()) == b->maxrow, "rows of the light grid");
+  int cubes = 0;
+  for (int r = 0; r < b->maxrow; ++r) {
+    Check(static_cast<int>(b->maptype[r].size()) == b->maxcol, "columns of the light grid");
+    for (int c = 0; c < b->maxcol; ++c) {
+      const int code = b->maptype[r][c];
+      Check(code >= 0 && code <= 5, "a camp outside 0 to 5");
+      if (code == 0) continue;
+      const eng::GameObject* cube = b->maptr[r][c].get();
+      Check(cube && !cube->isDestroyed(), "a camp without its cube");
+      ++cubes;
+    }
+  }
+  Check(b->cubenum == cubes, "the count of light cubes");
+}
+
+// The game's refusal and the model's are one: both read through one reader.
+template <class Parse>
+void CheckSameRefusal(const eng::Scene& scene, Parse parse) {
+  std::string modelSays;
+  try {
+    parse();
+  } catch (const eng::Error& e) {
+    modelSays = e.what();
+  }
+  const std::string gameSays = scene.errors().empty() ? "" : scene.errors()[0];
+  Check(modelSays == gameSays, "the game and the search model read the text differently");
+}
+
+void PlayLight(const std::string& text) {
+  GameData::GetInstance()->Reset();
+  GameData::GetInstance()->SetGameMode(2);
+  setup::PlaySceneOptions opt;
+  opt.levelText = text;
+  opt.levelSource = "fuzz";
+  setup::PlaySession session(opt);
+  session.Step();
+  CheckSameRefusal(session.scene(), [&] { model::ParseLightLevel(text, "fuzz"); });
+  if (!session.scene().errors().empty()) return;
+  CheckLightBoard();
+  LightRule* b = LightRule::GetInstance();
+  int taps = 0;
+  for (int r = 0; r < b->maxrow && taps < 3; ++r)
+    for (int c = 0; c < b->maxcol && taps < 3; ++c) {
+      if (b->maptype[r][c] < 2) continue;
+      session.TapCell(r, c);
+      session.RunUntilRest(10);
+      ++taps;
+      CheckLightBoard();
+    }
+  Check(session.scene().errors().empty(), "an error in play of a light level that built");
+  GameData::GetInstance()->Reset();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -64,17 +126,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void PlayArrow(const std::string& text) {
   GameData::GetInstance()->Reset();
-  eng::Log::Clear();
   setup::PlaySceneOptions opt;
-  opt.levelText = std::string(reinterpret_cast<const char*>(data), size);
+  opt.levelText = text;
   opt.levelSource = "fuzz";
   setup::PlaySession session(opt);
   session.Step();
-  if (!session.scene().errors().empty()) return 0;  // refused, with its message
+  CheckSameRefusal(session.scene(), [&] { model::ParseArrowLevel(text, "fuzz"); });
+  if (!session.scene().errors().empty()) return;  // refused, with its message
   CheckBoard();
-  if (!session.RunUntilPlayOpens(5)) return 0;
+  if (!session.RunUntilPlayOpens(5)) return;
   CheckBoard();
 
   SlidingCal* b = SlidingCal::GetInstance();
@@ -88,5 +150,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       CheckBoard();
     }
   Check(session.scene().errors().empty(), "an error in play of a level that built");
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  eng::Log::Clear();
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  PlayArrow(text);
+  PlayLight(text);
   return 0;
 }

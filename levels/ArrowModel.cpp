@@ -1,10 +1,14 @@
 #include "levels/ArrowModel.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <queue>
 
 #include "board/LocalData.h"
+#include "board/RuleTimes.h"
 #include "engine/Error.h"
+#include "engine/WholeNumber.h"
 
 namespace model {
 
@@ -14,12 +18,12 @@ constexpr int kNoStop = 20;
 constexpr int kMaxLength = 21;
 
 // Times in hundredths of a second after the move comes to rest, as the pieces
-// run them: a bump touches its neighbour 0.05 s after it starts and ends at
-// 0.23 s; a touched bomb goes off 0.03 s later, a bomb in a blast 0.2 s later.
-constexpr int kTouch = 5;
-constexpr int kBumpEnd = 23;
-constexpr int kTouchedBomb = 3;
-constexpr int kChainedBomb = 20;
+// run them: a bump touches its neighbour after its first step and ends after
+// its last; a touched bomb goes off a little later, a bomb in a blast later still.
+constexpr int kTouch = ruletimes::Hundredths(ruletimes::kBumpTouch);
+constexpr int kBumpEnd = ruletimes::Hundredths(ruletimes::kBumpLength);
+constexpr int kTouchedBomb = ruletimes::Hundredths(ruletimes::kTouchedBombDelay);
+constexpr int kChainedBomb = ruletimes::Hundredths(ruletimes::kChainedBombDelay);
 
 bool Step(int dir, int& dr, int& dc) {
   dr = dc = 0;
@@ -38,70 +42,10 @@ bool IsMovingWall(int code) { return code >= 6 && code <= 9; }
 bool CubeStop(int code) { return IsCube(code) || code == 11; }
 bool WallStop(int code) { return IsWall(code) || code == 11; }
 
-std::string Where(const std::string& source, size_t line, size_t cell) {
-  return source + " line " + std::to_string(line + 1) + " cell " + std::to_string(cell + 1);
-}
-
-bool WholeNumber(std::string_view s, int& out) {
-  if (s.empty()) return false;
-  size_t i = 0;
-  bool neg = false;
-  if (s[0] == '-' || s[0] == '+') {
-    neg = s[0] == '-';
-    i = 1;
-  }
-  if (i == s.size()) return false;
-  long v = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    v = v * 10 + (s[i] - '0');
-    if (v > 1000000) return false;
-  }
-  out = static_cast<int>(neg ? -v : v);
-  return true;
-}
-
 }  // namespace
 
 ArrowGrid ParseArrowLevel(std::string_view text, const std::string& source) {
-  const std::vector<std::string> lines = LocalData::SplitLines(text);
-  if (lines.size() < 2)
-    throw eng::Error(source + ": only " + std::to_string(lines.size()) +
-                     " line; a level needs a header line and at least one row");
-  ArrowGrid g;
-  g.rows = static_cast<int>(lines.size()) - 1;
-  g.cols = static_cast<int>(LocalData::SplitCells(lines[1]).size()) - 1;
-  if (g.cols > kMaxLength || g.rows > kMaxLength)
-    throw eng::Error(source + ": a board of " + std::to_string(g.rows) + " x " + std::to_string(g.cols) +
-                     "; a board has at most " + std::to_string(kMaxLength) + " rows and columns");
-  g.codes.assign(static_cast<size_t>(g.rows * std::max(g.cols, 0)), 0);
-  for (size_t r = 1; r < lines.size(); ++r) {
-    const std::vector<std::string> cells = LocalData::SplitCells(lines[r]);
-    if (cells.size() < 2) continue;
-    for (size_t i = 1; i < cells.size(); ++i) {
-      if (static_cast<int>(i) > g.cols)
-        throw eng::Error(Where(source, r, i) + ": the line has " + std::to_string(cells.size()) +
-                         " cells, more than the " + std::to_string(g.cols + 1) + " of line 2 (the first row)");
-      const std::string& cell = cells[i];
-      const size_t colon = cell.find(':');
-      const std::string_view first = std::string_view(cell).substr(0, colon);
-      int code = 0;
-      if (!WholeNumber(first, code))
-        throw eng::Error(Where(source, r, i) + ": \"" + std::string(first) + "\" is not a whole number");
-      if (code == 6) {
-        int d = 0;
-        if (colon == std::string::npos)
-          throw eng::Error(Where(source, r, i) + ": \"" + cell + "\" is a moving wall without a direction (6:1 to 6:4)");
-        std::string_view rest = std::string_view(cell).substr(colon + 1);
-        rest = rest.substr(0, rest.find(':'));
-        if (!WholeNumber(rest, d) || d < 1 || d > 4)
-          throw eng::Error(Where(source, r, i) + ": \"" + cell + "\": the direction is not 1 to 4");
-        code = 5 + d;
-      }
-      g.codes[(r - 1) * static_cast<size_t>(g.cols) + (i - 1)] = code;
-    }
-  }
-  return g;
+  return levelfile::ReadArrowLevel(text, source);
 }
 
 struct ArrowBoard::Event {
@@ -115,7 +59,12 @@ struct ArrowBoard::Event {
 };
 
 ArrowBoard::ArrowBoard(const ArrowGrid& grid) : rows_(grid.rows), cols_(grid.cols) {
+  if (rows_ < 0 || cols_ < 0 || rows_ > kMaxLength || cols_ > kMaxLength)
+    throw eng::Error("a board of " + std::to_string(rows_) + " x " + std::to_string(cols_) + "; a board has at most " +
+                     std::to_string(kMaxLength) + " rows and columns");
   const int n = rows_ * cols_;
+  if (grid.codes.size() != static_cast<size_t>(n))
+    throw eng::Error(std::to_string(grid.codes.size()) + " cell codes for a board of " + std::to_string(n) + " cells");
   code_.assign(static_cast<size_t>(n), 0);
   owner_.assign(static_cast<size_t>(n), -1);
   for (int i = 0; i < n; ++i) {
@@ -132,6 +81,260 @@ ArrowBoard::ArrowBoard(const ArrowGrid& grid) : rows_(grid.rows), cols_(grid.col
     }
     groups_.push_back(std::move(g));
   }
+}
+
+namespace {
+
+constexpr int kMaxCells = kMaxLength * kMaxLength;
+
+struct Reader {
+  const uint8_t* p;
+  const uint8_t* end;
+  unsigned Varint() {
+    unsigned v = 0;
+    for (int shift = 0; p < end; shift += 7) {
+      const uint8_t b = *p++;
+      v |= static_cast<unsigned>(b & 0x7f) << shift;
+      if (!(b & 0x80)) break;
+    }
+    return v;
+  }
+};
+
+}  // namespace
+
+ArrowBoard::ArrowBoard(const ArrowState& st) : rows_(st.rows), cols_(st.cols) {
+  if (rows_ < 1 || cols_ < 1 || rows_ > kMaxLength || cols_ > kMaxLength)
+    throw eng::Error("a board of " + std::to_string(rows_) + " x " + std::to_string(cols_) + "; a board has 1 to " +
+                     std::to_string(kMaxLength) + " rows and columns");
+  const int n = rows_ * cols_;
+  if (st.codes.size() != static_cast<size_t>(n))
+    throw eng::Error(std::to_string(st.codes.size()) + " cell codes for a board of " + std::to_string(n) + " cells");
+  code_.assign(static_cast<size_t>(n), 0);
+  owner_.assign(static_cast<size_t>(n), -1);
+  for (int i = 0; i < n; ++i) {
+    const int c = st.codes[static_cast<size_t>(i)];
+    code_[static_cast<size_t>(i)] = static_cast<int8_t>(c >= 0 && c < 100 ? c : 99);
+  }
+  auto cellText = [&](int k) { return "cell " + std::to_string(k / cols_) + "," + std::to_string(k % cols_); };
+  for (size_t g = 0; g < st.groups.size(); ++g) {
+    const ArrowGroupState& gs = st.groups[g];
+    if (gs.cells.empty()) throw eng::Error("group " + std::to_string(g) + " has no cube");
+    Group gr;
+    gr.reshnum = std::max(gs.reshnum, 0);
+    for (int k : gs.cells) {
+      if (k < 0 || k >= n) throw eng::Error("group " + std::to_string(g) + ": cell " + std::to_string(k) + " is off the board");
+      if (!IsCube(code_[static_cast<size_t>(k)]) || code_[static_cast<size_t>(k)] != code_[static_cast<size_t>(gs.cells[0])])
+        throw eng::Error("group " + std::to_string(g) + ": " + cellText(k) + " holds no cube of the group's way");
+      if (owner_[static_cast<size_t>(k)] >= 0) throw eng::Error(cellText(k) + " is in two groups");
+      owner_[static_cast<size_t>(k)] = static_cast<int16_t>(g);
+      gr.cells.push_back(static_cast<int16_t>(k));
+    }
+    groups_.push_back(std::move(gr));
+  }
+  for (int k = 0; k < n; ++k)
+    if (IsCube(code_[static_cast<size_t>(k)]) && owner_[static_cast<size_t>(k)] < 0)
+      throw eng::Error(cellText(k) + " holds a cube in no group");
+  for (int g : st.crushed) {
+    if (g >= static_cast<int>(groups_.size())) throw eng::Error("crushed group " + std::to_string(g) + " is no group");
+    crushed_.push_back(static_cast<int16_t>(g < 0 ? -1 : g));
+  }
+}
+
+ArrowState ArrowBoard::State() const {
+  ArrowState st;
+  st.rows = rows_;
+  st.cols = cols_;
+  st.codes.assign(code_.begin(), code_.end());
+  std::vector<int> id(groups_.size(), -1);
+  for (size_t g = 0; g < groups_.size(); ++g) {
+    if (groups_[g].cells.empty()) continue;
+    id[g] = static_cast<int>(st.groups.size());
+    st.groups.push_back({std::vector<int>(groups_[g].cells.begin(), groups_[g].cells.end()), groups_[g].reshnum});
+  }
+  for (int16_t g : crushed_) st.crushed.push_back(g >= 0 ? id[static_cast<size_t>(g)] : -1);
+  return st;
+}
+
+// Cells: a bit for each that holds something, then a half byte of code for
+// each of those (15: a code with no piece, its byte follows after them all).
+// Groups: in the order of their first cube, size, deaths to split for, and
+// members as their rank among the cells held. Then the crushed list; after
+// the key, the order the groups were made in.
+size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
+  const int n = rows_ * cols_;
+  // Room for the longest board: every cell a group of one, every code escaped.
+  constexpr size_t kRoom = 16 * kMaxCells;
+  thread_local uint8_t buf[kRoom];
+  thread_local int16_t rank[kMaxCells];
+  thread_local std::vector<int16_t> canon;
+  uint8_t* w = buf;
+  auto varint = [&w](unsigned v) {
+    while (v >= 0x80) {
+      *w++ = static_cast<uint8_t>(v | 0x80);
+      v >>= 7;
+    }
+    *w++ = static_cast<uint8_t>(v);
+  };
+  // Eight cells at a time: most boards are mostly empty.
+  uint8_t* bits = w;
+  uint8_t* h = w + (n + 7) / 8;
+  uint64_t halfAcc = 0;
+  unsigned halfCount = 0;
+  int held = 0;
+  bool others = false;
+  const int8_t* codes = code_.data();
+  for (int k0 = 0; k0 < n; k0 += 8) {
+    unsigned mask = 0;
+    if (k0 + 8 <= n) {
+      uint64_t x;
+      std::memcpy(&x, codes + k0, 8);
+      // Codes are below 128: adding 0x7f sets a byte's top bit when it is not 0.
+      const uint64_t top = (x + 0x7f7f7f7f7f7f7f7full) & 0x8080808080808080ull;
+      mask = static_cast<unsigned>(((top >> 7) * 0x0102040810204080ull) >> 56);
+    } else {
+      for (int k = k0; k < n; ++k) mask |= (codes[k] != 0 ? 1u : 0u) << (k - k0);
+    }
+    *bits++ = static_cast<uint8_t>(mask);
+    for (unsigned m = mask; m; m &= m - 1) {
+      const int k = k0 + __builtin_ctz(m);
+      const unsigned c = static_cast<uint8_t>(codes[k]);
+      others |= c > 11;
+      halfAcc |= static_cast<uint64_t>(c <= 11 ? c : 15u) << (4 * halfCount);
+      rank[k] = static_cast<int16_t>(held++);
+      if (++halfCount == 16) {
+        std::memcpy(h, &halfAcc, 8);
+        h += 8;
+        halfAcc = 0;
+        halfCount = 0;
+      }
+    }
+  }
+  for (; halfCount > 0; halfCount = halfCount > 2 ? halfCount - 2 : 0, halfAcc >>= 8) *h++ = static_cast<uint8_t>(halfAcc);
+  w = h;
+  if (others)
+    for (int k = 0; k < n; ++k) {
+      const int c = code_[static_cast<size_t>(k)];
+      if (c != 0 && (c < 1 || c > 11)) *w++ = static_cast<uint8_t>(c);
+    }
+  // The live groups in the order of their first cubes.
+  thread_local std::vector<std::pair<int16_t, int16_t>> order;
+  order.clear();
+  for (size_t g = 0; g < groups_.size(); ++g)
+    if (!groups_[g].cells.empty()) order.emplace_back(groups_[g].cells.front(), static_cast<int16_t>(g));
+  bool inOrder = true;  // the groups were made in the order of their first cubes
+  for (size_t i = 1; i < order.size(); ++i)
+    if (order[i].first < order[i - 1].first) {
+      inOrder = false;
+      break;
+    }
+  if (!inOrder) std::sort(order.begin(), order.end());
+  if (canon.size() < groups_.size()) canon.resize(groups_.size());
+  // A cube in no group of several is a group of its own: only those of several
+  // are written.
+  int live = 0, several = 0;
+  for (const auto& [front, g] : order) {
+    canon[static_cast<size_t>(g)] = static_cast<int16_t>(live++);
+    several += groups_[static_cast<size_t>(g)].cells.size() > 1;
+  }
+  varint(static_cast<unsigned>(several));
+  for (const auto& [front, g] : order) {
+    const Group& gr = groups_[static_cast<size_t>(g)];
+    const int size = static_cast<int>(gr.cells.size());
+    if (size < 2) continue;
+    varint(static_cast<unsigned>(size));
+    // Deaths beyond the cubes left split nothing more.
+    varint(static_cast<unsigned>(std::min(gr.reshnum, size)));
+    for (int16_t c : gr.cells) varint(static_cast<unsigned>(rank[c]));
+  }
+  int crushed = 0;
+  for (int16_t g : crushed_) crushed += g >= 0 && groups_[static_cast<size_t>(g)].cells.size() > 1;
+  varint(static_cast<unsigned>(crushed));
+  for (int16_t g : crushed_)
+    if (g >= 0 && groups_[static_cast<size_t>(g)].cells.size() > 1) varint(static_cast<unsigned>(canon[static_cast<size_t>(g)]));
+  const size_t key = static_cast<size_t>(w - buf);
+  // The order the groups were made in, when it is not that of their first cubes.
+  if (!inOrder)
+    for (size_t g = 0; g < groups_.size(); ++g)
+      if (!groups_[g].cells.empty()) varint(static_cast<unsigned>(canon[g]));
+  out.insert(out.end(), buf, w);
+  return key;
+}
+
+bool ArrowBoard::SameAs(const ArrowBoard& o) const {
+  return code_.size() == o.code_.size() && std::memcmp(code_.data(), o.code_.data(), code_.size()) == 0 &&
+         groups_ == o.groups_ && crushed_ == o.crushed_;
+}
+
+void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
+  const int n = rows_ * cols_;
+  thread_local std::vector<int16_t> cells;
+  thread_local std::vector<Group> canon;
+  Reader in{bytes, bytes + length};
+  cells.clear();
+  for (int b = 0; b < (n + 7) / 8; ++b)
+    for (unsigned m = in.p[b]; m; m &= m - 1) cells.push_back(static_cast<int16_t>(b * 8 + __builtin_ctz(m)));
+  in.p += (n + 7) / 8;
+  code_.assign(static_cast<size_t>(n), 0);
+  owner_.assign(static_cast<size_t>(n), -1);
+  bool others = false;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const int v = (in.p[i / 2] >> (4 * (i & 1))) & 15;
+    code_[static_cast<size_t>(cells[i])] = static_cast<int8_t>(v);
+    others = others || v == 15;
+  }
+  in.p += (cells.size() + 1) / 2;
+  if (others)
+    for (int16_t k : cells)
+      if (code_[static_cast<size_t>(k)] == 15) code_[static_cast<size_t>(k)] = static_cast<int8_t>(*in.p++);
+  // The groups of several cubes, then every cube in none as a group of its
+  // own, all in the order of their first cubes.
+  thread_local std::vector<Group> several;
+  thread_local std::vector<int16_t> frontOf;
+  frontOf.assign(static_cast<size_t>(n), -1);
+  const size_t count = in.Varint();
+  if (several.size() < count) several.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    Group& g = several[i];
+    const int size = static_cast<int>(in.Varint());
+    g.reshnum = static_cast<int>(in.Varint());
+    g.cells.clear();
+    for (int j = 0; j < size; ++j) {
+      const int16_t k = cells[in.Varint()];
+      g.cells.push_back(k);
+      owner_[static_cast<size_t>(k)] = -2;
+    }
+    frontOf[static_cast<size_t>(g.cells.front())] = static_cast<int16_t>(i);
+  }
+  size_t live = 0;
+  for (int16_t k : cells) {
+    if (!IsCube(code_[static_cast<size_t>(k)])) continue;
+    const int16_t f = frontOf[static_cast<size_t>(k)];
+    if (f < 0 && owner_[static_cast<size_t>(k)] == -2) continue;
+    if (canon.size() <= live) canon.emplace_back();
+    Group& g = canon[live++];
+    if (f >= 0) {
+      std::swap(g.cells, several[static_cast<size_t>(f)].cells);
+      g.reshnum = several[static_cast<size_t>(f)].reshnum;
+    } else {
+      g.cells.assign(1, k);
+      g.reshnum = 0;
+    }
+  }
+  crushed_.resize(in.Varint());
+  for (int16_t& g : crushed_) g = static_cast<int16_t>(in.Varint());
+  groups_.resize(live);
+  thread_local std::vector<int16_t> idOf;
+  idOf.resize(live);
+  for (size_t i = 0; i < live; ++i) {
+    const size_t r = in.p < in.end ? in.Varint() : i;
+    std::swap(groups_[i].cells, canon[r].cells);
+    groups_[i].reshnum = canon[r].reshnum;
+    idOf[r] = static_cast<int16_t>(i);
+    for (int16_t k : groups_[i].cells) owner_[static_cast<size_t>(k)] = static_cast<int16_t>(i);
+  }
+  for (int16_t& g : crushed_) g = idOf[static_cast<size_t>(g)];
+  happened_ = {};
 }
 
 int ArrowBoard::cubes() const {
@@ -200,30 +403,35 @@ void ArrowBoard::Split(int g) {
   }
 }
 
-void ArrowBoard::RunEvents(std::vector<Event>& start) {
-  std::priority_queue<Event, std::vector<Event>, std::greater<Event>> q;
+void ArrowBoard::RunEvents(const Event* start, size_t count) {
+  // Kept from call to call: a search plays millions of moves.
+  thread_local std::vector<Event> q;
+  thread_local std::vector<char> busy;
+  q.clear();
+  busy.assign(groups_.size(), 0);
   int seq = 0;
-  std::vector<bool> busy(groups_.size(), false);
   auto push = [&](Event e) {
     e.seq = seq++;
-    q.push(e);
+    q.push_back(e);
+    std::push_heap(q.begin(), q.end(), std::greater<Event>());
   };
   auto bump = [&](int g, int dir, int t, bool knocked) {
-    if (static_cast<size_t>(g) >= busy.size()) busy.resize(static_cast<size_t>(g) + 1, false);
+    if (static_cast<size_t>(g) >= busy.size()) busy.resize(static_cast<size_t>(g) + 1, 0);
     busy[static_cast<size_t>(g)] = true;
     happened_.knocks += knocked ? 1 : 0;
     push({Event::kTouchAhead, t + kTouch, 0, g, dir, knocked});
     push({Event::kBumpOver, t + kBumpEnd, 0, g, dir});
   };
-  for (const Event& e : start) {
-    if (e.kind == Event::kBumpOver)  // a bump that starts now
-      bump(e.what, e.dir, e.time, false);
+  for (const Event* e = start; e != start + count; ++e) {
+    if (e->kind == Event::kBumpOver)  // a bump that starts now
+      bump(e->what, e->dir, e->time, false);
     else
-      push(e);
+      push(*e);
   }
   while (!q.empty()) {
-    const Event e = q.top();
-    q.pop();
+    std::pop_heap(q.begin(), q.end(), std::greater<Event>());
+    const Event e = q.back();
+    q.pop_back();
     if (e.kind == Event::kBlast) {
       if (code_[static_cast<size_t>(e.what)] != 11) continue;  // a bomb goes off once
       code_[static_cast<size_t>(e.what)] = 0;
@@ -253,8 +461,8 @@ void ArrowBoard::RunEvents(std::vector<Event>& start) {
     // The group stands a little into the cells ahead of its cubes.
     int dr, dc;
     Step(e.dir, dr, dc);
-    Group& g = groups_[static_cast<size_t>(e.what)];
-    const std::vector<int16_t> members = g.cells;
+    thread_local std::vector<int16_t> members;
+    members = groups_[static_cast<size_t>(e.what)].cells;
     for (int m : members) {
       if (owner_[static_cast<size_t>(m)] != e.what) continue;
       const int r = m / cols_ + dr, c = m % cols_ + dc;
@@ -277,7 +485,8 @@ void ArrowBoard::RunEvents(std::vector<Event>& start) {
 
 void ArrowBoard::SlideGroup(int gi) {
   Group& g = groups_[static_cast<size_t>(gi)];
-  const std::vector<int16_t> members = g.cells;
+  thread_local std::vector<int16_t> members;
+  members = g.cells;
   if (members.empty()) return;
   const int dir = code_[static_cast<size_t>(members.front())];
   int dr, dc;
@@ -286,7 +495,8 @@ void ArrowBoard::SlideGroup(int gi) {
     return std::find(members.begin(), members.end(), static_cast<int16_t>(cell)) != members.end();
   };
   int d = kNoStop;
-  std::vector<int> toWall(members.size(), kNoStop);
+  thread_local std::vector<int> toWall;
+  toWall.assign(members.size(), kNoStop);
   for (size_t i = 0; i < members.size(); ++i) {
     int r = members[i] / cols_, c = members[i] % cols_;
     for (int counter = -1; In(r, c); ++counter, r += dr, c += dc) {
@@ -305,7 +515,8 @@ void ArrowBoard::SlideGroup(int gi) {
     code_[static_cast<size_t>(m)] = 0;
     owner_[static_cast<size_t>(m)] = -1;
   }
-  std::vector<int16_t> kept;
+  thread_local std::vector<int16_t> kept;
+  kept.clear();
   int wallDeaths = 0;
   for (size_t i = 0; i < members.size(); ++i) {
     if (d >= kNoStop) continue;  // every member runs into the border or a wall
@@ -330,8 +541,8 @@ void ArrowBoard::SlideGroup(int gi) {
   groups_[static_cast<size_t>(gi)].cells = kept;
   groups_[static_cast<size_t>(gi)].reshnum += wallDeaths;
   if (d >= kNoStop) return;
-  std::vector<Event> start{{Event::kBumpOver, 0, 0, gi, dir}};
-  RunEvents(start);
+  const Event start{Event::kBumpOver, 0, 0, gi, dir};
+  RunEvents(&start, 1);
 }
 
 void ArrowBoard::MoveWalls(int cell) {
@@ -394,7 +605,7 @@ void ArrowBoard::MoveWalls(int cell) {
       start.push_back({Event::kBlast, kTouchedBomb, 0, k, 0});
     }
   }
-  RunEvents(start);
+  RunEvents(start.data(), start.size());
 }
 
 void ArrowBoard::Tap(int row, int col) {
@@ -406,8 +617,8 @@ void ArrowBoard::Tap(int row, int col) {
   } else if (IsMovingWall(code)) {
     MoveWalls(k);
   } else if (code == 11) {
-    std::vector<Event> start{{Event::kBlast, 0, 0, k, 0}};
-    RunEvents(start);
+    const Event start{Event::kBlast, 0, 0, k, 0};
+    RunEvents(&start, 1);
   }
 }
 
@@ -531,19 +742,22 @@ std::string ArrowBoard::Key() const {
 
 namespace model {
 
-std::vector<ArrowGrid> ArrowRooms(const ArrowGrid& grid) {
-  const int rows = grid.rows, cols = grid.cols;
+namespace {
+
+// The room of each cell (-1 for fixed walls no blast can reach) and the count.
+int RoomMap(int rows, int cols, const std::vector<int>& codes, std::vector<int>& room) {
   auto in = [&](int r, int c) { return r >= 0 && c >= 0 && r < rows && c < cols; };
+  auto at = [&](int r, int c) { return codes[static_cast<size_t>(r * cols + c)]; };
   std::vector<bool> solid(static_cast<size_t>(rows * cols), false);
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
-      if (grid.at(r, c) != 5) continue;
+      if (at(r, c) != 5) continue;
       bool nearBomb = false;
       for (int y = r - 1; y <= r + 1; ++y)
-        for (int x = c - 1; x <= c + 1; ++x) nearBomb = nearBomb || (in(y, x) && grid.at(y, x) == 11);
+        for (int x = c - 1; x <= c + 1; ++x) nearBomb = nearBomb || (in(y, x) && at(y, x) == 11);
       solid[static_cast<size_t>(r * cols + c)] = !nearBomb;
     }
-  std::vector<int> room(static_cast<size_t>(rows * cols), -1);
+  room.assign(static_cast<size_t>(rows * cols), -1);
   int rooms = 0;
   for (int k = 0; k < rows * cols; ++k) {
     if (solid[static_cast<size_t>(k)] || room[static_cast<size_t>(k)] >= 0) continue;
@@ -554,20 +768,28 @@ std::vector<ArrowGrid> ArrowRooms(const ArrowGrid& grid) {
       todo.pop_back();
       for (int y = t / cols - 1; y <= t / cols + 1; ++y)
         for (int x = t % cols - 1; x <= t % cols + 1; ++x) {
-          const int n = y * cols + x;
-          if (!in(y, x) || solid[static_cast<size_t>(n)] || room[static_cast<size_t>(n)] >= 0) continue;
-          room[static_cast<size_t>(n)] = rooms;
-          todo.push_back(n);
+          const int nb = y * cols + x;
+          if (!in(y, x) || solid[static_cast<size_t>(nb)] || room[static_cast<size_t>(nb)] >= 0) continue;
+          room[static_cast<size_t>(nb)] = rooms;
+          todo.push_back(nb);
         }
     }
     ++rooms;
   }
+  return rooms;
+}
+
+}  // namespace
+
+std::vector<ArrowGrid> ArrowRooms(const ArrowGrid& grid) {
+  std::vector<int> room;
+  const int rooms = RoomMap(grid.rows, grid.cols, grid.codes, room);
   std::vector<ArrowGrid> out;
   for (int i = 0; i < rooms; ++i) {
     ArrowGrid g = grid;
     bool pieces = false;
-    for (int k = 0; k < rows * cols; ++k) {
-      if (solid[static_cast<size_t>(k)]) continue;
+    for (int k = 0; k < grid.rows * grid.cols; ++k) {
+      if (room[static_cast<size_t>(k)] < 0) continue;
       if (room[static_cast<size_t>(k)] != i) g.codes[static_cast<size_t>(k)] = 0;
       else pieces = pieces || g.codes[static_cast<size_t>(k)] != 0;
     }
@@ -577,23 +799,102 @@ std::vector<ArrowGrid> ArrowRooms(const ArrowGrid& grid) {
   return out;
 }
 
-SearchResult<ArrowMove> SolveArrow(const ArrowGrid& grid, long maxStates) {
-  SearchResult<ArrowMove> all;
-  all.won = all.complete = true;
-  for (const ArrowGrid& room : ArrowRooms(grid)) {
-    ArrowBoard b(room);
-    if (b.won()) continue;  // walls and bombs only: nothing to win there
-    SearchResult<ArrowMove> r = ShortestWin(b, maxStates - all.states);
-    all.states += r.states;
-    if (!r.won) {
-      all.won = false;
-      all.complete = r.complete;
-      all.line.clear();
-      return all;
+std::vector<ArrowBoard> ArrowRooms(const ArrowBoard& board) {
+  const ArrowState all = board.State();
+  std::vector<int> room;
+  const int rooms = RoomMap(all.rows, all.cols, all.codes, room);
+  std::vector<ArrowBoard> out;
+  for (int i = 0; i < rooms; ++i) {
+    ArrowState st = all;
+    bool pieces = false;
+    for (int k = 0; k < all.rows * all.cols; ++k) {
+      if (room[static_cast<size_t>(k)] < 0) continue;
+      if (room[static_cast<size_t>(k)] != i) st.codes[static_cast<size_t>(k)] = 0;
+      else pieces = pieces || st.codes[static_cast<size_t>(k)] != 0;
     }
-    all.line.insert(all.line.end(), r.line.begin(), r.line.end());
+    if (!pieces) continue;
+    // A group lies in one room: its cubes touch by their sides.
+    std::vector<int> id(all.groups.size(), -1);
+    st.groups.clear();
+    for (size_t g = 0; g < all.groups.size(); ++g)
+      if (room[static_cast<size_t>(all.groups[g].cells.front())] == i) {
+        id[g] = static_cast<int>(st.groups.size());
+        st.groups.push_back(all.groups[g]);
+      }
+    st.crushed.clear();
+    for (int g : all.crushed) st.crushed.push_back(g >= 0 ? id[static_cast<size_t>(g)] : -1);
+    out.emplace_back(st);
   }
-  return all;
+  if (out.empty()) out.push_back(board);
+  return out;
+}
+
+ArrowSearch::ArrowSearch(const ArrowBoard& start, const SearchLimits& limits)
+    : limits_(limits), start_(std::chrono::steady_clock::now()), rooms_(ArrowRooms(start)) {
+  all_.verdict = Verdict::kWon;
+  all_.won = all_.complete = true;
+  NextRoom();
+}
+
+ArrowSearch::~ArrowSearch() = default;
+
+void ArrowSearch::NextRoom() {
+  search_.reset();
+  for (; room_ < rooms_.size(); ++room_) {
+    if (rooms_[room_].won()) continue;  // walls and bombs only: nothing to win there
+    SearchLimits l = limits_;
+    l.maxStates = limits_.maxStates - all_.states;
+    if (limits_.maxSeconds > 0) {
+      l.maxSeconds = limits_.maxSeconds -
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+      if (l.maxSeconds <= 0) l.maxSeconds = 1e-9;
+    }
+    search_ = std::make_unique<ShortestWinSearch<ArrowBoard>>(rooms_[room_], l);
+    ++room_;
+    return;
+  }
+  done_ = true;
+}
+
+bool ArrowSearch::Run(long steps) {
+  while (!done_ && steps > 0) {
+    const long before = search_->result().states;
+    const bool finished = search_->Run(steps);
+    const SearchResult<ArrowMove>& r = search_->result();
+    steps -= std::max(1L, r.states - before);
+    if (!finished) continue;
+    all_.states += r.states;
+    all_.held = std::max(all_.held, r.held);
+    all_.bytes = std::max(all_.bytes, r.bytes);
+    if (!r.won) {
+      all_.verdict = r.verdict;
+      all_.limit = r.limit;
+      all_.won = false;
+      all_.complete = r.complete;
+      all_.line.clear();
+      search_.reset();
+      done_ = true;
+      break;
+    }
+    all_.line.insert(all_.line.end(), r.line.begin(), r.line.end());
+    NextRoom();
+  }
+  return done_;
+}
+
+SearchResult<ArrowMove> SolveArrow(const ArrowBoard& board, const SearchLimits& limits) {
+  ArrowSearch s(board, limits);
+  while (!s.Run(1 << 20)) {
+  }
+  return s.result();
+}
+
+SearchResult<ArrowMove> SolveArrow(const ArrowGrid& grid, const SearchLimits& limits) {
+  return SolveArrow(ArrowBoard(grid), limits);
+}
+
+SearchResult<ArrowMove> SolveArrow(const ArrowGrid& grid, long maxStates) {
+  return SolveArrow(grid, StatesOnly(maxStates));
 }
 
 }  // namespace model

@@ -7,20 +7,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "board/LevelReader.h"
 
 namespace model {
 
 // The cell codes of a level file, row first. Throws eng::Error naming the
 // source, line and cell when the text is outside the arrow-mode grammar.
-struct ArrowGrid {
-  int rows = 0;
-  int cols = 0;
-  std::vector<int> codes;
-  int at(int r, int c) const { return codes[static_cast<size_t>(r * cols + c)]; }
-};
+using ArrowGrid = levelfile::Grid;
 ArrowGrid ParseArrowLevel(std::string_view text, const std::string& source);
 
 struct ArrowMove {
@@ -29,12 +27,37 @@ struct ArrowMove {
   bool operator==(const ArrowMove& o) const { return row == o.row && col == o.col; }
 };
 
+// A live group of a board in play: its cubes' cells (row * cols + col) in the
+// order the game keeps them, and the deaths at walls it still has to split for.
+struct ArrowGroupState {
+  std::vector<int> cells;
+  int reshnum = 0;
+  bool operator==(const ArrowGroupState& o) const { return cells == o.cells && reshnum == o.reshnum; }
+};
+
+// What a board in play holds beyond its cells. Cubes of one way that came to
+// touch during play stay separate groups, so the groups are given, not formed.
+struct ArrowState {
+  int rows = 0;
+  int cols = 0;
+  std::vector<int> codes;               // row first, as in a level file (6 to 9 moving walls)
+  std::vector<ArrowGroupState> groups;  // live groups, in the order the game made them
+  // The moving walls' list of crushed groups (indexes into `groups`), split
+  // again after every move of a wall; -1 for a group that is gone.
+  std::vector<int> crushed;
+};
+
 class ArrowBoard {
  public:
   using MoveType = ArrowMove;
   ArrowBoard() = default;
   // Forms the groups as the level build does.
   explicit ArrowBoard(const ArrowGrid& grid);
+  // A board as it stands in play. Throws eng::Error when the state cannot be a
+  // board: a size outside 1 to 21, a group cell that holds no cube of the
+  // group's way, a cube in no group or in two.
+  explicit ArrowBoard(const ArrowState& state);
+  ArrowState State() const;
 
   int rows() const { return rows_; }
   int cols() const { return cols_; }
@@ -62,6 +85,15 @@ class ArrowBoard {
   // The whole state that decides what later taps do: codes, groups with the
   // order of their members, the deaths they still have to split for.
   std::string Key() const;
+  // The same state as bytes, for a search to keep: returns the length of the
+  // part that tells boards apart; the bytes after it keep the order of the
+  // groups, so that Decode gives a board that plays exactly as this one.
+  size_t Encode(std::vector<uint8_t>& out) const;
+  // The board of such bytes, on a board of the same size.
+  void Decode(const uint8_t* bytes, size_t length);
+  // Whether a move left the board as it was (a quarter of the moves a search
+  // tries): the same cells, groups and crushed list.
+  bool SameAs(const ArrowBoard& o) const;
   // The codes, one letter per cell ('a' + code), rows in reading order.
   std::string Codes() const;
 
@@ -79,6 +111,7 @@ class ArrowBoard {
   struct Group {
     std::vector<int16_t> cells;  // member cells in child order
     int reshnum = 0;             // deaths at walls since the group was formed
+    bool operator==(const Group& o) const { return reshnum == o.reshnum && cells == o.cells; }
   };
 
   int Idx(int r, int c) const { return r * cols_ + c; }
@@ -93,7 +126,7 @@ class ArrowBoard {
   void MoveWalls(int cell);
 
   struct Event;
-  void RunEvents(std::vector<Event>& queue);
+  void RunEvents(const Event* start, size_t count);
 
   int rows_ = 0, cols_ = 0;
   std::vector<int8_t> code_;
@@ -113,9 +146,34 @@ namespace model {
 // walled apart by fixed walls that no bomb stands beside (a blast would open
 // them), corners included. Each room keeps its own pieces and every fixed wall.
 std::vector<ArrowGrid> ArrowRooms(const ArrowGrid& grid);
+std::vector<ArrowBoard> ArrowRooms(const ArrowBoard& board);
 
 // The shortest win of a whole board: each room searched on its own (their
-// moves commute), the lines one after the other; states are added up.
+// moves commute), the lines one after the other; states are added up, and
+// the limits hold for the whole. Runs in slices as ShortestWinSearch does.
+class ArrowSearch {
+ public:
+  ArrowSearch(const ArrowBoard& start, const SearchLimits& limits);
+  ~ArrowSearch();
+  // Continues for at most `steps` boards; true once the search has its answer.
+  bool Run(long steps);
+  bool done() const { return done_; }
+  const SearchResult<ArrowMove>& result() const { return all_; }
+
+ private:
+  void NextRoom();
+
+  SearchLimits limits_;
+  std::chrono::steady_clock::time_point start_;
+  std::vector<ArrowBoard> rooms_;
+  size_t room_ = 0;
+  std::unique_ptr<ShortestWinSearch<ArrowBoard>> search_;
+  SearchResult<ArrowMove> all_;
+  bool done_ = false;
+};
+
+SearchResult<ArrowMove> SolveArrow(const ArrowBoard& board, const SearchLimits& limits);
+SearchResult<ArrowMove> SolveArrow(const ArrowGrid& grid, const SearchLimits& limits);
 SearchResult<ArrowMove> SolveArrow(const ArrowGrid& grid, long maxStates);
 
 }  // namespace model

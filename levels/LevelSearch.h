@@ -1,117 +1,311 @@
-// Breadth-first search for the shortest winning line of a board model: one
-// move per piece that can act, every board reached once (a table of the boards
-// seen, by a hash of their whole state), each board continued from where it
-// stands. Works for any model with SearchMoves(), Play(move), won(), lost() and
-// Key(); SearchMoves() may leave out moves that commute with one it keeps.
+// Searches for a winning line of a board model, within limits of boards held,
+// memory and time, and in slices of a given number of boards so that a caller
+// without threads can spread one over many frames. Each answers one of three
+// ways: a line that wins, proven that no win exists, or not decided (naming the
+// limit reached). A board is kept as its bytes (Board::Encode); two boards are
+// the same only when those are, so the answer is exact and the same in every
+// build.
+//
+// A model has SearchMoves(), Play(move), won(), lost(), Encode(bytes) and
+// Decode(bytes, length); SearchMoves() may leave out moves that commute with
+// one it keeps.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <unordered_set>
 #include <vector>
+
+#include "levels/StateTable.h"
 
 namespace model {
 
+enum class Verdict { kWon, kNoWin, kUndecided };
+// What ended a search that did not decide.
+enum class Limit { kNone, kStates, kMemory, kTime };
+
+struct SearchLimits {
+  long maxStates = 20000000;            // boards held at once
+  size_t maxBytes = size_t{384} << 20;  // memory the search may hold
+  double maxSeconds = 0;                // wall clock from the start; 0: none
+};
+
 template <class Move>
 struct SearchResult {
+  Verdict verdict = Verdict::kUndecided;
+  Limit limit = Limit::kNone;
   bool won = false;
   bool complete = false;  // every board reachable was seen: no win exists when !won
   std::vector<Move> line;
-  long states = 0;  // boards taken from the queue and continued
+  long states = 0;    // boards taken from the queue and continued
+  long held = 0;      // boards held at the end (the most, as none is let go)
+  size_t bytes = 0;   // memory held at the end
 };
 
-template <class Board, class Move = typename Board::MoveType>
-SearchResult<Move> ShortestWin(const Board& start, long maxStates) {
-  SearchResult<Move> result;
-  struct Node {
-    int parent;
-    Move move;
-  };
-  std::vector<Node> nodes;
-  std::unordered_set<uint64_t> seen;
-  auto line = [&](int n) {
-    std::vector<Move> out;
-    for (; n >= 0; n = nodes[static_cast<size_t>(n)].parent) out.push_back(nodes[static_cast<size_t>(n)].move);
-    return std::vector<Move>(out.rbegin(), out.rend());
-  };
-  if (start.won()) {
-    result.won = result.complete = true;
-    return result;
+// "boards held", "memory", "time" for messages.
+inline const char* LimitName(Limit l) {
+  switch (l) {
+    case Limit::kStates: return "boards held";
+    case Limit::kMemory: return "memory";
+    case Limit::kTime: return "time";
+    default: return "none";
   }
-  seen.insert(std::hash<std::string>{}(start.Key()));
-  std::vector<std::pair<Board, int>> layer{{start, -1}}, next;
-  while (!layer.empty()) {
-    for (auto& [board, id] : layer) {
-      if (result.states >= maxStates) return result;
-      ++result.states;
-      if (board.lost()) continue;
-      for (const Move& m : board.SearchMoves()) {
-        Board b = board;
-        b.Play(m);
-        if (!seen.insert(std::hash<std::string>{}(b.Key())).second) continue;
-        nodes.push_back({id, m});
-        const int n = static_cast<int>(nodes.size()) - 1;
-        if (b.won()) {
-          result.won = result.complete = true;
-          result.line = line(n);
-          return result;
-        }
-        next.emplace_back(std::move(b), n);
-      }
-    }
-    layer.swap(next);
-    next.clear();
-  }
-  result.complete = true;
-  return result;
 }
+
+namespace detail {
+
+// The table of seen boards addresses 4 GiB at most.
+inline size_t MemoryLimit(const SearchLimits& l) { return std::min(l.maxBytes, size_t{3} << 30); }
+
+class Clock {
+ public:
+  explicit Clock(double seconds)
+      : unlimited_(seconds <= 0),
+        end_(std::chrono::steady_clock::now() +
+             std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds))) {}
+  bool Over() const { return !unlimited_ && std::chrono::steady_clock::now() >= end_; }
+
+ private:
+  bool unlimited_;
+  std::chrono::steady_clock::time_point end_;
+};
+
+template <class R>
+void Decide(R& r, bool won) {
+  r.verdict = won ? Verdict::kWon : Verdict::kNoWin;
+  r.won = won;
+  r.complete = true;
+}
+
+}  // namespace detail
+
+// Breadth first: the first win found is a shortest one. Every board reached is
+// kept once; the queue is the table itself, in the order boards were added.
+template <class Board, class Move = typename Board::MoveType>
+class ShortestWinSearch {
+ public:
+  ShortestWinSearch(const Board& start, const SearchLimits& limits)
+      : limits_(limits), clock_(limits.maxSeconds), board_(start), child_(start) {
+    if (start.won()) {
+      detail::Decide(result_, true);
+      done_ = true;
+      return;
+    }
+    Add(start, -1, 0);
+  }
+
+  // Continues for at most `steps` boards; true once the search has its answer.
+  bool Run(long steps) {
+    for (long n = 0; !done_ && n < steps; ++n) Continue();
+    if (done_) {
+      result_.held = static_cast<long>(table_.size());
+      result_.bytes = Bytes();
+    }
+    return done_;
+  }
+  bool done() const { return done_; }
+  const SearchResult<Move>& result() const { return result_; }
+
+ private:
+  size_t Bytes() const { return table_.bytesHeld() + parents_.bytesHeld() + moveIndex_.bytesHeld() + bytes_.capacity(); }
+
+  // Each board keeps its parent and which of the parent's moves made it: the
+  // line is played back from those at the end.
+  bool Add(const Board& b, int32_t parent, size_t moveIndex) {
+    bytes_.clear();
+    const size_t key = b.Encode(bytes_);
+    if (!table_.Add(bytes_.data(), key, bytes_.size()).fresh) return false;
+    parents_.push_back(parent);
+    moveIndex_.push_back(static_cast<uint16_t>(moveIndex));
+    return true;
+  }
+
+  void TakeLine(uint32_t last) {
+    std::vector<uint32_t> path;
+    for (uint32_t n = last; parents_[n] >= 0; n = static_cast<uint32_t>(parents_[n])) path.push_back(n);
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+      const uint32_t parent = static_cast<uint32_t>(parents_[*it]);
+      board_.Decode(table_.bytes(parent), table_.length(parent));
+      result_.line.push_back(board_.SearchMoves()[moveIndex_[*it]]);
+    }
+  }
+
+  void GiveUp(Limit l) {
+    result_.limit = l;
+    result_.verdict = Verdict::kUndecided;
+    done_ = true;
+  }
+
+  void Continue() {
+    if (next_ >= table_.size()) {
+      detail::Decide(result_, false);
+      done_ = true;
+      return;
+    }
+    if ((result_.states & 255) == 0) {
+      if (clock_.Over()) return GiveUp(Limit::kTime);
+      if (Bytes() > detail::MemoryLimit(limits_)) return GiveUp(Limit::kMemory);
+    }
+    const uint32_t id = static_cast<uint32_t>(next_++);
+    board_.Decode(table_.bytes(id), table_.length(id));
+    ++result_.states;
+    if (board_.lost()) return;
+    moves_ = board_.SearchMoves();
+    for (size_t i = 0; i < moves_.size(); ++i) {
+      child_ = board_;
+      child_.Play(moves_[i]);
+      // A move that changed nothing leads to a board already seen.
+      if constexpr (requires { child_.SameAs(board_); })
+        if (child_.SameAs(board_)) continue;
+      if (!Add(child_, static_cast<int32_t>(id), i)) continue;
+      if (child_.won()) {
+        detail::Decide(result_, true);
+        TakeLine(static_cast<uint32_t>(table_.size() - 1));
+        done_ = true;
+        return;
+      }
+      if (static_cast<long>(table_.size()) > limits_.maxStates) return GiveUp(Limit::kStates);
+    }
+  }
+
+  SearchLimits limits_;
+  detail::Clock clock_;
+  SearchResult<Move> result_;
+  bool done_ = false;
+  StateTable table_;
+  Chunked<int32_t> parents_;
+  Chunked<uint16_t> moveIndex_;
+  size_t next_ = 0;
+  Board board_, child_;
+  std::vector<Move> moves_;
+  std::vector<uint8_t> bytes_;
+};
 
 // Depth first, for models where every win takes the same number of moves (light
 // mode: one cube a tap): the first win found is a shortest one. Boards seen
 // once are not continued again.
 template <class Board, class Move = typename Board::MoveType>
-SearchResult<Move> AnyWin(const Board& start, long maxStates) {
-  SearchResult<Move> result;
-  if (start.won()) {
-    result.won = result.complete = true;
-    return result;
+class AnyWinSearch {
+ public:
+  AnyWinSearch(const Board& start, const SearchLimits& limits) : limits_(limits), clock_(limits.maxSeconds) {
+    if (start.won()) {
+      detail::Decide(result_, true);
+      done_ = true;
+      return;
+    }
+    Seen(start);
+    stack_.push_back({start, start.lost() ? std::vector<Move>{} : start.SearchMoves(), 0});
+    ++result_.states;
   }
-  std::unordered_set<uint64_t> seen{std::hash<std::string>{}(start.Key())};
+
+  bool Run(long steps) {
+    for (long n = 0; !done_ && n < steps; ++n) Continue();
+    if (done_) {
+      result_.held = static_cast<long>(table_.size());
+      result_.bytes = Bytes();
+    }
+    return done_;
+  }
+  bool done() const { return done_; }
+  const SearchResult<Move>& result() const { return result_; }
+
+ private:
   struct Frame {
     Board board;
     std::vector<Move> moves;
     size_t next = 0;
   };
-  std::vector<Frame> stack;
-  stack.push_back({start, start.SearchMoves(), 0});
-  ++result.states;
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    if (top.next >= top.moves.size()) {
-      stack.pop_back();
-      if (!result.line.empty()) result.line.pop_back();
-      continue;
-    }
-    const Move m = top.moves[top.next++];
-    Board b = top.board;
-    b.Play(m);
-    if (!seen.insert(std::hash<std::string>{}(b.Key())).second) continue;
-    result.line.push_back(m);
-    if (b.won()) {
-      result.won = result.complete = true;
-      return result;
-    }
-    if (result.states >= maxStates) {
-      result.line.clear();
-      return result;
-    }
-    ++result.states;
-    std::vector<Move> moves = b.lost() ? std::vector<Move>{} : b.SearchMoves();
-    stack.push_back({std::move(b), std::move(moves), 0});
+
+  size_t Bytes() const { return table_.bytesHeld() + stack_.capacity() * sizeof(Frame) + bytes_.capacity(); }
+
+  bool Seen(const Board& b) {
+    bytes_.clear();
+    const size_t key = b.Encode(bytes_);
+    return !table_.Add(bytes_.data(), key, key).fresh;
   }
-  result.complete = true;
-  return result;
+
+  void GiveUp(Limit l) {
+    result_.limit = l;
+    result_.verdict = Verdict::kUndecided;
+    result_.line.clear();
+    done_ = true;
+  }
+
+  // One board continued, or the search steps back from one done with.
+  void Continue() {
+    for (;;) {
+      if (stack_.empty()) {
+        detail::Decide(result_, false);
+        done_ = true;
+        return;
+      }
+      Frame& top = stack_.back();
+      if (top.next >= top.moves.size()) {
+        stack_.pop_back();
+        if (!result_.line.empty()) result_.line.pop_back();
+        continue;
+      }
+      const Move m = top.moves[top.next++];
+      Board b = top.board;
+      b.Play(m);
+      if (Seen(b)) continue;
+      result_.line.push_back(m);
+      if (b.won()) {
+        detail::Decide(result_, true);
+        done_ = true;
+        return;
+      }
+      if (static_cast<long>(table_.size()) > limits_.maxStates) return GiveUp(Limit::kStates);
+      if ((result_.states & 255) == 0) {
+        if (clock_.Over()) return GiveUp(Limit::kTime);
+        if (Bytes() > detail::MemoryLimit(limits_)) return GiveUp(Limit::kMemory);
+      }
+      ++result_.states;
+      std::vector<Move> moves = b.lost() ? std::vector<Move>{} : b.SearchMoves();
+      stack_.push_back({std::move(b), std::move(moves), 0});
+      return;
+    }
+  }
+
+  SearchLimits limits_;
+  detail::Clock clock_;
+  SearchResult<Move> result_;
+  bool done_ = false;
+  StateTable table_;
+  std::vector<Frame> stack_;
+  std::vector<uint8_t> bytes_;
+};
+
+template <class Board, class Move = typename Board::MoveType>
+SearchResult<Move> ShortestWin(const Board& start, const SearchLimits& limits) {
+  ShortestWinSearch<Board, Move> s(start, limits);
+  while (!s.Run(1 << 20)) {
+  }
+  return s.result();
+}
+
+template <class Board, class Move = typename Board::MoveType>
+SearchResult<Move> AnyWin(const Board& start, const SearchLimits& limits) {
+  AnyWinSearch<Board, Move> s(start, limits);
+  while (!s.Run(1 << 20)) {
+  }
+  return s.result();
+}
+
+// Only the count of boards held bounded, as the level tools ask.
+inline SearchLimits StatesOnly(long maxStates) {
+  SearchLimits l;
+  l.maxStates = maxStates;
+  return l;
+}
+template <class Board, class Move = typename Board::MoveType>
+SearchResult<Move> ShortestWin(const Board& start, long maxStates) {
+  return ShortestWin<Board, Move>(start, StatesOnly(maxStates));
+}
+template <class Board, class Move = typename Board::MoveType>
+SearchResult<Move> AnyWin(const Board& start, long maxStates) {
+  return AnyWin<Board, Move>(start, StatesOnly(maxStates));
 }
 
 }  // namespace model

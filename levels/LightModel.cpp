@@ -5,36 +5,52 @@
 
 namespace model {
 
+namespace {
+constexpr int kMaxLength = 21;
+}  // namespace
+
 LightGrid ParseLightLevel(std::string_view text, const std::string& source) {
-  const std::vector<std::string> lines = LocalData::SplitLines(text);
-  if (lines.size() < 2)
-    throw eng::Error(source + ": only " + std::to_string(lines.size()) +
-                     " line; a level needs a header line and at least one row");
-  LightGrid g;
-  g.rows = static_cast<int>(lines.size()) - 1;
-  g.cols = static_cast<int>(LocalData::SplitCells(lines[1]).size()) - 1;
-  if (g.cols < 1) throw eng::Error(source + " line 2: no cells after the row label");
-  g.codes.assign(static_cast<size_t>(g.rows * g.cols), 0);
-  for (size_t r = 1; r < lines.size(); ++r) {
-    const std::vector<std::string> cells = LocalData::SplitCells(lines[r]);
-    for (size_t i = 1; i < cells.size(); ++i) {
-      const std::string where = source + " line " + std::to_string(r + 1) + " cell " + std::to_string(i + 1);
-      if (static_cast<int>(i) > g.cols)
-        throw eng::Error(where + ": the line has more cells than the " + std::to_string(g.cols + 1) + " of line 2");
-      const std::string first = cells[i].substr(0, cells[i].find(':'));
-      if (first.size() != 1 || first[0] < '0' || first[0] > '5')
-        throw eng::Error(where + ": \"" + cells[i] + "\" is not a camp 0 to 5");
-      g.codes[(r - 1) * static_cast<size_t>(g.cols) + (i - 1)] = first[0] - '0';
-    }
-  }
-  return g;
+  return levelfile::ReadLightLevel(text, source);
 }
 
 LightBoard::LightBoard(const LightGrid& grid) : rows_(grid.rows), cols_(grid.cols) {
+  if (rows_ < 1 || cols_ < 1 || rows_ > kMaxLength || cols_ > kMaxLength)
+    throw eng::Error("a board of " + std::to_string(rows_) + " x " + std::to_string(cols_) + "; a board has 1 to " +
+                     std::to_string(kMaxLength) + " rows and columns");
+  if (grid.codes.size() != static_cast<size_t>(rows_ * cols_))
+    throw eng::Error(std::to_string(grid.codes.size()) + " camps for a board of " + std::to_string(rows_ * cols_) +
+                     " cells");
   for (int c : grid.codes) {
+    if (c < 0 || c > 5) throw eng::Error("camp " + std::to_string(c) + " is not 0 to 5");
     code_.push_back(static_cast<signed char>(c));
     if (c >= 1) ++left_;
   }
+}
+
+bool LightBoard::Lost() const {
+  if (left_ < 1) return false;
+  for (signed char c : code_)
+    if (c == 2 || c == 3) return false;
+  return true;
+}
+
+size_t LightBoard::Encode(std::vector<uint8_t>& out) const {
+  const size_t base = out.size();
+  out.resize(base + (code_.size() + 1) / 2, 0);
+  for (size_t i = 0; i < code_.size(); ++i)
+    out[base + i / 2] |= static_cast<uint8_t>(code_[i] << (4 * (i & 1)));
+  // A board is lost only after a tap: the same camps at the start are not.
+  out.push_back(lost_ ? 1 : 0);
+  return out.size() - base;
+}
+
+void LightBoard::Decode(const uint8_t* bytes, size_t) {
+  left_ = 0;
+  for (size_t i = 0; i < code_.size(); ++i) {
+    code_[i] = static_cast<signed char>((bytes[i / 2] >> (4 * (i & 1))) & 15);
+    left_ += code_[i] >= 1;
+  }
+  lost_ = bytes[(code_.size() + 1) / 2] != 0;
 }
 
 std::vector<LightMove> LightBoard::Moves() const {
@@ -57,10 +73,7 @@ void LightBoard::Tap(int row, int col) {
     signed char& c = code_[static_cast<size_t>(n[0] * cols_ + n[1])];
     if (c == 1 || c == 2) c = static_cast<signed char>(3 - c);
   }
-  if (left_ < 1) return;
-  for (signed char c : code_)
-    if (c == 2 || c == 3) return;
-  lost_ = true;
+  lost_ = Lost();
 }
 
 std::string LightBoard::Codes() const {

@@ -4,17 +4,16 @@
 // none of camp 2 or 3. Lines found with it are proven through the real game.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "board/LevelReader.h"
+
 namespace model {
 
-struct LightGrid {
-  int rows = 0;
-  int cols = 0;
-  std::vector<int> codes;  // camp codes, row first
-};
+using LightGrid = levelfile::Grid;  // camp codes, row first
 // Throws eng::Error naming the source, line and cell when the text is outside
 // the light-mode grammar (a camp 0 to 5, optionally followed by ':' and text).
 LightGrid ParseLightLevel(std::string_view text, const std::string& source);
@@ -29,6 +28,8 @@ class LightBoard {
  public:
   using MoveType = LightMove;
   LightBoard() = default;
+  // Also a board as it stands in play: its camps now. Throws eng::Error on a
+  // size outside 1 to 21 or a camp outside 0 to 5.
   explicit LightBoard(const LightGrid& grid);
 
   int rows() const { return rows_; }
@@ -43,8 +44,13 @@ class LightBoard {
   void Tap(int row, int col);
   std::string Key() const { return Codes(); }
   std::string Codes() const;
+  // The camps as bytes, for a search to keep (half a byte a cell); all of it tells boards apart.
+  size_t Encode(std::vector<uint8_t>& out) const;
+  void Decode(const uint8_t* bytes, size_t length);
 
  private:
+  bool Lost() const;
+
   int rows_ = 0, cols_ = 0;
   std::vector<signed char> code_;
   int left_ = 0;

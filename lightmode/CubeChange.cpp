@@ -39,7 +39,7 @@ void CubeChange::OnPointerUp() {
   eng::Scene* s = scene();
   if (!s) return;
   const GameData* gd = GameData::GetInstance();
-  if (gd->gamesuspend || !gd->gamestart || cubetype < 2) return;
+  if (gd->gamesuspend || !gd->gamestart || cubetype < 1) return;
   // Its cell is already empty: a second tap would lower the count and remove nothing.
   if (removing_) return;
   // The same ray for every cube of the board: cast once per release.
@@ -47,7 +47,32 @@ void CubeChange::OnPointerUp() {
   // A panel over the board takes the release: after a loss the cubes left
   // below the loss panel could otherwise still be played, and the lost level won.
   if (eng::IsPointerOverUI(*s, s->input().pointerPosition())) return;
+  if (cubetype < 2) {
+    Refuse();
+    return;
+  }
   LightRule::GetInstance()->Rule1Click(cuberow, cubecol);
+}
+
+void CubeChange::Refuse() {
+  if (AudioManager* player = AudioData::GetInstance()->audiosp.get()) player->PlaySoundByName("cubeclick");
+  if (shaking_) return;
+  StartRoutine(Shake());
+}
+
+eng::Routine CubeChange::Shake() {
+  shaking_ = true;
+  eng::GameObject* self = gameObject();
+  const eng::Vec3 rest = self->localPosition();
+  constexpr float kSwing[] = {0.09f, -0.09f, 0.06f, -0.06f, 0.03f, 0};
+  for (float dx : kSwing) {
+    // Lit by a neighbour and tapped meanwhile: the fall takes the cube from here.
+    if (removing_) break;
+    self->SetLocalPosition({rest.x + dx, rest.y, rest.z});
+    co_await eng::WaitForSeconds(0.04f);
+  }
+  if (!removing_) self->SetLocalPosition(rest);
+  shaking_ = false;
 }
 
 void CubeChange::Death() {

@@ -20,6 +20,9 @@ class CubeChange : public eng::ComponentT<CubeChange> {
   }
   void Death();
   eng::Routine DeathAction();
+  // A tap on a dark cube: it cannot go, and says so with a shake and a knock.
+  void Refuse();
+  eng::Routine Shake();
   // The removal has begun: the cell is empty in the rules, the cube falls.
   bool isRemoving() const { return removing_; }
 
@@ -30,4 +33,5 @@ class CubeChange : public eng::ComponentT<CubeChange> {
  private:
   void ChangeMat();
   bool removing_ = false;
+  bool shaking_ = false;
 };

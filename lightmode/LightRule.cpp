@@ -1,5 +1,6 @@
 #include "lightmode/LightRule.h"
 
+#include "board/RuleTimes.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "flow/GameManage.h"
@@ -98,7 +99,7 @@ void LightRule::StartDrop() {
       const float az = s.random().Range(0.0f, 360.0f);
       cube->SetLocalRotation(eng::Quat::Euler(ax, ay, az));
       cube->SetActive(true);
-      s.tweens().Rotate(cube, eng::Quat::Euler(0, 0, 0), 1);
-      s.tweens().Move(cube, {p.x, 0, p.z}, 1);
+      s.tweens().Rotate(cube, eng::Quat::Euler(0, 0, 0), ruletimes::kDropLength);
+      s.tweens().Move(cube, {p.x, 0, p.z}, ruletimes::kDropLength);
     }
 }

@@ -1,12 +1,14 @@
 #include "lightmode/MapGame2.h"
 
-#include <charconv>
 #include <string_view>
 #include <vector>
 
+#include "board/LevelReader.h"
 #include "board/LocalData.h"
 #include "engine/Error.h"
+#include "engine/Escape.h"
 #include "engine/Scene.h"
+#include "engine/WholeNumber.h"
 #include "flow/GameData.h"
 #include "lightmode/CubeChange.h"
 #include "lightmode/LightRule.h"
@@ -17,45 +19,16 @@ struct Placed {
   int row, col, code;
 };
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
-// Lines and cells counted from 1, as a text editor shows them: the header is
-// line 1 and the row label is cell 1.
-std::string Where(const std::string& source, size_t lineIndex, size_t cellIndex) {
-  return source + " line " + std::to_string(lineIndex + 1) + " cell " + std::to_string(cellIndex + 1);
-}
-
 // Reads the whole file before anything is built, so that a bad cell leaves
-// nothing half made. The text after a ':' belongs to the arrow mode.
+// nothing half made.
 std::vector<Placed> ReadCells(const std::vector<std::string>& lines, const std::string& source, int& rows,
                               int& cols) {
-  if (lines.size() < 2)
-    throw eng::Error(source + ": no row after the header line; a level needs at least one");
-  rows = static_cast<int>(lines.size()) - 1;
-  cols = static_cast<int>(LocalData::SplitCells(lines[1]).size()) - 1;
-  if (cols > MapGame2::kMaxBoardLength)
-    throw eng::Error(source + " line 2: " + std::to_string(cols) + " columns; a board has at most " +
-                     std::to_string(MapGame2::kMaxBoardLength));
-  if (rows > MapGame2::kMaxBoardLength)
-    throw eng::Error(source + ": " + std::to_string(rows) + " rows; a board has at most " +
-                     std::to_string(MapGame2::kMaxBoardLength));
+  levelfile::LightShape(lines, source, rows, cols);
   std::vector<Placed> placed;
   for (size_t i = 1; i < lines.size(); ++i) {
     const std::vector<std::string> cells = LocalData::SplitCells(lines[i]);
-    if (cells.size() > static_cast<size_t>(cols) + 1)
-      throw eng::Error(Where(source, i, cols + 1) + ": the line has " + std::to_string(cells.size()) +
-                       " cells, more than the " + std::to_string(cols + 1) + " of line 2 (the first row)");
     for (size_t c = 1; c < cells.size(); ++c) {
-      const std::string& t = cells[c];
-      const std::string_view first = std::string_view(t).substr(0, t.find(':'));
-      int code = 0;
-      const char* end = first.data() + first.size();
-      auto r = std::from_chars(first.data(), end, code);
-      if (first.empty() || r.ec != std::errc() || r.ptr != end)
-        throw eng::Error(Where(source, i, c) + ": " + Quoted(t) + " is not a camp code (0 to 5)");
-      if (code < 0 || code > 5)
-        throw eng::Error(Where(source, i, c) + ": " + Quoted(t) + ": camp " + std::string(first) +
-                         " is not 0 to 5");
+      const int code = levelfile::LightCell(cells[c], cols, cells.size(), source, i, c);
       if (code != 0) placed.push_back({static_cast<int>(i) - 1, static_cast<int>(c) - 1, code});
     }
   }

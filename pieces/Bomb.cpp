@@ -1,5 +1,6 @@
 #include "pieces/Bomb.h"
 
+#include "board/RuleTimes.h"
 #include "board/SlidingCal.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
@@ -17,7 +18,7 @@ void Bomb::OnPointerDown() {
 }
 
 void Bomb::OnTriggerEnter(eng::GameObject*) {
-  if (GameData::GetInstance()->gamestart) DelayBlast(0.03f);
+  if (GameData::GetInstance()->gamestart) DelayBlast(ruletimes::kTouchedBombDelay);
 }
 
 void Bomb::Blast() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/SlidingCal.h"
+#include "board/RuleTimes.h"
 #include "engine/GameObject.h"
 
 namespace {
@@ -74,16 +75,17 @@ eng::Routine CubeGrounp::ClickMoveRoutine(int movetype) {
     case 4: offset = {0, 0, -kNudge}; break;
     default: break;
   }
-  co_await eng::WaitForSeconds(0.03f);
-  for (int i = 0; i < 5; ++i) {
+  co_await eng::WaitForSeconds(ruletimes::kBumpWait);
+  constexpr int steps = ruletimes::kBumpSteps;
+  for (int i = 0; i < steps; ++i) {
     istrigger = true;
-    self->SetPosition(eng::MoveTowards(self->position(), rest + offset, kNudge / 5));
-    co_await eng::WaitForSeconds(0.02f);
+    self->SetPosition(eng::MoveTowards(self->position(), rest + offset, kNudge / steps));
+    co_await eng::WaitForSeconds(ruletimes::kBumpStep);
   }
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < steps; ++i) {
     istrigger = true;
-    self->SetPosition(eng::MoveTowards(self->position(), rest, kNudge / 5));
-    co_await eng::WaitForSeconds(0.02f);
+    self->SetPosition(eng::MoveTowards(self->position(), rest, kNudge / steps));
+    co_await eng::WaitForSeconds(ruletimes::kBumpStep);
   }
   self->SetPosition(rest);
   RefreshCubeGroup(reshnum);

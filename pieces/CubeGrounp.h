@@ -2,6 +2,7 @@
 // the bump routine) and asks the board to split it after wall deaths.
 #pragma once
 
+#include "board/RuleTimes.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
@@ -12,7 +13,7 @@ class CubeGrounp : public eng::ComponentT<CubeGrounp> {
   bool ismove = false;
   eng::Vec3 moveend{};
   float movetime = 0;
-  float movespeed = 10;
+  float movespeed = ruletimes::kSlideSpeed;
   int reshnum = 0;
   bool isfirstmove = true;
   eng::Vec3 movedirection{};

@@ -31,7 +31,7 @@ void WallGroupMove::Update(float dt) {
     wall->tag = "Wall";
     if (auto* w = wall->GetComponent<WallMove>()) w->MoveEndReplace();
   }
-  Invoke("DelMoveWall", 0.03f);
+  Invoke("DelMoveWall", ruletimes::kWallCleanUp);
   ismove = false;
 }
 

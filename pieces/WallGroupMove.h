@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "board/RuleTimes.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
@@ -12,7 +13,7 @@ class WallGroupMove : public eng::ComponentT<WallGroupMove> {
   bool ismove = false;
   eng::Vec3 moveend{};
   float movetime = 0;
-  float movespeed = 10;
+  float movespeed = ruletimes::kSlideSpeed;
   eng::Vec3 movedirection{};
   std::vector<eng::ObjRef> reshgroup;
 

@@ -1,49 +1,27 @@
 #include "scene/MapScripts.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "board/LevelReader.h"
 #include "board/LocalData.h"
+#include "board/RuleTimes.h"
 #include "board/SlidingCal.h"
+#include "engine/Camera.h"
 #include "engine/Error.h"
 #include "engine/Escape.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/WholeNumber.h"
 #include "flow/GameData.h"
 #include "flow/PlayerData.h"
 #include "pieces/Bomb.h"
 #include "pieces/CubeClick.h"
 #include "pieces/WallMove.h"
+#include "scene/BoardView.h"
 
 namespace {
-
-bool WholeNumber(std::string_view s, int& out) {
-  const char* end = s.data() + s.size();
-  auto r = std::from_chars(s.data(), end, out);
-  return !s.empty() && r.ec == std::errc() && r.ptr == end;
-}
-
-std::vector<std::string_view> Parts(std::string_view cell) {
-  std::vector<std::string_view> parts;
-  size_t from = 0;
-  for (;;) {
-    size_t at = cell.find(':', from);
-    parts.push_back(cell.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
-    if (at == std::string_view::npos) return parts;
-    from = at + 1;
-  }
-}
-
-// Control bytes and NUL from a file would cut or garble the message.
-std::string Quoted(std::string_view s) { return "\"" + eng::EscapeBytes(s, "\"\\") + "\""; }
-
-// Lines and cells are counted from 1 as a text editor shows them: the header is
-// line 1 and the row label is cell 1.
-std::string Where(const std::string& source, size_t lineIndex, size_t cellIndex) {
-  return source + " line " + std::to_string(lineIndex + 1) + " cell " + std::to_string(cellIndex + 1);
-}
 
 eng::GameObject* Need(const eng::ObjRef& ref, const char* field) {
   if (!ref) throw eng::Error(std::string("MapScripts: ") + field + " is not set");
@@ -60,19 +38,8 @@ void MapScripts::initGrounds() {
   const std::string source = data->UseLevel(levelText, levelSource, "map");
   // A copy: the lines must not change under the build.
   const std::vector<std::string> lines = data->_infoDatas;
-  if (lines.size() < 2)
-    throw eng::Error(source + ": only " + std::to_string(lines.size()) +
-                     " line; a level needs a header line and at least one row");
-  const int rows = static_cast<int>(lines.size()) - 1;
-  const int cols = static_cast<int>(LocalData::SplitCells(lines[1]).size()) - 1;
-  // A group that meets nothing travels 20 cells: on a longer board it would stop
-  // short of the border wall and stay, alive, outside the grids.
-  if (cols > kMaxBoardLength)
-    throw eng::Error(source + " line 2: " + std::to_string(cols) + " columns; a board has at most " +
-                     std::to_string(kMaxBoardLength));
-  if (rows > kMaxBoardLength)
-    throw eng::Error(source + ": " + std::to_string(rows) + " rows; a board has at most " +
-                     std::to_string(kMaxBoardLength));
+  int rows = 0, cols = 0;
+  levelfile::ArrowShape(lines, source, rows, cols);
   column = static_cast<float>(rows);
 
   eng::GameObject* ground = Need(grounds, "grounds");
@@ -91,47 +58,19 @@ void MapScripts::initGrounds() {
     const int row = r - 1;
     for (size_t i = 1; i < cells.size(); ++i) {
       const int col = static_cast<int>(i) - 1;
-      if (col >= cols)
-        throw eng::Error(Where(source, r, i) + ": the line has " + std::to_string(cells.size()) +
-                         " cells, more than the " + std::to_string(cols + 1) + " of line 2 (the first row)");
-      const std::vector<std::string_view> parts = Parts(cells[i]);
-      int first = 0;
-      if (!WholeNumber(parts[0], first))
-        throw eng::Error(Where(source, r, i) + ": " + Quoted(parts[0]) + " is not a whole number");
-
-      int code = first;
+      const int code = levelfile::ArrowCell(cells[i], cols, cells.size(), source, static_cast<size_t>(r), i);
       eng::GameObject* tmpl = nullptr;
-      switch (first) {
+      switch (code) {
         case 1: tmpl = Need(leftcube, "leftcube"); break;
         case 2: tmpl = Need(upcube, "upcube"); break;
         case 3: tmpl = Need(rightcube, "rightcube"); break;
         case 4: tmpl = Need(downcube, "downcube"); break;
         case 5: tmpl = Need(wallcube, "wallcube"); break;
-        case 6: {
-          int d = 0;
-          if (parts.size() < 2)
-            throw eng::Error(Where(source, r, i) + ": " + Quoted(cells[i]) +
-                             " is a moving wall without a direction (6:1 to 6:4)");
-          if (!WholeNumber(parts[1], d))
-            throw eng::Error(Where(source, r, i) + ": " + Quoted(cells[i]) + ": the direction " +
-                             Quoted(parts[1]) + " is not a whole number");
-          // Any other number would make a wall that is hidden for good in a
-          // cell the rules read as empty.
-          if (d < 1 || d > 4)
-            throw eng::Error(Where(source, r, i) + ": " + Quoted(cells[i]) + ": the direction " +
-                             std::to_string(d) + " is not 1 to 4");
-          code = 5 + d;
-          tmpl = Need(movewallcube, "movewallcube");
-          break;
-        }
-        case 11: tmpl = Need(bomb, "bomb"); break;
-        // The rules read these as moving walls: written bare they would be a
-        // wall with no piece, which no tap moves and which kills every cube.
+        case 6:
         case 7:
         case 8:
-        case 9:
-          throw eng::Error(Where(source, r, i) + ": " + Quoted(cells[i]) + " is no cell; a moving wall is 6:" +
-                           std::to_string(first - 5));
+        case 9: tmpl = Need(movewallcube, "movewallcube"); break;
+        case 11: tmpl = Need(bomb, "bomb"); break;
         default: break;
       }
 
@@ -183,6 +122,16 @@ void MapScripts::FrameCamera() {
   const float y = s / 1.4164498f + wallh * 0.5f;
   const float z = (s - R) / 3 * 1.7f - s + (y - wallh * 0.5f) * 0.57735026f + 1;
   camera->SetPosition({x, y, z});
+  // On a wide screen the rule above lets the level label cover the top rows;
+  // then the board is fitted between the label and the controls instead.
+  if (auto* view = camera->GetComponent<BoardView>()) {
+    const auto* cam = camera->GetComponent<eng::Camera>();
+    const float fov = cam ? cam->fieldOfView : 60;
+    const int rows = static_cast<int>(R), cols = static_cast<int>(C);
+    if (!BoardView::ShowsClear({x, y, z}, rows, cols, w, h, fov))
+      camera->SetPosition(BoardView::FitPosition(rows, cols, w, h, fov));
+    view->Framed();
+  }
 }
 
 void MapScripts::BuildBorders(int rows, int cols) {
@@ -213,7 +162,7 @@ void MapScripts::SetStart() {
   isai = false;
   // A build that follows another within the wait keeps only its own opening.
   CancelInvoke("setstartsign");
-  Invoke("setstartsign", 1.5f);
+  Invoke("setstartsign", ruletimes::kPlayOpens);
 }
 
 void MapScripts::setstartsign() {

@@ -3,9 +3,30 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/Store.h"
 #include "services/AudioData.h"
 
-void AudioManager::Start() { AudioData::GetInstance()->SetAudiosp(this); }
+void AudioManager::Start() {
+  AudioData::GetInstance()->SetAudiosp(this);
+  musicIsOn = eng::Store::Instance().GetInt(kMusicKey, 1) != 0;
+  // The music plays from the start, as long as the game runs.
+  FollowMusicSwitches();
+}
+
+void AudioManager::FollowMusicSwitches() {
+  if (!backgroundMusic) return;
+  if (soundIsOn && musicIsOn) {
+    if (!backgroundMusic->isPlaying()) PlayBackgroundMusic();
+  } else if (backgroundMusic->isPlaying()) {
+    StopBackgroundMusic();
+  }
+}
+
+void AudioManager::SetMusicState(bool on) {
+  musicIsOn = on;
+  eng::Store::Instance().SetInt(kMusicKey, on ? 1 : 0);
+  FollowMusicSwitches();
+}
 
 void AudioManager::PlaySoundByName(std::string_view name) {
   if (!soundIsOn) return;
@@ -51,7 +72,7 @@ eng::Routine AudioManager::CreatSoundByName(std::string name) {
 }
 
 void AudioManager::PlayBackgroundMusic() {
-  if (soundIsOn && backgroundMusic) backgroundMusic->Play();
+  if (soundIsOn && musicIsOn && backgroundMusic) backgroundMusic->Play();
 }
 
 void AudioManager::StopBackgroundMusic() {

@@ -13,6 +13,10 @@ class AudioManager : public eng::ComponentT<AudioManager> {
   eng::Ref<eng::AudioSource> backgroundMusic;
   eng::Ref<eng::AudioSource> mapSound;
   bool soundIsOn = true;
+  // The music's own switch, kept in the store; music plays only while this
+  // and the sound switch are both on.
+  bool musicIsOn = true;
+  static constexpr const char* kMusicKey = "musicOn";
   eng::Ref<eng::AudioSource> touchSound;
   eng::Ref<eng::AudioSource> cubeclick;
   eng::Ref<eng::AudioSource> victorySound;
@@ -27,6 +31,10 @@ class AudioManager : public eng::ComponentT<AudioManager> {
   eng::Routine CreatSoundByName(std::string name);
   void SetAudioState(bool v) { soundIsOn = v; }
   void PlayBackgroundMusic();
+  // Starts the music when both switches are on and it is not playing; stops it otherwise.
+  void FollowMusicSwitches();
+  // Sets the music switch, keeps it in the store, and follows it.
+  void SetMusicState(bool on);
   void StopBackgroundMusic();
   void perLoadAudio(std::string_view index);
   void PlayAudio();

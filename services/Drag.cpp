@@ -74,6 +74,14 @@ void Drag::Update(float) {
   if (in.GetPointerUp()) isdrag = false;
 }
 
+void Drag::Scroll(float units) {
+  if (!movelist) return;
+  eng::Vec3 p = movelist->localPosition();
+  float& v = istransverse ? p.x : p.y;
+  v = std::clamp(v + units, std::min(min, max), std::max(min, max));
+  movelist->SetLocalPosition(p);
+}
+
 const eng::Component::InvokeTable& Drag::Invocables() const {
   static const InvokeTable t = {{"Resh", Method<Drag, &Drag::Resh>}};
   return t;

@@ -26,6 +26,9 @@ class Drag : public eng::ComponentT<Drag> {
   float max = -400;
   float min = -400;
 
+  // A mouse wheel's turn: the list moves by `units` along its axis, within its limits.
+  void Scroll(float units);
+
   void OnEnable() override;
   void Update(float dt) override;
   const InvokeTable& Invocables() const override;

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libstb-dev fonts-wqy-microhei
+  libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libstb-dev nlohmann-json3-dev fonts-wqy-microhei
   xvfb xauth xdotool
   clang libclang-rt-14-dev gnuplot-nox
 )

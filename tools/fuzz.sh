@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-}"
 targets=("${@:2}")
-[ ${#targets[@]} -eq 0 ] && targets=(level table store)
+[ ${#targets[@]} -eq 0 ] && targets=(level search table store)
 
 ARROWCUBES_BUILD_DIR=build-fuzz bash tools/build.sh -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DARROWCUBES_HEADLESS=ON -DARROWCUBES_FUZZ=ON -DARROWCUBES_TESTS=OFF -DARROWCUBES_BENCH=OFF >/dev/null
@@ -26,10 +26,11 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 status=0
 for t in "${targets[@]}"; do
   case "$t" in
-    level) seeds=(fuzz/corpus/level assets/maps) default=30 ;;
+    level) seeds=(fuzz/corpus/level assets/maps assets/maps2) default=30 ;;
+    search) seeds=(fuzz/corpus/level assets/maps assets/maps2) default=20 ;;
     table) seeds=(fuzz/corpus/table assets/MapData) default=10 ;;
     store) seeds=(fuzz/corpus/store) default=20 ;;
-    *) echo "unknown fuzz target: $t (level, table, store)" >&2; exit 2 ;;
+    *) echo "unknown fuzz target: $t (level, search, table, store)" >&2; exit 2 ;;
   esac
   mkdir -p "$work/$t"
   log="$work/$t.log"

@@ -35,7 +35,7 @@ sudo=""
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 missing=()
-for p in emscripten chromium fonttools ninja-build cmake; do
+for p in emscripten chromium fonttools ninja-build cmake nlohmann-json3-dev; do
   installed "$p" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then

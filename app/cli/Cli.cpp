@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdSettings.h"
 #include "app/cli/Generate.h"
 #include "app/cli/LevelReport.h"
 #include "app/cli/Options.h"
+#include "app/cli/Say.h"
 #include "app/cli/Sim.h"
 #include "app/cli/Solve.h"
+#include "app/setup/TempStore.h"
+#include "engine/Store.h"
 
 #if ARROWCUBES_WITH_WINDOW
 #include "app/platform/PieceSheet.h"
@@ -36,6 +40,8 @@ The game opens on the mode's saved level (level 1 at first).
   --store PATH          keep the saved progress in this file
   --lang zh|en          speak Chinese or English (default: the language chosen in the
                         settings, else the system's; Chinese with --screenshot)
+  --ads-config PATH     advertising settings read over the shipped ones, in place of
+                        the user's own (a --screenshot reads the user's only so)
   --window WxH          window size in screen points (default 540x960)
   --fullscreen          the whole screen
   --seed N              seed of the game's random numbers (default 1)
@@ -62,23 +68,34 @@ With --screenshot:
 
 // A bad option: one line on standard error, exit status 2.
 int Bad(const std::string& what) {
-  std::fprintf(stderr, "arrowcubes: %s\n", what.c_str());
+  ::cli::Say("arrowcubes: " + what);
   return 2;
+}
+
+// The tools that prove levels play them through the game, whose wins write
+// progress and whose start reads the advertising settings: neither may be the
+// player's.
+template <class Run>
+int Headless(Run run, int argc, char** argv) {
+  AdSettings::SetUserFile({});
+  setup::TempStore temp("arrowcubes-tool");
+  eng::Store::Instance().Open(temp.file());
+  return run(argc, argv);
 }
 
 }  // namespace
 
 int Main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "sim") == 0) return ::cli::RunSim(argc, argv);
-  if (argc > 1 && std::strcmp(argv[1], "solve") == 0) return ::cli::RunSolve(argc, argv);
-  if (argc > 1 && std::strcmp(argv[1], "generate") == 0) return ::cli::RunGenerate(argc, argv);
-  if (argc > 1 && std::strcmp(argv[1], "levels") == 0) return ::cli::RunLevels(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "solve") == 0) return Headless(::cli::RunSolve, argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "generate") == 0) return Headless(::cli::RunGenerate, argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "levels") == 0) return Headless(::cli::RunLevels, argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "--pieces-sheet") == 0) {
     if (argc != 3 || argv[2][0] == 0) return Bad("--pieces-sheet needs a path and nothing else");
 #if ARROWCUBES_WITH_WINDOW
     std::string why;
     int rc = platform::PieceSheet::Write(argv[2], &why);
-    if (rc != 0) std::fprintf(stderr, "arrowcubes: %s\n", why.c_str());
+    if (rc != 0) ::cli::Say("arrowcubes: " + why);
     return rc;
 #else
     std::fprintf(stderr, "arrowcubes: this build has no window front end to draw with\n");
@@ -140,10 +157,18 @@ int Main(int argc, char** argv) {
     if (dtGiven) throw ::cli::UsageError("--dt is for arrowcubes sim");
     if (screenshot.empty() && !level.taps.empty()) throw ::cli::UsageError("--tap and --click are for --screenshot and sim");
     if (screenshot.empty() && seconds >= 0) throw ::cli::UsageError("--seconds is for --screenshot");
+    if (screenshot.empty() && level.zoom) throw ::cli::UsageError("--zoom is for --screenshot and sim");
     ::cli::CheckTapTimes(level);
   } catch (const ::cli::UsageError& e) {
     return Bad(e.what());
   }
+
+  // A picture drawn without a display is a headless run: it reads the user's
+  // settings only when named.
+  if (level.adsConfig)
+    AdSettings::SetUserFile(*level.adsConfig);
+  else if (!screenshot.empty())
+    AdSettings::SetUserFile({});
 
 #if ARROWCUBES_WITH_WINDOW
   platform::GameLaunch g;
@@ -160,6 +185,12 @@ int Main(int argc, char** argv) {
   g.printUiPixels = printUi;
   g.printFirstFrame = printFirst;
   g.lang = level.lang;
+  g.cards = level.cards || (screenshot.empty() && !printCells && !printUi);
+  if (level.zoom) {
+    g.zoom = level.zoom->factor;
+    g.zoomRow = level.zoom->row;
+    g.zoomCol = level.zoom->col;
+  }
   g.screenshot = screenshot;
   g.screenWidth = level.screenWidth;
   g.screenHeight = level.screenHeight;

@@ -5,11 +5,20 @@
 #include <fstream>
 #include <set>
 
+#include "app/cli/Say.h"
 #include "app/cli/Solve.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
 
 namespace cli {
+
+model::SearchLimits SearchLimitsOf(const GenerateOptions& o) {
+  model::SearchLimits l;
+  l.maxStates = o.maxStates;
+  l.maxBytes = o.maxBytes;
+  l.maxSeconds = o.maxSeconds;
+  return l;
+}
 
 std::vector<GeneratedLevel> GenerateLevels(const GenerateOptions& o, const std::vector<std::string>& avoid) {
   std::vector<GeneratedLevel> out;
@@ -20,14 +29,14 @@ std::vector<GeneratedLevel> GenerateLevels(const GenerateOptions& o, const std::
     const std::string text = o.mode == 2 ? MakeLightCandidate(o.light, rng, level) : MakeArrowCandidate(o.arrow, rng, level);
     const std::string canon = CanonicalBoard(text, o.mode);
     if (seen.count(canon)) continue;
-    LevelMeasure m = MeasureLevel(text, o.mode, 0, 0, o.maxStates);
+    LevelMeasure m = MeasureLevel(text, o.mode, 0, 0, SearchLimitsOf(o));
     if (!m.won || m.par < o.minPar || m.par > o.maxPar || m.par - m.groups < o.minExtra) continue;
     bool usesAll = true;
     for (const std::string& u : o.uses)
       usesAll = usesAll && ((u == "knock" && m.knockKills > 0) || (u == "crush" && m.crushes > 0) ||
                             (u == "chain" && m.chained > 0));
     if (!usesAll) continue;
-    m = MeasureLevel(text, o.mode, o.playouts, o.seed + static_cast<uint64_t>(t), o.maxStates);
+    m = MeasureLevel(text, o.mode, o.playouts, o.seed + static_cast<uint64_t>(t), SearchLimitsOf(o));
     const int pct = static_cast<int>(100.0 * m.randomShare() + 0.5);
     if (pct < o.minRandomPct || pct > o.maxRandomPct) continue;
     // The model found the line; the game has the last word.
@@ -63,7 +72,9 @@ constexpr const char* kHelp = R"(usage: arrowcubes generate [options]
                         knocked into a wall), crush (run over by a moving wall),
                         chain (a bomb set off by another), comma-separated
   --playouts N          random tap orders tried per level (200)
-  --max-states N        boards the solver may visit per level (200000)
+  --max-states N        boards the solver may hold per level (200000)
+  --max-memory MB       memory the solver may hold per level (384)
+  --max-seconds S       wall clock of the solver per level (no limit)
   --seed N --count N --tries N --first N (the number of the first level)
   --out DIR             write DIR/mapN.csv (else the levels go to standard output)
   --lines FILE          add each level's winning line to FILE as "N: ROW,COL ..."
@@ -111,6 +122,8 @@ int RunGenerate(int argc, char** argv) {
       else if (a == "--max-random") o.maxRandomPct = num(0, 100);
       else if (a == "--playouts") o.playouts = num(1, 100000);
       else if (a == "--max-states") o.maxStates = num(1, 100000000);
+      else if (a == "--max-memory") o.maxBytes = static_cast<size_t>(num(1, 3072)) << 20;
+      else if (a == "--max-seconds") o.maxSeconds = num(1, 86400);
       else if (a == "--seed") o.seed = static_cast<uint64_t>(num(0, 2147483647));
       else if (a == "--count") o.count = num(1, 1000);
       else if (a == "--tries") o.tries = num(1, 100000000);
@@ -134,7 +147,7 @@ int RunGenerate(int argc, char** argv) {
     if (o.minRandomPct > o.maxRandomPct) throw UsageError("--min-random is above --max-random");
     if (!outDir.empty() && !std::filesystem::is_directory(outDir)) throw UsageError(outDir + " is not a folder");
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "arrowcubes generate: %s\n", e.what());
+    Say(std::string("arrowcubes generate: ") + e.what());
     return 2;
   }
   eng::Log::SetEcho(false);
@@ -147,7 +160,7 @@ int RunGenerate(int argc, char** argv) {
       std::ofstream f(path, std::ios::binary);
       f << g.text;
       if (!f) {
-        std::fprintf(stderr, "arrowcubes generate: cannot write %s\n", path.c_str());
+        Say("arrowcubes generate: cannot write " + path);
         return 2;
       }
     } else {
@@ -157,7 +170,7 @@ int RunGenerate(int argc, char** argv) {
       std::ofstream f(linesFile, std::ios::binary | std::ios::app);
       f << n << ": " << LineText(g.measure.line) << "\n";
       if (!f) {
-        std::fprintf(stderr, "arrowcubes generate: cannot write %s\n", linesFile.c_str());
+        Say("arrowcubes generate: cannot write " + linesFile);
         return 2;
       }
     }

@@ -20,7 +20,9 @@ struct GenerateOptions {
   int minExtra = -1000;  // par less the groups at the start (light mode: the cubes)
   int minRandomPct = 0, maxRandomPct = 100;
   int playouts = 200;
-  long maxStates = 200000;
+  long maxStates = 200000;  // boards each level's search may hold
+  size_t maxBytes = size_t{384} << 20;  // memory each level's search may hold
+  double maxSeconds = 0;  // wall clock of each level's search; 0: none
   uint64_t seed = 1;
   int count = 1;
   int tries = 2000;
@@ -30,6 +32,9 @@ struct GenerateOptions {
   std::vector<std::string> uses;
   int firstLevel = 1;  // the number in the header line of the first level written
 };
+
+// The limits of one level's search.
+model::SearchLimits SearchLimitsOf(const GenerateOptions& o);
 
 struct GeneratedLevel {
   std::string text;

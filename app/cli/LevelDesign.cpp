@@ -39,6 +39,7 @@ template <class Board, class Found>
 void Measure(const Board& start, const Found& found, int playouts, uint64_t seed, LevelMeasure& out) {
   out.won = found.won;
   out.complete = found.complete;
+  out.limit = found.limit;
   out.states = found.states;
   out.par = static_cast<int>(found.line.size());
   for (const auto& m : found.line) out.line.push_back({m.row, m.col, {}, {}});
@@ -67,15 +68,20 @@ std::string CellText(int code) { return code >= 6 && code <= 9 ? "6:" + std::to_
 }  // namespace
 
 LevelMeasure MeasureLevel(const std::string& text, int mode, int playouts, uint64_t seed, long maxStates) {
+  return MeasureLevel(text, mode, playouts, seed, model::StatesOnly(maxStates));
+}
+
+LevelMeasure MeasureLevel(const std::string& text, int mode, int playouts, uint64_t seed,
+                          const model::SearchLimits& limits) {
   LevelMeasure m;
   if (mode == 2) {
     model::LightBoard b(model::ParseLightLevel(text, "level"));
-    Measure(b, model::AnyWin(b, maxStates), playouts, seed, m);
+    Measure(b, model::AnyWin(b, limits), playouts, seed, m);
     m.groups = m.pieces;
   } else {
     const model::ArrowGrid grid = model::ParseArrowLevel(text, "level");
     model::ArrowBoard b(grid);
-    Measure(b, model::SolveArrow(grid, maxStates), playouts, seed, m);
+    Measure(b, model::SolveArrow(grid, limits), playouts, seed, m);
     model::ArrowBoard played = b;
     for (const Tap& t : m.line) played.Tap(t.row, t.col);
     const auto& h = played.happened();

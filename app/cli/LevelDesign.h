@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "app/cli/Options.h"
+#include "levels/LevelSearch.h"
 
 namespace cli {
 
 struct LevelMeasure {
   bool won = false;       // the search found a winning line
   bool complete = false;  // the search saw every board (with !won: no win exists)
+  model::Limit limit = model::Limit::kNone;  // what stopped a search that did not decide
   int par = 0;            // taps of the shortest win
   std::vector<Tap> line;  // a shortest win
   long states = 0;        // boards the search continued
@@ -32,6 +34,8 @@ struct LevelMeasure {
 // random cube that takes a tap), until won or nothing is left to change.
 // Seeded, so the same level always measures the same. Throws eng::Error on a
 // malformed level.
+LevelMeasure MeasureLevel(const std::string& text, int mode, int playouts, uint64_t seed,
+                          const model::SearchLimits& limits);
 LevelMeasure MeasureLevel(const std::string& text, int mode, int playouts, uint64_t seed, long maxStates);
 
 // One random playout as MeasureLevel plays them, with its line of taps.

@@ -1,18 +1,25 @@
 #include "app/cli/LevelReport.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 
+#include "app/cli/Say.h"
 #include "app/cli/Solve.h"
 #include "board/LocalData.h"
 #include "engine/Assets.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
+#include "engine/WholeNumber.h"
 
 namespace cli {
 
@@ -62,12 +69,6 @@ std::map<int, std::vector<Tap>> ReadSolutions(int mode) {
   return out;
 }
 
-std::string SolutionsText(const std::map<int, std::vector<Tap>>& lines, const std::string& comment) {
-  std::string s = "# " + comment + "\n";
-  for (const auto& [level, taps] : lines) s += std::to_string(level) + ": " + LineText(taps) + "\n";
-  return s;
-}
-
 std::vector<int> ShippedLevels(int mode) {
   std::vector<int> out;
   std::regex name("map([0-9]+)\\.csv");
@@ -75,8 +76,9 @@ std::vector<int> ShippedLevels(int mode) {
     std::smatch m;
     const std::string file = e.path().filename().string();
     if (!std::regex_match(file, m, name)) continue;
-    const int level = std::stoi(m[1]);
-    if (level <= 1000) out.push_back(level);
+    int level = 0;
+    // A number too long for an int is no level of ours, like one above 1000.
+    if (eng::ParseWholeNumber(m[1].str(), level) && level <= 1000) out.push_back(level);
   }
   std::sort(out.begin(), out.end());
   return out;
@@ -163,7 +165,10 @@ std::string PlotData(const std::vector<ReportRow>& rows) {
 
 namespace {
 
-constexpr const char* kPlotScript = R"gp(set terminal pngcairo size 1200,800 font ",12"
+// The paths come as arguments (ARG1, ARG2), never as text of the script.
+constexpr const char* kPlotScript = R"gp(DATA = ARG1
+PNG = ARG2
+set terminal pngcairo size 1200,800 font ",12"
 set output PNG
 set multiplot layout 2,1
 set grid
@@ -189,6 +194,50 @@ bool WriteFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+bool DrawPlot(const std::vector<ReportRow>& rows, const std::string& png, std::string& why) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // A folder of our own: a fixed name in the shared temporary folder could be
+  // a link someone planted there.
+  std::string dir = (fs::temp_directory_path(ec) / "arrowcubes-levels-XXXXXX").string();
+  if (ec || !::mkdtemp(dir.data())) {
+    why = std::string("cannot make a temporary folder for the plot: ") + std::strerror(errno);
+    return false;
+  }
+  struct Remove {
+    std::string dir;
+    ~Remove() {
+      std::error_code e;
+      fs::remove_all(dir, e);
+    }
+  } remove{dir};
+  const std::string data = dir + "/levels.dat", script = dir + "/levels.gp";
+  if (!WriteFile(data, PlotData(rows)) || !WriteFile(script, kPlotScript)) {
+    why = "cannot write the plot's data in " + dir;
+    return false;
+  }
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    why = std::string("cannot start gnuplot: ") + std::strerror(errno);
+    return false;
+  }
+  if (pid == 0) {
+    const char* argv[] = {"gnuplot", "-c", script.c_str(), data.c_str(), png.c_str(), nullptr};
+    ::execvp("gnuplot", const_cast<char* const*>(argv));
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    why = WIFEXITED(status) && WEXITSTATUS(status) == 127
+              ? "gnuplot is not there to draw " + png + " (bash tools/deps.sh installs it)"
+              : "gnuplot could not draw " + png;
+    return false;
+  }
+  return true;
+}
+
 int RunLevels(int argc, char** argv) {
   std::vector<std::string> args(argv + 2, argv + argc);
   bool report = false;
@@ -210,7 +259,7 @@ int RunLevels(int argc, char** argv) {
     }
     if (!report) throw UsageError("give --report");
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "arrowcubes levels: %s\n", e.what());
+    Say(std::string("arrowcubes levels: ") + e.what());
     return 2;
   }
   eng::Log::SetEcho(false);
@@ -221,27 +270,19 @@ int RunLevels(int argc, char** argv) {
   try {
     rows = MeasureShippedLevels();
   } catch (const eng::Error& e) {
-    std::fprintf(stderr, "arrowcubes levels: %s\n", e.what());
+    Say(std::string("arrowcubes levels: ") + e.what());
     return 2;
   }
   const std::string plotName = plot.empty() ? "" : std::filesystem::path(plot).filename().string();
   if (!WriteFile(out, ReportMarkdown(rows, plotName))) {
-    std::fprintf(stderr, "arrowcubes levels: cannot write %s\n", out.c_str());
+    Say("arrowcubes levels: cannot write " + out);
     return 2;
   }
   std::printf("wrote %s (%zu levels)\n", out.c_str(), rows.size());
   if (plot.empty()) return 0;
-  const std::filesystem::path tmp = std::filesystem::temp_directory_path() / "arrowcubes-levels";
-  std::filesystem::create_directories(tmp);
-  const std::string data = (tmp / "levels.dat").string(), script = (tmp / "levels.gp").string();
-  if (!WriteFile(data, PlotData(rows)) || !WriteFile(script, kPlotScript)) {
-    std::fprintf(stderr, "arrowcubes levels: cannot write the plot's data in %s\n", tmp.string().c_str());
-    return 2;
-  }
-  const std::string cmd = "gnuplot -e \"DATA='" + data + "'; PNG='" + plot + "'\" '" + script + "'";
-  if (std::system(cmd.c_str()) != 0) {
-    std::fprintf(stderr, "arrowcubes levels: gnuplot could not draw %s (bash tools/deps.sh installs it)\n",
-                 plot.c_str());
+  std::string why;
+  if (!DrawPlot(rows, plot, why)) {
+    Say("arrowcubes levels: " + why);
     return 2;
   }
   std::printf("drew %s\n", plot.c_str());

@@ -18,7 +18,6 @@ constexpr int kReportPlayouts = 200;
 // "N: ROW,COL ROW,COL ...", '#' starts a comment line. Throws eng::Error
 // naming the file and line of a malformed entry.
 std::map<int, std::vector<Tap>> ReadSolutions(int mode);
-std::string SolutionsText(const std::map<int, std::vector<Tap>>& lines, const std::string& comment);
 
 // Shipped level numbers of a mode (levels above 1000 play themselves: left out).
 std::vector<int> ShippedLevels(int mode);
@@ -34,6 +33,9 @@ std::vector<ReportRow> MeasureShippedLevels();
 // The Markdown page and the plot's data (mode, level, par, random-win percent, states).
 std::string ReportMarkdown(const std::vector<ReportRow>& rows, const std::string& plotFile);
 std::string PlotData(const std::vector<ReportRow>& rows);
+// Draws the plot into `png` with gnuplot, run without a shell, its files in a
+// folder of its own made for the run and removed after it. False with `why`.
+bool DrawPlot(const std::vector<ReportRow>& rows, const std::string& png, std::string& why);
 
 int RunLevels(int argc, char** argv);
 

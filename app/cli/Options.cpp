@@ -1,9 +1,9 @@
 #include "app/cli/Options.h"
 
-#include <charconv>
 #include <cmath>
 #include <sstream>
 
+#include "engine/WholeNumber.h"
 #include "engine/compat/FromChars.h"
 
 namespace cli {
@@ -23,13 +23,9 @@ const std::string& OptionValue(const std::vector<std::string>& args, size_t& i) 
 
 int ParseInt(const std::string& option, const std::string& text, int min, int max) {
   int v = 0;
-  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  const bool whole = !text.empty() && r.ptr == text.data() + text.size();
-  if (!whole || (r.ec != std::errc() && r.ec != std::errc::result_out_of_range))
-    throw UsageError(option + ": \"" + text + "\" is not a whole number");
-  if (r.ec == std::errc::result_out_of_range || v < min || v > max)
-    throw UsageError(option + ": " + text + " is out of range (" + std::to_string(min) + " to " +
-                     std::to_string(max) + ")");
+  const eng::WholeNumberFault fault = eng::ReadWholeNumber(text, v, min, max);
+  if (fault != eng::WholeNumberFault::none)
+    throw UsageError(option + ": " + eng::WholeNumberError(text, fault, min, max));
   return v;
 }
 
@@ -63,6 +59,19 @@ Tap ParseTap(const std::string& text) {
   t.row = ParseInt("--tap", cell.substr(0, comma), 0, 99);
   t.col = ParseInt("--tap", cell.substr(comma + 1), 0, 99);
   return t;
+}
+
+ZoomOption ParseZoom(const std::string& text) {
+  const size_t at = text.find('@');
+  if (at == std::string::npos) throw UsageError("--zoom: \"" + text + "\" is not FACTOR@ROW,COL");
+  ZoomOption z;
+  z.factor = ParseSeconds("--zoom", text.substr(0, at), 1, 100);
+  const std::string cell = text.substr(at + 1);
+  const size_t comma = cell.find(',');
+  if (comma == std::string::npos) throw UsageError("--zoom: \"" + text + "\" is not FACTOR@ROW,COL");
+  z.row = ParseInt("--zoom", cell.substr(0, comma), 0, 99);
+  z.col = ParseInt("--zoom", cell.substr(comma + 1), 0, 99);
+  return z;
 }
 
 Tap ParseClick(const std::string& text) {
@@ -99,6 +108,10 @@ bool ParseLevelOption(const std::vector<std::string>& args, size_t& i, LevelOpti
     out.taps.push_back(ParseTap(OptionValue(args, i)));
   } else if (a == "--click") {
     out.taps.push_back(ParseClick(OptionValue(args, i)));
+  } else if (a == "--zoom") {
+    out.zoom = ParseZoom(OptionValue(args, i));
+  } else if (a == "--cards") {
+    out.cards = true;
   } else if (a == "--dt") {
     out.dt = ParseSeconds(a, OptionValue(args, i), 0.0001f, kMaxExactDt);
   } else if (a == "--screen") {
@@ -111,6 +124,9 @@ bool ParseLevelOption(const std::vector<std::string>& args, size_t& i, LevelOpti
   } else if (a == "--store") {
     out.store = OptionValue(args, i);
     if (out.store->empty()) throw UsageError("--store needs a path");
+  } else if (a == "--ads-config") {
+    out.adsConfig = OptionValue(args, i);
+    if (out.adsConfig->empty()) throw UsageError("--ads-config needs a path");
   } else {
     return false;
   }
@@ -124,6 +140,16 @@ bool ParseVideoOption(const std::vector<std::string>& args, size_t& i, std::opti
     throw UsageError("--video: \"" + v + "\" is not reward, closed, nofill or playfail");
   video = v;
   return true;
+}
+
+void CheckFrameBound(const LevelOptions& opt) {
+  // Each wait (play opening, every tap, the end) lasts up to --max-seconds.
+  const double waits = static_cast<double>(opt.taps.size()) + 3;
+  const double frames = std::ceil(static_cast<double>(opt.maxSeconds) / opt.dt) * waits;
+  if (frames > kMaxFrames)
+    throw UsageError("--max-seconds " + Number(opt.maxSeconds) + " at --dt " + Number(opt.dt) +
+                     " may run " + std::to_string(static_cast<long long>(frames)) + " frames, more than " + std::to_string(kMaxFrames) +
+                     "; give a longer --dt or fewer --max-seconds");
 }
 
 }  // namespace cli

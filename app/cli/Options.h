@@ -29,6 +29,13 @@ struct Tap {
 // every box it crosses in some frame. Longer frames let cubes skip walls.
 constexpr float kMaxExactDt = 0.1f;
 
+// `--zoom FACTOR@ROW,COL`: the board zoomed by FACTOR around a cell once play opens.
+struct ZoomOption {
+  float factor = 1;
+  int row = 0;
+  int col = 0;
+};
+
 struct LevelOptions {
   int mode = 1;
   std::optional<int> level;
@@ -40,7 +47,15 @@ struct LevelOptions {
   float maxSeconds = 30;
   std::optional<std::string> store;
   std::string lang;  // "zh", "en"; empty: Chinese headless, the player's language in a window
+  // The advertising settings to read over the shipped ones. None: the game in
+  // a window reads the user's file, a headless run none.
+  std::optional<std::string> adsConfig;
+  std::optional<ZoomOption> zoom;
+  bool cards = false;  // the first-play cards show, as for a player
 };
+
+// The most frames a headless run may step, whatever its options.
+constexpr long long kMaxFrames = 5000000;
 
 // Reads the option at args[i] (and its value) into `out` and moves i past it.
 // False when args[i] is not a level option; throws UsageError when it is one
@@ -56,10 +71,13 @@ float ParseSeconds(const std::string& option, const std::string& text, float min
 // "WxH", each from 1 to 16384.
 void ParseSize(const std::string& option, const std::string& text, int& w, int& h);
 Tap ParseTap(const std::string& text);
+ZoomOption ParseZoom(const std::string& text);
 // PATH[@T]: a click on an interface element, in the list of taps.
 Tap ParseClick(const std::string& text);
 // A tap time beyond --max-seconds would run for as long as it says.
 void CheckTapTimes(const LevelOptions& opt);
+// Refuses a frame time and a longest wait that together would run for hours.
+void CheckFrameBound(const LevelOptions& opt);
 
 // `--video reward|closed|nofill|playfail`: what the stand-in network does with
 // the video that `sim` asks for. False when args[i] is another option.

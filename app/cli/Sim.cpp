@@ -1,16 +1,21 @@
 #include "app/cli/Sim.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/cli/Options.h"
 #include "ads/AdData.h"
+#include "ads/AdSettings.h"
+#include "ads/StandInAdService.h"
+#include "app/cli/Options.h"
+#include "app/cli/Say.h"
 #include "app/setup/AdPanels.h"
 #include "app/setup/Language.h"
 #include "app/setup/PlaySession.h"
@@ -20,9 +25,7 @@
 #include "board/SlidingCal.h"
 #include "engine/Assets.h"
 #include "engine/Error.h"
-#include "engine/Escape.h"
 #include "engine/Log.h"
-#include "ads/StandInAdService.h"
 #include "engine/Store.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
@@ -41,7 +44,8 @@ constexpr const char* kUsage =
     "                      [--click PATH[@T]]... [--ui]\n"
     "                      [--dt SECONDS] [--screen WxH] [--max-seconds S] [--store PATH]\n"
     "                      [--lang zh|en]\n"
-    "                      [--video reward|closed|nofill|playfail]\n"
+    "                      [--video reward|closed|nofill|playfail] [--ads-config PATH]\n"
+    "                      [--zoom FACTOR@ROW,COL] [--cards]\n"
     "\n"
     "  --dt SECONDS       game time of a frame, up to 0.1 (default 1/60): a piece moves a\n"
     "                     cell a frame at most, so it meets every wall it crosses\n"
@@ -54,33 +58,26 @@ constexpr const char* kUsage =
     "  --ui               list every shown interface element in the output, front to back\n"
     "  --video OUTCOME    once play opens, ask for a rewarded video; the stand-in network\n"
     "                     plays it to its end (reward), has it closed at once (closed),\n"
-    "                     has none (nofill) or fails to play it (playfail)\n";
-
-// Bytes of a file or an argument that would garble the one line.
-std::string Printable(std::string_view s) { return eng::EscapeBytes(s); }
-
-void Say(const std::string& line) { std::fprintf(stderr, "%s\n", Printable(line).c_str()); }
+    "                     has none (nofill) or fails to play it (playfail)\n"
+    "  --ads-config PATH  advertising settings read over the shipped ones (by default\n"
+    "                     none: the user's own settings are not read)\n"
+    "  --zoom F@ROW,COL   once play opens, zoom the board by F around the cell, as a\n"
+    "                     player's pinch would (within the game's limits); taps follow\n"
+    "  --cards            show the first-play cards, as for a new player (none without it)\n";
 
 int Fail(const std::string& message) {
   Say("arrowcubes sim: " + message);
   return 2;
 }
 
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
+// Seconds as runs have always printed them, to six significant digits, a
+// whole number without a point: outputs of runs stay comparable.
+nlohmann::ordered_json Seconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", seconds);
+  const double shown = std::strtod(text, nullptr);
+  if (std::fabs(shown) < 1e15 && shown == std::floor(shown)) return static_cast<long long>(shown);
+  return shown;
 }
 
 // The level format counts the empty string behind a final line feed as a row.
@@ -89,12 +86,6 @@ std::string EmptyLastRowWarning(const std::string& text, const std::string& sour
   if (lines.size() <= 2 || !lines.back().empty()) return {};
   return "arrowcubes sim: warning: " + source + " line " + std::to_string(lines.size()) +
          " is empty and counts as a board row (a line feed at the end of the file)";
-}
-
-std::string Json(const std::vector<int>& v) {
-  std::string s = "[";
-  for (size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + std::to_string(v[i]);
-  return s + "]";
 }
 
 // A build that stops with an error is logged by the frame loop; here it ends the run.
@@ -147,6 +138,7 @@ int RunSim(int argc, char** argv) {
     if (opt.level && opt.levelFile) throw UsageError("give --level or --level-file, not both");
     if (!opt.level && !opt.levelFile) throw UsageError("give --level N or --level-file PATH");
     CheckTapTimes(opt);
+    CheckFrameBound(opt);
   } catch (const UsageError& e) {
     return Fail(std::string(e.what()) + " (arrowcubes sim --help)");
   }
@@ -154,6 +146,7 @@ int RunSim(int argc, char** argv) {
   setup::PlaySceneOptions sceneOpt;
   sceneOpt.screenWidth = opt.screenWidth;
   sceneOpt.screenHeight = opt.screenHeight;
+  sceneOpt.cards = opt.cards;
   // Told with the log's lines at the end, so that a failure stays one line.
   std::string warning;
   try {
@@ -165,9 +158,13 @@ int RunSim(int argc, char** argv) {
       const std::string path = LocalData::PathFor(opt.mode == 2 ? "map2" : "map", *opt.level);
       warning = EmptyLastRowWarning(LocalData::LoadFile(path), path);
     }
+    // The run plays the same whoever runs it: the user's own advertising
+    // settings are read only when named.
+    if (opt.adsConfig) eng::Assets::ReadTextFile(*opt.adsConfig, AdSettings::kMaxFileSize);
   } catch (const eng::Error& e) {
     return Fail(e.what());
   }
+  AdSettings::SetUserFile(opt.adsConfig ? fs::path(*opt.adsConfig) : fs::path());
   // The log's lines wait for the end: a failure is one line, nothing more.
   eng::Log::SetEcho(false);
   const size_t logBefore = eng::Log::Lines().size();
@@ -188,6 +185,8 @@ int RunSim(int argc, char** argv) {
     eng::StandInAdOptions adOpt = ads->settings().StandInOptions();
     if (video) eng::ParseAdOutcome(*video, adOpt.outcome);
     adOpt.loadSeconds = 0;
+    // Its own thread would answer a frame early or late as the machine is busy.
+    adOpt.threaded = false;
     ads->SetService(eng::StandInAdService::Create(adOpt));
   }
 
@@ -204,6 +203,8 @@ int RunSim(int argc, char** argv) {
     if (!videoRun->finished) return Fail("the video did not play out within --max-seconds");
     opened = scene.time();
   }
+
+  if (opt.zoom) session.ZoomAtCell(opt.zoom->row, opt.zoom->col, opt.zoom->factor);
 
   bool clicked = false;
   for (const Tap& tap : opt.taps) {
@@ -226,53 +227,58 @@ int RunSim(int argc, char** argv) {
 
   SlidingCal* board = SlidingCal::GetInstance();
   GameManage* game = session.game();
-  std::ostringstream out;
   GameData* state = GameData::GetInstance();
+  nlohmann::ordered_json out;
   // The game state at the end: the menus may have changed the mode and the level.
-  out << "{\"mode\":" << state->nowgamemode << ",\"level\":" << state->GetNowChooselevel();
+  out["mode"] = state->nowgamemode;
+  out["level"] = state->GetNowChooselevel();
+  auto grid = [&](int rows, int cols, const std::vector<std::vector<int>>& maptype) {
+    out["rows"] = rows;
+    out["cols"] = cols;
+    const size_t shown = std::min(maptype.size(), static_cast<size_t>(std::max(rows, 0)));
+    out["maptype"] = std::vector<std::vector<int>>(maptype.begin(), maptype.begin() + shown);
+  };
+  nlohmann::ordered_json groups = nlohmann::ordered_json::array();
   if (state->nowgamemode == 2) {
     // Light mode has no groups: its grid holds camp codes.
     const LightRule* rules = LightRule::GetInstance();
-    out << ",\"rows\":" << rules->maxrow << ",\"cols\":" << rules->maxcol << ",\"maptype\":[";
-    for (int r = 0; r < rules->maxrow; ++r) out << (r ? "," : "") << Json(rules->maptype[r]);
-    out << "],\"cubenum\":" << rules->cubenum << ",\"groups\":[";
+    grid(rules->maxrow, rules->maxcol, rules->maptype);
+    out["cubenum"] = rules->cubenum;
   } else {
-    out << ",\"rows\":" << board->maxrow << ",\"cols\":" << board->maxcol << ",\"maptype\":[";
-    for (int r = 0; r < board->maxrow; ++r) out << (r ? "," : "") << Json(board->maptype[r]);
-    out << "],\"cubenum\":" << board->cubenum << ",\"groups\":[";
-    bool first = true;
+    grid(board->maxrow, board->maxcol, board->maptype);
+    out["cubenum"] = board->cubenum;
     for (CubeGrounp* g : scene.FindObjectsOfType<CubeGrounp>(true)) {
       if (g->gameObject()->isDestroyed() || g->gameObject()->childCount() == 0) continue;
-      out << (first ? "" : ",") << Json(board->GetCubeGroupList(g->gameObject()));
-      first = false;
+      groups.push_back(board->GetCubeGroupList(g->gameObject()));
     }
   }
+  out["groups"] = std::move(groups);
   // The light-mode rules show the result panel at once, without GameWin.
   const int wins = !game ? 0 : state->nowgamemode == 2 ? game->nextLevelShown : game->winCalls;
-  out << "],\"won\":" << (wins > 0 ? "true" : "false")
-      << ",\"lost\":" << (game && game->overCalls > 0 ? "true" : "false") << ",\"seconds\":" << scene.time()
-      << ",\"frames\":" << scene.frameCount() << ",\"progress\":{\"1\":" << PlayerData::GetInstance()->GetLevelInfo(1)
-      << ",\"2\":" << PlayerData::GetInstance()->GetLevelInfo(2) << "},\"suspended\":"
-      << (state->gamesuspend ? "true" : "false");
+  out["won"] = wins > 0;
+  out["lost"] = game && game->overCalls > 0;
+  out["seconds"] = Seconds(scene.time());
+  out["frames"] = scene.frameCount();
+  out["progress"] = {{"1", PlayerData::GetInstance()->GetLevelInfo(1)},
+                     {"2", PlayerData::GetInstance()->GetLevelInfo(2)}};
+  out["suspended"] = state->gamesuspend;
+  if (opt.zoom) out["zoom"] = session.zoom();
   if (listUi) {
-    out << ",\"ui\":[";
-    bool firstUi = true;
-    for (const setup::UiEntry& e : setup::ListUi(scene)) {
-      out << (firstUi ? "" : ",") << "{\"path\":" << JsonString(e.path)
-          << ",\"text\":" << (e.text ? JsonString(*e.text) : "null")
-          << ",\"interactable\":" << (e.interactable ? "true" : "false") << "}";
-      firstUi = false;
-    }
-    out << "]";
+    nlohmann::ordered_json ui = nlohmann::ordered_json::array();
+    for (const setup::UiEntry& e : setup::ListUi(scene))
+      ui.push_back({{"path", e.path},
+                    {"text", e.text ? nlohmann::ordered_json(*e.text) : nlohmann::ordered_json()},
+                    {"interactable", e.interactable}});
+    out["ui"] = std::move(ui);
   }
   if (videoRun)
-    out << ",\"video\":{\"outcome\":\"" << *video << "\",\"rewards\":" << videoRun->rewards
-        << ",\"seconds\":" << videoRun->secondsOnScreen << "}";
-  out << "}\n";
+    out["video"] = {
+        {"outcome", *video}, {"rewards", videoRun->rewards}, {"seconds", Seconds(videoRun->secondsOnScreen)}};
   if (!warning.empty()) Say(warning);
   const std::vector<std::string>& logged = eng::Log::Lines();
   for (size_t i = std::min(logBefore, logged.size()); i < logged.size(); ++i) Say(logged[i]);
-  std::cout << out.str();
+  // A byte that is not UTF-8 (a name from a file) must not end the run.
+  std::cout << out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
   std::cout.flush();
   return 0;
 }

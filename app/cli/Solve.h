@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/cli/Options.h"
+#include "levels/LevelSearch.h"
 
 namespace cli {
 
@@ -15,10 +16,17 @@ struct SolveResult {
   std::optional<std::vector<Tap>> taps;  // none: no win found within the limits
   int statesSeen = 0;                    // boards the search continued
   bool complete = false;                 // the search saw every board: no taps means no win exists
+  model::Verdict verdict = model::Verdict::kUndecided;
+  model::Limit limit = model::Limit::kNone;  // what stopped a search that did not decide
+  int shortest = 0;  // taps of the win found, also when more than the taps allowed
+  long held = 0;     // boards held at the end
+  size_t bytes = 0;  // memory the search held
 };
 
 // Breadth first over the model's boards at rest (mode 1 arrow, 2 light). Throws
 // eng::Error when the level text is malformed; `source` names it.
+SolveResult SolveLevel(const std::string& levelText, int maxTaps, const model::SearchLimits& limits, int mode = 1,
+                       const std::string& source = "level");
 SolveResult SolveLevel(const std::string& levelText, int maxTaps, int maxStates, int mode = 1,
                        const std::string& source = "level");
 
@@ -36,6 +44,10 @@ GameOutcome PlayGame(const std::string& levelText, const std::vector<Tap>& taps,
 
 // Plays the taps (each when the board rests) and tells whether the level was won.
 bool PlayWins(const std::string& levelText, const std::vector<Tap>& taps, int mode = 1);
+
+// The one line of a search that stopped at a limit: "not decided: gave up
+// after N boards, M MB, at the memory limit (--max-memory 384 MB)".
+std::string GaveUpText(model::Limit limit, long boards, size_t bytes, const model::SearchLimits& limits);
 
 std::string LineText(const std::vector<Tap>& taps);
 std::vector<Tap> ParseLine(const std::string& line);

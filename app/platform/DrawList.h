@@ -60,6 +60,7 @@ struct UIDraw {
   std::string text;        // UTF-8
   float pixelSize = 0;     // font size in pixels
   eng::UIText::Align align = eng::UIText::Align::Center;
+  bool operator==(const UIDraw&) const = default;
 };
 
 struct DrawList {
@@ -71,6 +72,11 @@ struct DrawList {
   std::array<std::vector<Instance>, kMeshKinds> meshes;
   std::vector<UIDraw> ui;
   int particlesPlaying = 0;
+  // Set by a kept reader (SceneDrawList): who made the list, and for each kind
+  // a number that changes whenever its instances do, so that a renderer sends
+  // only the kinds that changed. A source of 0 tells nothing: send them all.
+  uint64_t source = 0;
+  std::array<uint64_t, kMeshKinds> versions{};
 
   size_t instanceCount() const {
     size_t n = 0;

@@ -2,6 +2,7 @@
 
 #include "app/platform/SceneDrawList.h"
 #include "engine/Audio.h"
+#include "engine/PointerSink.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
 
@@ -23,14 +24,26 @@ bool FrontEnd::Handle(const WindowEvent& e) {
     case WindowEvent::Kind::Quit:
       quit_ = true;
       return false;
+    // Taps, drags and zooms are told apart in the game's own gestures.
     case WindowEvent::Kind::PointerDown:
-      in.QueuePress(e.position);
+      if (eng::PointerSink* g = scene_.pointerSink()) g->Press(e.position);
+      else in.QueuePress(e.position);
       return true;
     case WindowEvent::Kind::PointerUp:
-      in.QueueRelease(e.position);
+      if (eng::PointerSink* g = scene_.pointerSink()) g->Release(e.position);
+      else in.QueueRelease(e.position);
       return true;
     case WindowEvent::Kind::PointerMove:
-      in.QueueMove(e.position);
+      if (eng::PointerSink* g = scene_.pointerSink()) g->Move(e.position);
+      else in.QueueMove(e.position);
+      return true;
+    case WindowEvent::Kind::Wheel:
+      if (eng::PointerSink* g = scene_.pointerSink()) g->Wheel(e.position, e.amount);
+      needDraw_ = true;
+      return true;
+    case WindowEvent::Kind::Pinch:
+      if (eng::PointerSink* g = scene_.pointerSink()) g->Pinch(e.position, e.amount);
+      needDraw_ = true;
       return true;
     case WindowEvent::Kind::Resized:
       scene_.SetScreenSize(e.width, e.height);
@@ -66,8 +79,7 @@ void FrontEnd::FollowTextInput() {
 }
 
 void FrontEnd::Draw() {
-  SceneDrawList::Build(scene_, list_);
-  renderer_.Draw(list_);
+  renderer_.Draw(reader_.list());
   window_.Present();
   ++framesDrawn_;
 }
@@ -88,7 +100,7 @@ bool FrontEnd::RunFrame() {
     return true;
   }
 
-  bool busy = input || needDraw_ || list_.particlesPlaying > 0;
+  bool busy = input || needDraw_ || reader_.list().particlesPlaying > 0;
   for (int i = 0; i < steps; ++i) {
     bool waiting = scene_.HasPendingWork();
     scene_.Step(static_cast<float>(clock_.step()));
@@ -99,9 +111,12 @@ bool FrontEnd::RunFrame() {
   audio_.Submit(eng::AudioLog::Instance().Take());
   FollowTextInput();
 
-  quietFrames_ = busy ? 0 : quietFrames_ + 1;
+  // A timer may change a text or a colour with nothing moving (a countdown):
+  // what is drawn is read every turn, and drawn again when it differs.
+  bool changed = reader_.Read(scene_);
+  quietFrames_ = busy || changed ? 0 : quietFrames_ + 1;
+  if (changed || needDraw_) Draw();
   needDraw_ = false;
-  if (quietFrames_ <= kSettleFrames) Draw();
   return true;
 }
 

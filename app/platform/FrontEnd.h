@@ -1,9 +1,10 @@
 // The real frame loop of the game in a window. Each turn takes the window's
 // events into the scene's input, runs the fixed game steps that real time has
-// made due, hands the audio events to the output and draws. When nothing in
-// the scene moves or waits and no input comes it stops drawing and sleeps in
-// the window's event wait, waking a few times a second to keep game time in
-// step with real time.
+// made due, hands the audio events to the output, reads the scene and draws
+// when anything drawn changed (a piece, a text, a colour, a panel). When
+// nothing in the scene moves or waits and no input comes it sleeps in the
+// window's event wait, waking a few times a second to keep game time in step
+// with real time, and draws again only what a timer changed.
 //
 // Everything here goes through the Window, Renderer and AudioOutput
 // interfaces; another platform brings its own implementations of those and
@@ -17,6 +18,7 @@
 #include "app/platform/DrawList.h"
 #include "app/platform/FrameClock.h"
 #include "app/platform/Renderer.h"
+#include "app/platform/SceneDrawList.h"
 #include "app/platform/Window.h"
 
 namespace eng {
@@ -47,7 +49,7 @@ class FrontEnd {
   bool idle() const { return quietFrames_ >= kSettleFrames; }
   uint64_t framesDrawn() const { return framesDrawn_; }
   uint64_t stepsRun() const { return stepsRun_; }
-  const DrawList& lastDrawList() const { return list_; }
+  const DrawList& lastDrawList() const { return reader_.list(); }
   const FrameClock& clock() const { return clock_; }
 
  private:
@@ -61,7 +63,7 @@ class FrontEnd {
   AudioOutput& audio_;
   eng::Scene& scene_;
   FrameClock clock_;
-  DrawList list_;
+  SceneDrawList reader_;
   int quietFrames_ = 0;
   bool needDraw_ = true;
   bool quit_ = false;

@@ -1,19 +1,19 @@
 #include "app/platform/SceneDrawList.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <set>
-#include <typeinfo>
 #include <string>
+#include <typeinfo>
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
-#include "flow/GameManage.h"
-#include "pieces/CubeGrounp.h"
-#include "pieces/WallGroupMove.h"
 
 namespace arrowcubes::platform {
 
@@ -53,10 +53,18 @@ float Unit(uint32_t& state) {
   return static_cast<float>(state >> 8) / static_cast<float>(1 << 24);
 }
 
-// What the walk keeps for the effects it adds at its end.
-// (Its lists are kept from frame to frame, so that a frame allocates nothing.)
-struct Walker {
-  DrawList& out;
+}  // namespace
+
+// What the reader keeps from frame to frame: its two lists (the one drawn
+// last and the one being read), the kinds it has learnt by name number, and
+// the walk's scratch lists, so that a frame allocates nothing.
+struct SceneDrawList::Kept {
+  DrawList lists[2];
+  int current = 0;
+  bool any = false;  // a list has been read
+  uint64_t serial = 0;
+  std::vector<int8_t> meshOfName, decalOfName;  // by eng::DrawName id; -1: not learnt yet
+
   struct Flash {
     int x, z;  // the cell, as rounded world x and z
     float strength;
@@ -65,28 +73,84 @@ struct Walker {
     const eng::ParticleSystem* ps;
     eng::Vec3 origin;
   };
-  struct Lists {
-    std::vector<Flash> flashes;
-    std::vector<Burst> bursts;
-    std::vector<eng::Vec3> movingWalls;
+  struct GroupCube {
+    uint32_t group;  // a number for each group met in this read
+    uint32_t index;  // in the list of cubes
   };
-  std::vector<Flash>& flashes;
-  std::vector<Burst>& bursts;
-  std::vector<eng::Vec3>& movingWalls;
-  const GameManage* game = nullptr;
+  std::vector<Flash> flashes;
+  std::vector<Burst> bursts;
+  std::vector<eng::Vec3> movingWalls;
+  std::vector<GroupCube> groupCubes;
+  bool celebrating = false;
+
+  // What the scene holds to draw, in drawing order, found again only when
+  // its tree changes.
+  const eng::Scene* scene = nullptr;
+  uint64_t structure = 0;
+  struct Slot {
+    const eng::GameObject* object;
+    const eng::MeshRenderer* renderer;
+    int32_t group, crusher;  // indices into the looks below; -1: none
+    bool border;
+  };
+  struct ParticleSlot {
+    const eng::GameObject* object;
+    const eng::ParticleSystem* system;
+  };
+  struct LightSlot {
+    const eng::GameObject* object;
+    const eng::Light* light;
+  };
+  struct LookAt {
+    const eng::DrawnAs* look;
+    const eng::GameObject* object;
+  };
+  std::vector<Slot> slots;
+  std::vector<ParticleSlot> particleSlots;
+  std::vector<LightSlot> lightSlots;
+  std::vector<LookAt> groupLooks, crusherLooks, celebrationLooks;
+  std::vector<eng::Vec3> squashes;  // by group, this frame
+  std::vector<char> crushing;       // by block of moving walls, this frame
+  struct CellOf {
+    int z, x;  // whole cells from the group's first cube
+    uint32_t index;
+    bool operator<(const CellOf& o) const { return z != o.z ? z < o.z : x < o.x; }
+  };
+  std::vector<CellOf> cellScratch;
+  size_t uiUsed = 0;
+
+  DrawList& out() { return lists[current]; }
+  MeshKind Mesh(const eng::DrawName& n) {
+    if (n.id() >= meshOfName.size()) meshOfName.resize(n.id() + 1, -1);
+    int8_t& k = meshOfName[n.id()];
+    if (k < 0) k = static_cast<int8_t>(MeshOf(n.str()));
+    return static_cast<MeshKind>(k);
+  }
+  DecalKind Decal(const eng::DrawName& n) {
+    if (n.id() == 0) return DecalKind::None;
+    if (n.id() >= decalOfName.size()) decalOfName.resize(n.id() + 1, -1);
+    int8_t& k = decalOfName[n.id()];
+    if (k < 0) k = static_cast<int8_t>(DecalOf(n.str()));
+    return static_cast<DecalKind>(k);
+  }
+  UIDraw& NextUi() {
+    std::vector<UIDraw>& ui = out().ui;
+    if (uiUsed == ui.size()) ui.emplace_back();
+    return ui[uiUsed++];
+  }
 };
 
-bool IsBorderBand(const std::string& name) {
-  return name == "TopWall" || name == "LeftWall" || name == "RightWall" || name == "BottomWall";
-}
+namespace {
+
+using Kept = SceneDrawList::Kept;
 
 int Cell(float v) { return static_cast<int>(std::lround(v)); }
 
 // How far a resting group stands out of its cells: the nudge of its stop or of
 // a blocked tap. Returns the push from 0 to 1 and the way (+-1 on x or z).
-float BumpOf(const CubeGrounp& g, const eng::GameObject& o, int& dx, int& dz) {
+float BumpOf(const eng::DrawnAs::State& g, const eng::GameObject& o, int& dx, int& dz) {
   dx = dz = 0;
-  if (g.ismove || !g.istrigger) return 0;
+  if (g.active || !g.pushed) return 0;
   eng::Vec3 p = o.position();
   float ox = p.x - std::round(p.x), oz = p.z - std::round(p.z);
   float ax = std::fabs(ox), az = std::fabs(oz);
@@ -101,9 +165,9 @@ float BumpOf(const CubeGrounp& g, const eng::GameObject& o, int& dx, int& dz) {
 
 // The scale of a group's cubes: a little long while it slides, squashed
 // against what stopped it while it is pushed out of its cells.
-eng::Vec3 GroupScale(const CubeGrounp& g, float bump, int dx) {
-  if (g.ismove) {
-    bool alongX = std::fabs(g.movedirection.x) > std::fabs(g.movedirection.z);
+eng::Vec3 GroupScale(const eng::DrawnAs::State& g, float bump, int dx) {
+  if (g.active) {
+    bool alongX = std::fabs(g.way.x) > std::fabs(g.way.z);
     return alongX ? eng::Vec3{1.06f, 1, 0.97f} : eng::Vec3{0.97f, 1, 1.06f};
   }
   if (bump <= 0) return {1, 1, 1};
@@ -111,79 +175,194 @@ eng::Vec3 GroupScale(const CubeGrounp& g, float bump, int dx) {
   return dx != 0 ? eng::Vec3{along, 1 - 0.05f * bump, across} : eng::Vec3{across, 1 - 0.05f * bump, along};
 }
 
-void Walk(const eng::GameObject& o, Walker& w, bool border, bool movingGroup, eng::Vec3 squash) {
+// Types compared by their one type_info object: the whole game is one
+// program, and a pointer compare is no name compare.
+template <class T>
+bool Is(const eng::Component& c) {
+  return &typeid(c) == &typeid(T);
+}
+
+// What the walk hands down the tree while it collects.
+struct Context {
+  bool border = false;
+  int32_t crusher = -1;  // the block of moving walls the object moves with
+  int32_t group = -1;    // the group the object's cubes belong to
+};
+
+// Finds, in drawing order, what the scene holds to draw: kept until the
+// scene's tree changes.
+void Collect(const eng::GameObject& o, Kept& k, Context ctx) {
   if (!o.activeSelf()) return;
-  DrawList& out = w.out;
-  border = border || IsBorderBand(o.name);
   for (auto& c : o.components()) {
     if (!c->enabled()) continue;
-    const eng::Component& component = *c;
-    const std::type_info& type = typeid(component);
-    if (type == typeid(eng::MeshRenderer)) {
-      auto* mr = static_cast<const eng::MeshRenderer*>(c.get());
-      if (!mr->visible) continue;
-      MeshKind mesh = SceneDrawList::MeshOf(mr->mesh);
-      eng::Vec3 scale = o.lossyScale();
-      scale = {scale.x * squash.x, scale.y * squash.y, scale.z * squash.z};
-      if (border && mesh == MeshKind::Wall) {
-        // The ring around the board: lower than any piece, so that a piece in
-        // the last row stands beside it.
-        Instance i = MakeInstance(o.position(), o.rotation(), scale, mr->material, DecalKind::None);
-        const eng::Color& k = SceneDrawList::kBorderColor;
-        i.color[0] = k.r, i.color[1] = k.g, i.color[2] = k.b;
-        out.meshes[static_cast<int>(MeshKind::Border)].push_back(i);
-        continue;
+    if (Is<eng::DrawnAs>(*c)) {
+      auto* look = static_cast<const eng::DrawnAs*>(c.get());
+      switch (look->kind) {
+        case eng::DrawnAs::Kind::Rim: ctx.border = true; break;
+        case eng::DrawnAs::Kind::Group:
+          ctx.group = static_cast<int32_t>(k.groupLooks.size());
+          k.groupLooks.push_back({look, &o});
+          break;
+        case eng::DrawnAs::Kind::Crusher:
+          ctx.crusher = static_cast<int32_t>(k.crusherLooks.size());
+          k.crusherLooks.push_back({look, &o});
+          break;
+        case eng::DrawnAs::Kind::Celebration: k.celebrationLooks.push_back({look, &o}); break;
       }
-      if (movingGroup && mesh == MeshKind::MoveWall) w.movingWalls.push_back(o.position());
-      out.meshes[static_cast<int>(mesh)].push_back(
-          MakeInstance(o.position(), o.rotation(), scale, mr->material, SceneDrawList::DecalOf(mr->material.decal)));
-    } else if (type == typeid(eng::ParticleSystem)) {
-      auto* ps = static_cast<const eng::ParticleSystem*>(c.get());
-      if (!ps->isPlaying()) continue;
-      ++out.particlesPlaying;
-      w.bursts.push_back({ps, o.position()});
-    } else if (type == typeid(eng::Light)) {
-      auto* light = static_cast<const eng::Light*>(c.get());
-      out.lights.push_back({(o.rotation() * eng::Vec3{0, 0, 1}).Normalized(), light->color, light->intensity});
-    } else if (type == typeid(CubeGrounp)) {
-      auto* g = static_cast<const CubeGrounp*>(c.get());
-      int dx = 0, dz = 0;
-      float bump = BumpOf(*g, o, dx, dz);
-      squash = GroupScale(*g, bump, dx);
-      if (bump > 0) {
-        // What stopped it lights up: the cells just ahead of its cubes.
-        size_t first = w.flashes.size();
-        for (size_t i = 0; i < o.childCount(); ++i) {
-          eng::Vec3 p = o.child(i)->position();
-          w.flashes.push_back({Cell(p.x) + dx, Cell(p.z) + dz, bump});
-        }
-        for (size_t i = 0; i < o.childCount(); ++i) {
-          eng::Vec3 p = o.child(i)->position();
-          int x = Cell(p.x), z = Cell(p.z);
-          for (size_t f = first; f < w.flashes.size(); ++f)
-            if (w.flashes[f].x == x && w.flashes[f].z == z) w.flashes[f].strength = 0;
-        }
-      }
-    } else if (type == typeid(WallGroupMove)) {
-      movingGroup = static_cast<const WallGroupMove*>(c.get())->ismove;
-    } else if (type == typeid(GameManage)) {
-      w.game = static_cast<const GameManage*>(c.get());
     }
   }
-  for (size_t i = 0; i < o.childCount(); ++i) Walk(*o.child(i), w, border, movingGroup, squash);
+  for (auto& c : o.components()) {
+    if (!c->enabled()) continue;
+    if (Is<eng::MeshRenderer>(*c)) {
+      k.slots.push_back({&o, static_cast<const eng::MeshRenderer*>(c.get()), ctx.group, ctx.crusher, ctx.border});
+    } else if (Is<eng::ParticleSystem>(*c)) {
+      k.particleSlots.push_back({&o, static_cast<const eng::ParticleSystem*>(c.get())});
+    } else if (Is<eng::Light>(*c)) {
+      k.lightSlots.push_back({&o, static_cast<const eng::Light*>(c.get())});
+    }
+  }
+  for (size_t i = 0; i < o.childCount(); ++i) Collect(*o.child(i), k, ctx);
+}
+
+void CollectAll(const eng::Scene& scene, Kept& k) {
+  k.slots.clear();
+  k.particleSlots.clear();
+  k.lightSlots.clear();
+  k.groupLooks.clear();
+  k.crusherLooks.clear();
+  k.celebrationLooks.clear();
+  for (size_t i = 0; i < scene.rootCount(); ++i) Collect(*scene.root(i), k, Context{});
+  k.scene = &scene;
+  k.structure = scene.structureVersion();
+}
+
+// A group's look this frame: its scale and, while its stop pushes it, the
+// cells ahead of its cubes, which light up.
+void ReadGroup(const Kept::LookAt& g, Kept& k, eng::Vec3& squash) {
+  eng::DrawnAs::State state = g.look->Read();
+  const eng::GameObject& o = *g.object;
+  int dx = 0, dz = 0;
+  float bump = BumpOf(state, o, dx, dz);
+  squash = GroupScale(state, bump, dx);
+  if (bump <= 0) return;
+  size_t first = k.flashes.size();
+  for (size_t i = 0; i < o.childCount(); ++i) {
+    eng::Vec3 p = o.child(i)->position();
+    k.flashes.push_back({Cell(p.x) + dx, Cell(p.z) + dz, bump});
+  }
+  for (size_t i = 0; i < o.childCount(); ++i) {
+    eng::Vec3 p = o.child(i)->position();
+    int x = Cell(p.x), z = Cell(p.z);
+    for (size_t f = first; f < k.flashes.size(); ++f)
+      if (k.flashes[f].x == x && k.flashes[f].z == z) k.flashes[f].strength = 0;
+  }
+}
+
+void AddMeshes(Kept& k) {
+  DrawList& out = k.out();
+  k.squashes.resize(k.groupLooks.size());
+  for (size_t g = 0; g < k.groupLooks.size(); ++g) ReadGroup(k.groupLooks[g], k, k.squashes[g]);
+  k.crushing.resize(k.crusherLooks.size());
+  for (size_t c = 0; c < k.crusherLooks.size(); ++c) k.crushing[c] = k.crusherLooks[c].look->Read().active;
+  for (const Kept::LookAt& c : k.celebrationLooks) k.celebrating = k.celebrating || c.look->Read().active;
+
+  for (const Kept::Slot& slot : k.slots) {
+    const eng::MeshRenderer* mr = slot.renderer;
+    if (!mr->visible) continue;
+    const eng::GameObject& o = *slot.object;
+    MeshKind mesh = k.Mesh(mr->mesh);
+    eng::Vec3 at, scale;
+    eng::Quat turn;
+    o.WorldTransform(at, turn, scale);
+    if (slot.group >= 0) {
+      const eng::Vec3& q = k.squashes[slot.group];
+      scale = {scale.x * q.x, scale.y * q.y, scale.z * q.z};
+    }
+    if (slot.border && mesh == MeshKind::Wall) {
+      // The ring around the board: lower than any piece, so that a piece in
+      // the last row stands beside it.
+      Instance i = MakeInstance(at, turn, scale, mr->material, DecalKind::None);
+      const eng::Color& b = SceneDrawList::kBorderColor;
+      i.color[0] = b.r, i.color[1] = b.g, i.color[2] = b.b;
+      out.meshes[static_cast<int>(MeshKind::Border)].push_back(i);
+      continue;
+    }
+    if (slot.crusher >= 0 && k.crushing[slot.crusher] && mesh == MeshKind::MoveWall) k.movingWalls.push_back(at);
+    std::vector<Instance>& list = out.meshes[static_cast<int>(mesh)];
+    if (slot.group >= 0 && mesh == MeshKind::Cube) {
+      k.groupCubes.push_back({static_cast<uint32_t>(slot.group), static_cast<uint32_t>(list.size())});
+      scale = {scale.x * SceneDrawList::kGroupInset, scale.y, scale.z * SceneDrawList::kGroupInset};
+    }
+    list.push_back(MakeInstance(at, turn, scale, mr->material, k.Decal(mr->material.decal)));
+  }
+  for (const Kept::ParticleSlot& p : k.particleSlots) {
+    if (!p.system->isPlaying()) continue;
+    ++out.particlesPlaying;
+    k.bursts.push_back({p.system, p.object->position()});
+  }
+  for (const Kept::LightSlot& l : k.lightSlots)
+    out.lights.push_back({(l.object->rotation() * eng::Vec3{0, 0, 1}).Normalized(), l.light->color, l.light->intensity});
+}
+
+// A group reads as one piece: each pair of its cubes side by side is bridged
+// over the gap between them, in the cubes' own colour and at their height, so that the seam shows only where
+// cubes of two groups touch.
+void JoinGroups(Kept& k) {
+  std::vector<Instance>& cubes = k.out().meshes[static_cast<int>(MeshKind::Cube)];
+  const auto& gc = k.groupCubes;
+  const float gap = 1 - SceneDrawList::kGroupInset;
+  auto bridge = [&](const Instance& p, const Instance& q, bool alongX) {
+    Instance b = p;
+    b.position[0] = (p.position[0] + q.position[0]) / 2;
+    b.position[1] = (p.position[1] + q.position[1]) / 2;
+    b.position[2] = (p.position[2] + q.position[2]) / 2;
+    b.rotation[0] = b.rotation[1] = b.rotation[2] = 0, b.rotation[3] = 1;
+    // Into both cubes past their bevels, so the top reads as one face.
+    float across = alongX ? p.scale[2] : p.scale[0];
+    float span = (gap + 0.16f) * (alongX ? p.scale[0] : p.scale[2]) / SceneDrawList::kGroupInset;
+    b.scale[0] = alongX ? span : across - 0.1f;
+    b.scale[2] = alongX ? across - 0.1f : span;
+    b.scale[1] *= 0.99f;  // a hair under the cubes' tops: no fight over the same depth
+    b.decal = static_cast<float>(DecalKind::None);
+    cubes.push_back(b);
+  };
+  // A group moves as one, so its cubes keep whole cells apart from its first:
+  // sorted by those cells, a neighbour on x is the next one, and on z is found
+  // by a search.
+  auto& cells = k.cellScratch;
+  for (size_t from = 0; from < gc.size();) {
+    size_t to = from + 1;
+    while (to < gc.size() && gc[to].group == gc[from].group) ++to;
+    const Instance& first = cubes[gc[from].index];
+    cells.clear();
+    for (size_t i = from; i < to; ++i) {
+      const Instance& c = cubes[gc[i].index];
+      cells.push_back({Cell(c.position[2] - first.position[2]), Cell(c.position[0] - first.position[0]), gc[i].index});
+    }
+    std::sort(cells.begin(), cells.end());
+    for (size_t i = 0; i < cells.size(); ++i) {
+      const Kept::CellOf& c = cells[i];
+      if (i + 1 < cells.size() && cells[i + 1].z == c.z && cells[i + 1].x == c.x + 1)
+        bridge(cubes[c.index], cubes[cells[i + 1].index], true);
+      auto up = std::lower_bound(cells.begin() + static_cast<std::ptrdiff_t>(i), cells.end(),
+                                 Kept::CellOf{c.z + 1, c.x, 0});
+      if (up != cells.end() && up->z == c.z + 1 && up->x == c.x) bridge(cubes[c.index], cubes[up->index], false);
+    }
+    from = to;
+  }
 }
 
 void Glow(Instance& i, float r, float g, float b) {
   i.emission[0] += r, i.emission[1] += g, i.emission[2] += b;
 }
 
-void AddFlashes(Walker& w) {
+void AddFlashes(Kept& w) {
   if (w.flashes.empty()) return;
   for (MeshKind k : {MeshKind::Cube, MeshKind::Wall, MeshKind::MoveWall, MeshKind::Chevron, MeshKind::Bomb,
                      MeshKind::Sphere, MeshKind::Border})
-    for (Instance& i : w.out.meshes[static_cast<int>(k)]) {
+    for (Instance& i : w.out().meshes[static_cast<int>(k)]) {
       int x = Cell(i.position[0]), z = Cell(i.position[2]);
-      for (const Walker::Flash& f : w.flashes)
+      for (const Kept::Flash& f : w.flashes)
         if (f.strength > 0 && f.x == x && f.z == z) {
           float s = 0.6f * f.strength;
           Glow(i, s, s, s * 0.9f);
@@ -200,8 +379,8 @@ Instance Flat(eng::Vec3 at, float size, eng::Color color, float glow) {
 }
 
 // The cubes a blast takes go with its own ring, not one each.
-bool NearBlast(const Walker& w, const eng::Vec3& at) {
-  for (const Walker::Burst& b : w.bursts)
+bool NearBlast(const Kept& w, const eng::Vec3& at) {
+  for (const Kept::Burst& b : w.bursts)
     if (b.ps->count >= SceneDrawList::kBlastParticles && std::fabs(b.origin.x - at.x) < 1.6f &&
         std::fabs(b.origin.z - at.z) < 1.6f)
       return true;
@@ -210,9 +389,9 @@ bool NearBlast(const Walker& w, const eng::Vec3& at) {
 
 // The effects that go with each burst: the blast's flash and ring, the crush
 // under a moving wall, the pop of a cube's death. All from the burst's own time.
-void AddBursts(Walker& w) {
-  auto& meshes = w.out.meshes;
-  for (const Walker::Burst& b : w.bursts) {
+void AddBursts(Kept& w) {
+  auto& meshes = w.out().meshes;
+  for (const Kept::Burst& b : w.bursts) {
     const eng::ParticleSystem& ps = *b.ps;
     SceneDrawList::AddParticles(ps, b.origin, meshes[static_cast<int>(MeshKind::Cube)]);
     const float t = ps.time();
@@ -257,9 +436,9 @@ void AddBursts(Walker& w) {
 
 // A won level, before its panel: confetti thrown out from the middle of the
 // board and a wave of light across the floor, from the scene's clock.
-void AddCelebration(const eng::Scene& scene, Walker& w) {
-  if (!w.game || !w.game->IsInvoking("ShowNextLevel")) return;
-  DrawList& out = w.out;
+void AddCelebration(const eng::Scene& scene, Kept& w) {
+  if (!w.celebrating) return;
+  DrawList& out = w.out();
   if (!out.camera.valid) return;
   const float time = static_cast<float>(scene.time());
   const eng::Vec3 mid{out.camera.position.x, 0, out.camera.position.z + 0};
@@ -297,43 +476,97 @@ eng::Color Tint(eng::Color c, const eng::UIElement& e) {
   return c;
 }
 
-void AddInterface(const eng::Scene& scene, DrawList& out) {
+void AddInterface(const eng::Scene& scene, Kept& k) {
   for (const eng::UIElement& e : eng::LayoutUI(scene)) {
     const eng::GameObject& o = *e.object;
-    if (auto* img = o.GetComponent<eng::UIImage>(); img && img->enabled()) {
-      UIDraw d;
+    const eng::UIImage* img = nullptr;
+    const eng::UIText* txt = nullptr;
+    const eng::UIInputField* field = nullptr;
+    for (auto& c : o.components()) {
+      if (!c->enabled()) continue;
+      if (!img && Is<eng::UIImage>(*c)) img = static_cast<const eng::UIImage*>(c.get());
+      else if (!txt && Is<eng::UIText>(*c)) txt = static_cast<const eng::UIText*>(c.get());
+      else if (!field && Is<eng::UIInputField>(*c)) field = static_cast<const eng::UIInputField*>(c.get());
+    }
+    if (img) {
+      UIDraw& d = k.NextUi();
       d.kind = UIDraw::Kind::Rect;
       d.rect = e.rect;
       d.color = Tint(img->color, e);
       d.cornerRadius = img->cornerRadius * e.scale.y;
-      out.ui.push_back(std::move(d));
+      d.text.clear();
+      d.pixelSize = 0;
+      d.align = eng::UIText::Align::Center;
     }
-    if (auto* txt = o.GetComponent<eng::UIText>(); txt && txt->enabled() && !txt->text.empty()) {
-      UIDraw d;
+    if (txt && !txt->text.empty()) {
+      UIDraw& d = k.NextUi();
       d.kind = UIDraw::Kind::Text;
       d.rect = e.rect;
       d.color = Tint(txt->color, e);
+      d.cornerRadius = 0;
       d.text = txt->text;
       d.pixelSize = txt->fontSize * e.scale.y;
       d.align = txt->align;
-      out.ui.push_back(std::move(d));
     }
-    if (auto* field = o.GetComponent<eng::UIInputField>(); field && field->enabled()) {
-      UIDraw d;
+    if (field) {
+      bool placeholder = field->text.empty() && !field->isFocused();
+      const std::string& shown = placeholder ? field->placeholder : field->text;
+      if (shown.empty() && !field->isFocused()) continue;
+      UIDraw& d = k.NextUi();
       d.kind = UIDraw::Kind::Text;
       d.rect = e.rect;
       d.color = Tint(field->textColor, e);
-      d.text = field->text;
-      if (d.text.empty() && !field->isFocused()) {
-        d.text = field->placeholder;
-        d.color.a *= 0.45f;
-      }
+      if (placeholder) d.color.a *= 0.45f;
+      d.cornerRadius = 0;
+      d.text = shown;
       if (field->isFocused()) d.text += "|";
       d.pixelSize = field->fontSize * e.scale.y;
       d.align = eng::UIText::Align::Left;
-      if (!d.text.empty()) out.ui.push_back(std::move(d));
     }
   }
+  k.out().ui.resize(k.uiUsed);
+}
+
+// Reads the whole scene into k.out(), which holds the list read two reads ago.
+void Fill(const eng::Scene& scene, Kept& k) {
+  DrawList& out = k.out();
+  out.lights.clear();
+  for (auto& m : out.meshes) m.clear();
+  out.camera = {};
+  out.particlesPlaying = 0;
+  out.width = scene.screenWidth();
+  out.height = scene.screenHeight();
+  if (const eng::Camera* cam = eng::Camera::Main(scene)) {
+    const eng::GameObject* o = cam->gameObject();
+    out.camera = {true, o->position(), o->rotation(), cam->fieldOfView, cam->nearClip, cam->farClip};
+  }
+  k.flashes.clear();
+  k.bursts.clear();
+  k.movingWalls.clear();
+  k.groupCubes.clear();
+  k.celebrating = false;
+  k.uiUsed = 0;
+  if (k.scene != &scene || k.structure != scene.structureVersion()) CollectAll(scene, k);
+  AddMeshes(k);
+  JoinGroups(k);
+  AddFlashes(k);
+  AddBursts(k);
+  AddCelebration(scene, k);
+  AddInterface(scene, k);
+}
+
+bool SameInstances(const std::vector<Instance>& a, const std::vector<Instance>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Instance)) == 0);
+}
+
+bool SameLight(const DirectionalLight& a, const DirectionalLight& b) {
+  return a.direction == b.direction && a.color == b.color && a.intensity == b.intensity;
+}
+
+bool SameCamera(const CameraView& a, const CameraView& b) {
+  return a.valid == b.valid && a.position == b.position && a.rotation.x == b.rotation.x &&
+         a.rotation.y == b.rotation.y && a.rotation.z == b.rotation.z && a.rotation.w == b.rotation.w &&
+         a.fieldOfView == b.fieldOfView && a.nearClip == b.nearClip && a.farClip == b.farClip;
 }
 
 }  // namespace
@@ -384,24 +617,48 @@ void SceneDrawList::AddParticles(const eng::ParticleSystem& ps, const eng::Vec3&
   }
 }
 
-void SceneDrawList::Build(const eng::Scene& scene, DrawList& out) {
-  out.Clear();
-  out.width = scene.screenWidth();
-  out.height = scene.screenHeight();
-  if (const eng::Camera* cam = eng::Camera::Main(scene)) {
-    const eng::GameObject* o = cam->gameObject();
-    out.camera = {true, o->position(), o->rotation(), cam->fieldOfView, cam->nearClip, cam->farClip};
+SceneDrawList::SceneDrawList() : kept_(std::make_unique<Kept>()) {
+  static std::atomic<uint64_t> serials{0};
+  kept_->serial = ++serials;
+}
+SceneDrawList::~SceneDrawList() = default;
+
+const DrawList& SceneDrawList::list() const { return kept_->lists[kept_->any ? kept_->current : 0]; }
+
+bool SceneDrawList::Read(const eng::Scene& scene) {
+  Kept& k = *kept_;
+  const DrawList& last = k.lists[k.current];
+  if (k.any) k.current ^= 1;
+  Fill(scene, k);
+  DrawList& now = k.lists[k.current];
+  now.source = k.serial;
+  bool changed = !k.any;
+  for (int m = 0; m < kMeshKinds; ++m) {
+    bool same = k.any && SameInstances(now.meshes[m], last.meshes[m]);
+    now.versions[m] = same ? last.versions[m] : last.versions[m] + 1;
+    changed = changed || !same;
   }
-  static thread_local Walker::Lists lists;
-  lists.flashes.clear();
-  lists.bursts.clear();
-  lists.movingWalls.clear();
-  Walker w{out, lists.flashes, lists.bursts, lists.movingWalls, nullptr};
-  for (size_t i = 0; i < scene.rootCount(); ++i) Walk(*scene.root(i), w, false, false, {1, 1, 1});
-  AddFlashes(w);
-  AddBursts(w);
-  AddCelebration(scene, w);
-  AddInterface(scene, out);
+  if (k.any && !changed) {
+    changed = now.width != last.width || now.height != last.height || !SameCamera(now.camera, last.camera) ||
+              now.lights.size() != last.lights.size() || now.ui != last.ui || !(now.clearColor == last.clearColor) ||
+              !(now.ambient == last.ambient);
+    for (size_t i = 0; !changed && i < now.lights.size(); ++i) changed = !SameLight(now.lights[i], last.lights[i]);
+  }
+  k.any = true;
+  return changed;
+}
+
+void SceneDrawList::Build(const eng::Scene& scene, DrawList& out) {
+  // The kinds learnt by name number hold for every scene, so one set serves
+  // every picture of a thread.
+  static thread_local Kept k;
+  k.lists[0] = std::move(out);
+  k.current = 0;
+  k.scene = nullptr;  // a scene may come again at the address of one gone
+  Fill(scene, k);
+  out = std::move(k.lists[0]);
+  out.source = 0;
+  out.versions = {};
 }
 
 }  // namespace arrowcubes::platform

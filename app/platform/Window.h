@@ -22,8 +22,11 @@ struct WindowEvent {
     Backspace,
     Enter,
     Back,         // Escape, or the phone's back button
+    Wheel,        // amount: notches turned, away from the player positive
+    Pinch,        // two fingers around position; amount: how much their distance grew
   } kind = Kind::Exposed;
   eng::Vec2 position{};
+  float amount = 0;
   int width = 0, height = 0;
   std::string text;
 };

@@ -60,6 +60,7 @@ setup::PlaySceneOptions SceneOptions(const GameLaunch& launch, int width, int he
   o.seed = launch.seed;
   o.screenWidth = width;
   o.screenHeight = height;
+  o.cards = launch.cards;
   if (launch.levelFile) {
     o.levelText = eng::Assets::ReadTextFile(*launch.levelFile);
     o.levelSource = *launch.levelFile;
@@ -237,12 +238,13 @@ int WindowedGame::Screenshot(const GameLaunch& launch) {
   eng::Scene* scene = &session->scene();
   session->Step();
   if (BuildFailed(launch, *scene, true)) return 2;
-  if (launch.seconds < 0 || !launch.taps.empty()) {
+  if (launch.seconds < 0 || !launch.taps.empty() || launch.zoom != 1) {
     if (!session->RunUntilPlayOpens(launch.maxSeconds)) {
       std::fprintf(stderr, "arrowcubes: play did not open within %g seconds\n", launch.maxSeconds);
       return 2;
     }
   }
+  if (launch.zoom != 1) session->ZoomAtCell(launch.zoomRow, launch.zoomCol, launch.zoom);
   // Taps as in a headless run: each when the board rests, or at its time
   // after play opened; with --seconds the picture is taken at that time,
   // whatever is still moving, and later taps are not made.

@@ -23,6 +23,12 @@ struct GameLaunch {
   bool printUiPixels = false;         // tell, on standard output, where the shown controls are, by path
   bool printFirstFrame = false;       // tell when the first frame was shown (the steady clock, seconds)
   std::string lang;                   // "zh", "en"; empty: the kept choice, or the system's
+  // The first-play cards. In a window they show unless a tool drives it (one
+  // of the --print options); a screenshot has them only when asked.
+  bool cards = false;
+  // `--zoom FACTOR@ROW,COL` for a screenshot: the board zoomed once play opens.
+  float zoom = 1;
+  int zoomRow = 0, zoomCol = 0;
 
   // A screenshot instead of a window.
   std::filesystem::path screenshot;

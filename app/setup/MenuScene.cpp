@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Haptics.h"
 #include "engine/Scene.h"
+#include "engine/Store.h"
 #include "engine/UI.h"
 #include "engine/UILayout.h"
 #include "flow/CanvasUI.h"
@@ -16,7 +17,9 @@
 #include "flow/GameManage.h"
 #include "flow/GameMode.h"
 #include "flow/LevelItem.h"
+#include "flow/TutorialCard.h"
 #include "scene/MapScripts.h"
+#include "services/AudioManager.h"
 #include "services/Drag.h"
 #include "services/TextLabel.h"
 #include "services/Texts.h"
@@ -311,24 +314,32 @@ void BuildMenus(eng::Scene& s, GameObject* canvas, GameManage* game) {
   gameMode->levelchooseinter = chooser;
 
   // Settings panel: the switches as they are at launch.
-  GameObject* setBox = DimPanel(s, canvas, "SettingUI", texts::Get("settings.title"), {860, 1060});
+  GameObject* setBox = DimPanel(s, canvas, "SettingUI", texts::Get("settings.title"), {860, 1360});
   GameObject* settings = setBox->parent();
   auto dispatch = [uiRef](GameObject* o) {
     if (uiRef) uiRef->SiwtchBtnState(o);
   };
   GameObject* soundLabel = Label(s, setBox, "SoundLabel", texts::Get("settings.sound"), 60, kInk);
-  Place(soundLabel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-180, 210, 0}, {300, 120});
+  Place(soundLabel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-180, 300, 0}, {300, 120});
+  GameObject* musicLabel = Label(s, setBox, "MusicLabel", texts::Get("settings.music"), 60, kInk);
+  Place(musicLabel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-180, 130, 0}, {300, 120});
   GameObject* shakeLabel = Label(s, setBox, "ShakeLabel", texts::Get("settings.vibration"), 60, kInk);
-  Place(shakeLabel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-180, 20, 0}, {300, 120});
-  ui->AudioOFF = Switch(s, setBox, "AudioOFF", {180, 210, 0}, false, dispatch);
-  ui->AudioON = Switch(s, setBox, "AudioON", {180, 210, 0}, true, dispatch);
-  ui->ShakeOFF = Switch(s, setBox, "ShakeOFF", {180, 20, 0}, false, dispatch);
-  ui->ShakeON = Switch(s, setBox, "ShakeON", {180, 20, 0}, true, dispatch);
+  Place(shakeLabel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-180, -40, 0}, {300, 120});
+  ui->AudioOFF = Switch(s, setBox, "AudioOFF", {180, 300, 0}, false, dispatch);
+  ui->AudioON = Switch(s, setBox, "AudioON", {180, 300, 0}, true, dispatch);
+  ui->MusicOFF = Switch(s, setBox, "MusicOFF", {180, 130, 0}, false, dispatch);
+  ui->MusicON = Switch(s, setBox, "MusicON", {180, 130, 0}, true, dispatch);
+  ui->ShakeOFF = Switch(s, setBox, "ShakeOFF", {180, -40, 0}, false, dispatch);
+  ui->ShakeON = Switch(s, setBox, "ShakeON", {180, -40, 0}, true, dispatch);
   ui->AudioOFF->SetActive(false);  // sound starts on
+  // The music switch as the player left it.
+  const bool music = eng::Store::Instance().GetInt(AudioManager::kMusicKey, 1) != 0;
+  ui->MusicOFF->SetActive(!music);
+  ui->MusicON->SetActive(music);
   GameObject* languageLabel = Label(s, setBox, "LanguageLabel", texts::Get("settings.language"), 60, kInk);
-  Place(languageLabel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-180, -170, 0}, {300, 120});
+  Place(languageLabel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-180, -210, 0}, {300, 120});
   // Names the language spoken now; a tap speaks the other.
-  eng::ObjRef language(Button(s, setBox, "Language", texts::Get("settings.languageName"), {180, -170, 0}, {250, 144},
+  eng::ObjRef language(Button(s, setBox, "Language", texts::Get("settings.languageName"), {180, -210, 0}, {250, 144},
                               kSwitchOn, kInk, {}));
   language->GetComponent<eng::UIButton>()->onClick = [dispatch, language] {
     if (language) dispatch(language.get());
@@ -336,8 +347,12 @@ void BuildMenus(eng::Scene& s, GameObject* canvas, GameManage* game) {
   const bool haptics = eng::Haptics::Instance().enabled();
   ui->ShakeOFF->SetActive(!haptics);
   ui->ShakeON->SetActive(haptics);
+  // The first-play cards again, from the start.
+  Button(s, setBox, "cardsAgain", texts::Get("settings.cards"), {0, -385, 0}, {360, 150}, kGold, kDarkInk, [&s] {
+    if (TutorialCard* cards = s.FindObjectOfType<TutorialCard>(true)) cards->ShowAgain();
+  });
   eng::ObjRef closeBtn(
-      Button(s, setBox, "CloseButton", texts::Get("common.close"), {0, -400, 0}, {360, 150}, {0.85f, 0.87f, 0.92f, 1}, kDarkInk, {}));
+      Button(s, setBox, "CloseButton", texts::Get("common.close"), {0, -560, 0}, {360, 150}, {0.85f, 0.87f, 0.92f, 1}, kDarkInk, {}));
   closeBtn->GetComponent<eng::UIButton>()->onClick = [dispatch, closeBtn] {
     if (closeBtn) dispatch(closeBtn.get());
   };
@@ -384,12 +399,24 @@ void BuildMenus(eng::Scene& s, GameObject* canvas, GameManage* game) {
 
 void RefitScreen(eng::Scene& s) {
   if (CanvasUI* ui = s.FindObjectOfType<CanvasUI>(true)) ui->ChangeScale();
-  if (MapScripts* builder = s.FindObjectOfType<MapScripts>(true)) builder->Reframe();
+  if (GameData::GetInstance()->nowgamemode == 2) {
+    if (GameManage* game = s.FindObjectOfType<GameManage>(true)) game->FrameLightBoard();
+  } else if (MapScripts* builder = s.FindObjectOfType<MapScripts>(true)) {
+    builder->Reframe();
+  }
 }
 
 bool GoBack(eng::Scene& s) {
   CanvasUI* ui = s.FindObjectOfType<CanvasUI>(true);
-  return ui && ui->CloseFrontPanel();
+  if (!ui) return false;
+  if (ui->CloseFrontPanel()) return true;
+  // Nothing in front of the play screen: back opens the mode panel, the way
+  // out of a level, as the menu control does.
+  if (ui->PanelInFront()) return false;
+  GameMode* modes = s.FindObjectOfType<GameMode>(true);
+  if (!modes) return false;
+  ui->OpenInter(modes->gameObject());
+  return true;
 }
 
 }  // namespace setup

@@ -7,6 +7,9 @@
 #include "app/setup/LightModeMaterials.h"
 #include "app/setup/LightModeScene.h"
 #include "app/setup/MenuScene.h"
+#include "app/setup/Music.h"
+#include "app/setup/PieceDrawing.h"
+#include "app/setup/PointerGestures.h"
 #include "app/setup/Sounds.h"
 #include "app/setup/UiParts.h"
 #include "engine/Audio.h"
@@ -15,15 +18,21 @@
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/UI.h"
+#include "flow/CanvasUI.h"
+#include "flow/CardPicture.h"
 #include "flow/GameManage.h"
+#include "flow/Notice.h"
+#include "flow/TutorialCard.h"
 #include "lightmode/MapGame2.h"
 #include "pieces/Bomb.h"
 #include "pieces/CubeClick.h"
 #include "pieces/DestoryEffect.h"
 #include "pieces/WallGroupMove.h"
 #include "pieces/WallMove.h"
+#include "scene/BoardView.h"
 #include "scene/MapScripts.h"
 #include "services/AudioManager.h"
+#include "services/TextLabel.h"
 #include "services/Texts.h"
 
 namespace setup {
@@ -107,7 +116,9 @@ void RegisterResources() {
       res.HasTemplate("animation/bomb_death"))
     return;
 
-  Register("Prefabs/cubegroup", NewTemplate("cubegroup"));
+  auto cubeGroup = NewTemplate("cubegroup");
+  DrawAsGroup(*cubeGroup);
+  Register("Prefabs/cubegroup", std::move(cubeGroup));
   for (const Direction& d : kDirections) RegisterEffect(d.effect, d.color, 24);
   RegisterEffect("animation/wall_death", kWallColor, 20);
   // The front end draws a burst of 40 particles or more as a blast.
@@ -165,11 +176,12 @@ void RegisterResources() {
 
   auto wallGroup = NewTemplate("wallmovegroup");
   wallGroup->AddComponent<WallGroupMove>();
+  DrawAsCrusher(*wallGroup);
   Register("Templates/wallmovegroup", std::move(wallGroup));
 
   for (const char* name : {"touch", "cubeclick", "victory", "death", "walldeath", "bombdeath"})
     res.AddClip(std::string("Sounds/") + name, SynthesizeClip(name));
-  res.AddClip("Music/s_conon_1", SynthesizeClip("music"));
+  res.AddClip("Music/s_conon_1", SynthesizeMusic());
   RegisterLightModeMaterials();
 }
 
@@ -202,6 +214,50 @@ GameObject* Panel(eng::Scene& s, GameObject* canvas, const char* name, const std
   return box;
 }
 
+// The first-play card: a dimmed screen that a tap anywhere closes, a box with
+// the card's title, its moving picture and its few lines.
+void BuildTutorialCard(eng::Scene& s, GameObject* canvas, GameManage* game, bool enabled) {
+  GameObject* panel = s.CreateObject("TutorialCard", canvas);
+  Place(panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0});
+  panel->AddComponent<eng::UIImage>()->color = {0, 0, 0, 0.6f};
+  auto* anywhere = panel->AddComponent<eng::UIButton>();
+  GameObject* box = s.CreateObject("Box", panel);
+  Place(box, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {900, 1120});
+  auto* boxLook = box->AddComponent<eng::UIImage>();
+  boxLook->color = {0.17f, 0.19f, 0.27f, 0.97f};
+  boxLook->cornerRadius = 40;
+  boxLook->raycastTarget = false;
+  GameObject* title = Label(s, box, "Title", "", 72, {1, 1, 1, 1});
+  Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -40, 0}, {0, 120});
+  GameObject* picture = s.CreateObject("Picture", box);
+  Place(picture, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 170, 0}, {CardPicture::kCell * 7 + 40, CardPicture::kCell * 3 + 40});
+  auto* floor = picture->AddComponent<eng::UIImage>();
+  floor->color = {0.075f, 0.085f, 0.11f, 1};
+  floor->cornerRadius = 18;
+  floor->raycastTarget = false;
+  GameObject* body = Label(s, box, "Text", "", 44, {1, 1, 1, 0.95f});
+  Place(body, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, -170, 0}, {-60, 240});
+  GameObject* close = Button(s, box, "cardClose", texts::Get("card.close"), {0, -430, 0}, {});
+
+  GameObject* keeper = s.CreateObject("Tutorial");
+  auto* cards = keeper->AddComponent<TutorialCard>();
+  cards->enabled = enabled;
+  cards->panel = panel;
+  cards->title = title;
+  cards->body = body;
+  cards->picture = picture->AddComponent<CardPicture>();
+  cards->game = game;
+  cards->canvasUI = canvas->GetComponent<CanvasUI>();
+  eng::Ref<TutorialCard> ref(cards);
+  auto closeCard = [ref] {
+    if (ref) ref->Close();
+  };
+  anywhere->onClick = closeCard;
+  close->GetComponent<eng::UIButton>()->onClick = closeCard;
+  if (auto* ui = canvas->GetComponent<CanvasUI>()) ui->AddBackAction(panel, closeCard);
+  panel->SetActive(false);
+}
+
 }  // namespace
 
 float CameraFieldOfView() { return 2.0f * std::atan(1.0f / 1.4164498f) * 180.0f / std::numbers::pi_v<float>; }
@@ -215,12 +271,15 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   // The controller first: its start builds the level.
   GameObject* controller = s.CreateObject("GameManage");
   auto* game = controller->AddComponent<GameManage>();
+  DrawAsCelebration(*controller);
   GameObject* map = s.CreateObject("Map", controller);
   auto* builder = map->AddComponent<MapScripts>();
   map->AddComponent<MapGame2>();
   GameObject* grounds = s.CreateObject("Grounds", map);
   GameObject* topWall = s.CreateObject("TopWall", map);
   GameObject* leftWall = s.CreateObject("LeftWall", map);
+  DrawAsRim(*topWall);  // copied with the bands as the other two
+  DrawAsRim(*leftWall);
 
   // Straight down, with +z (the top row) at the top of the screen: at the height
   // the builder gives it, the view is then as high as the builder wants.
@@ -230,6 +289,7 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   auto* camera = cam->AddComponent<eng::Camera>();
   camera->fieldOfView = CameraFieldOfView();
   camera->farClip = 200;
+  cam->AddComponent<BoardView>();
 
   // Lights 0 and 1 for the arrow mode, 2 and 3 for light mode.
   const Vec3 lightAngles[4] = {{50, -30, 0}, {130, 150, 0}, {60, 20, 0}, {120, 200, 0}};
@@ -241,6 +301,17 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
     lights[i]->AddComponent<eng::Light>()->intensity = lightPower[i];
     lights[i]->SetActive(i < 2);
   }
+
+  // The rim is eight cells deep; on a screen wider or taller than that a flat
+  // floor of its colour goes on to every edge. Below the board's floor, and no
+  // collider: taps and contacts never meet it. Light mode has its own.
+  GameObject* backdrop = s.CreateObject("BoardBackdrop");
+  backdrop->SetPosition({10, -0.7f, -10});
+  backdrop->SetLocalScale({4000, 1, 4000});
+  auto* backLook = backdrop->AddComponent<eng::MeshRenderer>();
+  backLook->mesh = "border";
+  backLook->material.color = {0.19f, 0.21f, 0.27f, 1};
+  backdrop->SetActive(false);
 
   builder->grounds = grounds;
   builder->topWall = topWall;
@@ -266,6 +337,7 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   GameObject* canvasObj = s.CreateObject("Canvas");
   canvasObj->layer = eng::layers::kUI;
   canvasObj->AddComponent<eng::Canvas>();
+  canvasObj->AddComponent<PointerGestures>();
 
   GameObject* levelText = Label(s, canvasObj, "LevelText", texts::Format("play.level", {"1"}), 64, {1, 1, 1, 1});
   {
@@ -305,7 +377,11 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   nextNode->SetActive(false);
 
   GameObject* overBox = Panel(s, canvasObj, "GameOver", texts::Get("over.title"));
+  // Its Chinese is another row's too: named, not looked up.
+  TextLabel::Bind(overBox->FindChild("Title"), "over.title");
   Button(s, overBox, "replaybtn", texts::Get("play.replay"), {0, -150, 0}, [game] { game->replayListener(); });
+  GameObject* reason = Label(s, overBox, "Reason", "", 48, {1, 1, 1, 0.9f});
+  Place(reason, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 40, 0}, {-60, 90});
   overBox->parent()->SetActive(false);
 
   GameObject* debugBox = Panel(s, canvasObj, "DebugPanel", texts::Get("debug.title"));
@@ -326,12 +402,24 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   game->returnbtn = returnbtn;
   game->nextbtn = nextbtn;
   game->gameOver = overBox->parent();
+  game->gameOverReason = reason;
   game->chooselevel = chooselevel;
   game->cam = cam;
   game->boardLevelText = boardLevel;
+  game->backdrop = backdrop;
   BuildMenus(s, canvasObj, game);
   // In front of the chooser, whose video lock plays a video. The canvas's fit scales them.
   BuildAdPanels(s, canvasObj, debugBox, 1.0f);
+  BuildTutorialCard(s, canvasObj, game, options.cards);
+  // Over every panel, taking no taps.
+  GameObject* noticeObj = s.CreateObject("Notice", canvasObj);
+  Place(noticeObj, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -420, 0}, {900, 130});
+  auto* noticePill = noticeObj->AddComponent<eng::UIImage>();
+  noticePill->color = {0.05f, 0.05f, 0.08f, 0.9f};
+  noticePill->cornerRadius = 65;
+  noticePill->raycastTarget = false;
+  noticeObj->AddComponent<Notice>()->label = Label(s, noticeObj, "Text", "", 46, {1, 1, 1, 1});
+  noticeObj->SetActive(false);
 
   // The sound player and its sources.
   GameObject* audioObj = s.CreateObject("AudioManager");
@@ -345,7 +433,7 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
     src->volume = volume;
     return src;
   };
-  audio->backgroundMusic = source("backgroundMusic", res.LoadClip("Music/s_conon_1"), true, 0.5f);
+  audio->backgroundMusic = source("backgroundMusic", res.LoadClip("Music/s_conon_1"), true, 0.35f);
   audio->mapSound = source("mapSound", nullptr, true, 0.5f);
   audio->touchSound = source("touchSound", res.LoadClip("Sounds/touch"), false, 1);
   audio->cubeclick = source("cubeclick", res.LoadClip("Sounds/cubeclick"), false, 1);

@@ -27,6 +27,9 @@ struct PlaySceneOptions {
   // A level text to build in place of the shipped files, and its name in messages.
   std::optional<std::string> levelText;
   std::string levelSource;
+  // The first-play cards: on for a player, off for headless runs and tools
+  // unless they ask, so that scripted lines play as they always did.
+  bool cards = false;
 };
 
 // Trigger volumes of the pieces: cells are one unit apart, so pieces at rest in

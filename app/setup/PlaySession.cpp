@@ -1,5 +1,6 @@
 #include "app/setup/PlaySession.h"
 
+#include "app/setup/PointerGestures.h"
 #include "board/SlidingCal.h"
 #include "engine/Camera.h"
 #include "engine/Scene.h"
@@ -9,6 +10,7 @@
 #include "pieces/Bomb.h"
 #include "pieces/CubeGrounp.h"
 #include "pieces/WallGroupMove.h"
+#include "scene/BoardView.h"
 #include "scene/MapScripts.h"
 
 namespace setup {
@@ -79,6 +81,16 @@ eng::Vec2 PlaySession::CellScreenPoint(int row, int col) {
 }
 
 void PlaySession::QueueTapCell(int row, int col) { scene_->input().QueueTap(CellScreenPoint(row, col)); }
+
+void PlaySession::ZoomAtCell(int row, int col, float factor) {
+  if (auto* g = PointerGestures::Of(*scene_)) g->Pinch(CellScreenPoint(row, col), factor);
+}
+
+float PlaySession::zoom() {
+  auto* g = PointerGestures::Of(*scene_);
+  const BoardView* v = g ? g->view() : nullptr;
+  return v ? v->zoom() : 1;
+}
 
 void PlaySession::TapCell(int row, int col) {
   QueueTapCell(row, col);

@@ -31,6 +31,10 @@ class PlaySession {
   eng::Vec2 CellScreenPoint(int row, int col);
   // Presses and releases the pointer there; the tap acts in the next frame.
   void QueueTapCell(int row, int col);
+  // The board zoomed by `factor` around the cell's screen point, as a pinch
+  // there would (within the zoom's limits).
+  void ZoomAtCell(int row, int col, float factor);
+  float zoom();
   // QueueTapCell and one frame.
   void TapCell(int row, int col);
 

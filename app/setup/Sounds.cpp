@@ -93,17 +93,6 @@ std::shared_ptr<const eng::AudioClip> SynthesizeClip(std::string_view name) {
   } else if (name == "bombdeath") {
     s.Burst(0, 0.6f, 0.8f, 7, 0.08f);
     s.Tone(0, 0.4f, 90, 40, 0.5f, 8);
-  } else if (name == "music") {
-    // A quiet four-bar loop of fifths.
-    const float roots[] = {220, 174.61f, 196, 164.81f};
-    for (int bar = 0; bar < 4; ++bar)
-      for (int beat = 0; beat < 4; ++beat) {
-        float t = bar * 1.0f + beat * 0.25f;
-        s.Tone(t, 0.4f, roots[bar], roots[bar], 0.08f, 5);
-        s.Tone(t, 0.4f, roots[bar] * 1.5f, roots[bar] * 1.5f, 0.05f, 5);
-      }
-    s.Ensure(4 * kRate);
-    s.out.resize(4 * kRate);
   }
   auto clip = std::make_shared<eng::AudioClip>();
   clip->name = std::string(name);

@@ -9,7 +9,7 @@
 
 namespace setup {
 
-// "touch", "cubeclick", "victory", "death", "walldeath", "bombdeath", "music".
+// "touch", "cubeclick", "victory", "death", "walldeath", "bombdeath" (the music is in Music.h).
 std::shared_ptr<const eng::AudioClip> SynthesizeClip(std::string_view name);
 
 }  // namespace setup

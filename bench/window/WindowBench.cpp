@@ -215,7 +215,7 @@ void FrameRatio() {
   o.levelText = FrameBenchLevel();
   std::unique_ptr<eng::Scene> scene = setup::BuildPlayScene(o);
   PlayWatcher watcher(*scene);
-  DrawList list;
+  SceneDrawList reader;  // kept across frames, as the game's loop keeps it
   struct Phase {
     std::vector<double> game, bare, ratio, step, build;
   } drop, play;
@@ -224,15 +224,15 @@ void FrameRatio() {
     scene->Step(1.0f / 60);
     watcher.Check();
     auto t1 = Clock::now();
-    SceneDrawList::Build(*scene, list);
+    reader.Read(*scene);
     auto t2 = Clock::now();
-    renderer.Draw(list);
+    renderer.Draw(reader.list());
     glFinish();
     double g = Seconds(t0, Clock::now());
     ph.step.push_back(Seconds(t0, t1));
     ph.build.push_back(Seconds(t1, t2));
     eng::AudioLog::Instance().Clear();
-    bare.Load(list);
+    bare.Load(reader.list());
     t0 = Clock::now();
     bare.Frame();
     double b = Seconds(t0, Clock::now());
@@ -249,7 +249,7 @@ void FrameRatio() {
     frame(play);
   }
   std::printf("frame, 21 x 21 level, %d x %d, %d samples, %zu meshes in %d draw calls (%s)\n", kW, kH, kSamples,
-              list.instanceCount(), renderer.drawCalls(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+              reader.list().instanceCount(), renderer.drawCalls(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   std::printf("  opening drop  %7.2f ms per frame, bare %6.2f ms, ratio %.2f (median of %zu)\n",
               Median(drop.game) * 1e3, Median(drop.bare) * 1e3, Median(drop.ratio), drop.ratio.size());
   std::printf("  play          %7.2f ms per frame, bare %6.2f ms, ratio %.2f (median of %zu)\n",

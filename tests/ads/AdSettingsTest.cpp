@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ads/AdData.h"
@@ -132,12 +134,19 @@ class AdSettingsFiles : public ::testing::Test {
   void TearDown() override {
     ::setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
     fs::remove_all(dir_);
+    AdSettings::UseDefaultUserFile();
     AdData::GetInstance()->Reset();
   }
-  void PutUserFile(const std::string& text) { std::ofstream(dir_ / "arrowcubes" / "ads.cfg") << text; }
+  void PutUserFile(const std::string& text) { std::ofstream(user_) << text; }
+  bool Told(const AdSettings& s, const std::string& fragment) {
+    for (const std::string& p : s.problems)
+      if (p.find(fragment) != std::string::npos) return true;
+    return false;
+  }
 
   fs::path dir_ = fs::temp_directory_path() / ("arrowcubes-adsettings-" + std::to_string(::getpid()));
   std::string oldConfig_;
+  fs::path user_ = dir_ / "arrowcubes" / "ads.cfg";
 };
 
 TEST_F(AdSettingsFiles, TheShippedDefaultsAreOfTheRightForms) {
@@ -184,6 +193,66 @@ TEST_F(AdSettingsFiles, TheHomeFolderWhenNoConfigFolderIsSet) {
   if (home && *home) {
     EXPECT_EQ(AdSettings::UserFile(), fs::path(home) / ".config" / "arrowcubes" / "ads.cfg");
   }
+}
+
+TEST_F(AdSettingsFiles, AUserFileThatIsNoPlainTextFileIsToldAndTheShippedSettingsStand) {
+  struct Row {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* told;
+  };
+  const Row rows[] = {
+      // Opening it used to wait for a writer for ever.
+      {"named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       "not a regular file (a named pipe)"},
+      {"folder", [](const fs::path& p) { fs::create_directories(p); }, "it is a folder"},
+      // Used to be read whole, with a message kept for every bad line.
+      {"too large",
+       [](const fs::path& p) {
+         std::ofstream out(p);
+         for (int i = 0; i < 200000; ++i) out << "no equals sign here\n";
+       },
+       "larger than 1048576 bytes"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    fs::remove_all(user_);
+    r.make(user_);
+    AdSettings s = AdSettings::Load();
+    EXPECT_TRUE(Told(s, "advertising settings: cannot read " + user_.string() + ": " + r.told));
+    EXPECT_TRUE(s.valid) << "the shipped account values";
+    EXPECT_EQ(s.problems.size(), 1u);
+  }
+}
+
+TEST_F(AdSettingsFiles, AFileOfBadLinesTellsAFewAndCountsTheRest) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += i % 2 ? "video = maybe\n" : "nonsense\n";
+  AdSettings s;
+  AdSettings::Read(text, "user.cfg", s);
+  ASSERT_EQ(s.problems.size(), static_cast<size_t>(AdSettings::kMaxProblemsPerFile) + 1);
+  EXPECT_EQ(s.problems[0], "user.cfg line 1: not of the form name = value; the line is skipped");
+  EXPECT_EQ(s.problems.back(),
+            "user.cfg: " + std::to_string(1000 - AdSettings::kMaxProblemsPerFile) + " more problems like these, not told");
+  // The count is a file's own: the next file tells its first problems again.
+  AdSettings::Read("nonsense\n", "other.cfg", s);
+  EXPECT_EQ(s.problems.back(), "other.cfg line 1: not of the form name = value; the line is skipped");
+}
+
+TEST_F(AdSettingsFiles, AHeadlessRunReadsOnlyTheFileItNames) {
+  PutUserFile("location = eu\n");
+  AdSettings::SetUserFile({});
+  EXPECT_FALSE(AdSettings::Load().inEU) << "the user's file is not read";
+  const fs::path named = dir_ / "named.cfg";
+  std::ofstream(named) << "play_again = yes\n";
+  AdSettings::SetUserFile(named);
+  AdSettings s = AdSettings::Load();
+  EXPECT_TRUE(s.playAgain);
+  EXPECT_FALSE(s.inEU) << "the named file in place of the user's";
+  AdSettings::SetUserFile(dir_ / "missing.cfg");
+  EXPECT_TRUE(Told(AdSettings::Load(), "cannot read " + (dir_ / "missing.cfg").string() + ": No such file"));
+  AdSettings::UseDefaultUserFile();
+  EXPECT_TRUE(AdSettings::Load().inEU);
 }
 
 }  // namespace

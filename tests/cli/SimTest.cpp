@@ -2,6 +2,7 @@
 // one-line messages.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +45,18 @@ TEST_F(Sim, PlaysALevelFileToItsWinAndPrintsTheOutcome) {
       << r.out;
   EXPECT_NE(r.out.find("\"won\":true,\"lost\":false"), std::string::npos) << r.out;
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one JSON object, nothing else";
+}
+
+// Tools and recorded runs compare the line byte for byte: the keys in this
+// order, seconds to six figures.
+TEST_F(Sim, TheOutcomeLineKeepsItsKeysAndNumberFormat) {
+  fs::path level = Put("knock.csv", "h\nh,3,0,4\nh,0,0,0");
+  Outcome r = Sim_("--level-file '" + level.string() + "' --tap 0,0");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "{\"mode\":1,\"level\":1,\"rows\":2,\"cols\":3,\"maptype\":[[0,3,0],[0,0,0]],\"cubenum\":1,"
+            "\"groups\":[[1]],\"won\":false,\"lost\":false,\"seconds\":2.08333,\"frames\":125,"
+            "\"progress\":{\"1\":1,\"2\":1},\"suspended\":false}\n");
 }
 
 TEST_F(Sim, ReportsTheBoardAndGroupsAfterItsTaps) {
@@ -196,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"light_no_data_line", "header only", "--mode 2", "no row after the header"},
                       BadCase{"bare_moving_wall_code", "h\nh,0,8", "", "line 2 cell 3"},
                       BadCase{"folder_as_level_file", nullptr, "--level-file /tmp", "/tmp: it is a folder"},
-                      BadCase{"endless_level_file", nullptr, "--level-file /dev/zero", "larger than"},
+                      BadCase{"endless_level_file", nullptr, "--level-file /dev/zero",
+                              "/dev/zero: not a regular file (a character device)"},
                       BadCase{"empty_level_file", "", "", "only 1 line"},
                       BadCase{"level_beyond_32_bits", nullptr, "--level 999999999999", "out of range"},
                       BadCase{"level_without_a_file", nullptr, "--level 999", "maps/map999.csv"},
@@ -208,11 +222,44 @@ INSTANTIATE_TEST_SUITE_P(
                       // Longer frames let a cube skip a wall: a won level read as lost.
                       BadCase{"frame_time_past_exact_contacts", nullptr, "--level 1 --dt 0.2", "--dt"},
                       BadCase{"frame_time_of_a_second", nullptr, "--level 1 --dt 1", "--dt"},
+                      // A billion frames: hours of stepping.
+                      BadCase{"frames_without_a_bound", nullptr, "--level 1 --dt 0.0001 --max-seconds 100000",
+                              "more than 5000000; give a longer --dt"},
+                      BadCase{"missing_ads_config", nullptr, "--level 1 --ads-config /nonexistent/ads.cfg",
+                              "cannot read /nonexistent/ads.cfg: No such file"},
+                      BadCase{"empty_ads_config_path", nullptr, "--level 1 --ads-config ''", "--ads-config needs a path"},
                       BadCase{"bad_video", nullptr, "--level 1 --video sometimes", "--video"},
                       BadCase{"video_without_value", nullptr, "--level 1 --video", "--video"},
                       BadCase{"unknown_language", nullptr, "--level 1 --lang fr", "--lang: \"fr\" is not zh or en"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Sim, ANamedPipeAsLevelFileIsRefusedAtOnce) {
+  const fs::path fifo = dir / "level.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Outcome r = Sim_("--level-file '" + fifo.string() + "'");  // used to wait for a writer for ever
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(LastLine(r.err), "arrowcubes sim: cannot read " + fifo.string() + ": not a regular file (a named pipe)");
+}
+
+// A run plays the same for everyone: the user's own settings would change it
+// (the consent question of a player in the EU suspends play).
+TEST_F(Sim, ReadsTheUsersAdvertisingSettingsOnlyWhenNamed) {
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = old ? old : "";
+  fs::create_directories(dir / "config" / "arrowcubes");
+  const fs::path user = Put("config/arrowcubes/ads.cfg", "location = eu\n");
+  ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+  const fs::path level = Put("free.csv", "h\nh,0,0,0\nh,0,1,0\nh,0,0,0");
+  Outcome plain = Sim_("--level-file '" + level.string() + "' --tap 1,1");
+  Outcome named = Sim_("--level-file '" + level.string() + "' --tap 1,1 --ads-config '" + user.string() + "'");
+  ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  ASSERT_EQ(plain.code, 0) << plain.err;
+  EXPECT_NE(plain.out.find("\"won\":true"), std::string::npos) << plain.out;
+  EXPECT_NE(plain.out.find("\"suspended\":false"), std::string::npos) << plain.out;
+  EXPECT_NE(plain.err.find("Developer location: 2"), std::string::npos) << "outside the EU, as shipped:\n" << plain.err;
+  ASSERT_EQ(named.code, 0) << named.err;
+  EXPECT_NE(named.out.find("\"suspended\":true"), std::string::npos) << named.out;
+}
 
 TEST_F(Sim, ControlBytesAndNulOfAFileShowEscapedOnOneLine) {
   fs::path level = Put("ctl.csv", std::string("h\nh,1,\x01\x00z\x1b[2J", 13));
@@ -356,3 +403,41 @@ TEST_F(Sim, AClickOnAVideoLockPlaysTheVideoAndOpensTheChapter) {
   Outcome r2 = Sim_(args2);
   EXPECT_EQ(r2.out, r.out);
 }
+
+namespace {
+
+// Row 9 of a 21 x 21 board full of single cubes, up and down in turn.
+std::string Row9Level() {
+  std::string text = "h";
+  for (int r = 0; r < 21; ++r) {
+    text += "\nh";
+    for (int c = 0; c < 21; ++c) text += r == 9 ? (c % 2 ? ",4" : ",2") : ",0";
+  }
+  return text;
+}
+
+class SimZoom : public testlevels::ProgramTest {
+ protected:
+  SimZoom() : ProgramTest("arrowcubes-simzoom-") {}
+};
+
+TEST_F(SimZoom, TapsAfterAZoomLandOnTheCellsNamed) {
+  fs::path level = Put("row9.csv", Row9Level());
+  Outcome r = Run("sim", "--level-file '" + level.string() + "' --screen 360x740 --zoom 3@9,10 --tap 9,12 --tap 9,7");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const size_t row = r.out.find("[2,4,2,4,2,4,2,0,2,4,2,4,0,4,2,4,2,4,2,4,2]");
+  EXPECT_NE(row, std::string::npos) << "cells 9,12 and 9,7 went, their neighbours stayed: " << r.out;
+  EXPECT_NE(r.out.find("\"zoom\":2.99"), std::string::npos) << "up to cells of 48 points: " << r.out;
+}
+
+TEST_F(SimZoom, ABadZoomIsToldAndNothingRuns) {
+  fs::path level = Put("row9.csv", Row9Level());
+  for (const char* bad : {"3", "x@1,1", "0.5@1,1", "3@1", "3@1,x"}) {
+    Outcome r = Run("sim", "--level-file '" + level.string() + "' --zoom '" + bad + "'");
+    EXPECT_EQ(r.code, 2) << bad;
+    EXPECT_NE(r.err.find("--zoom"), std::string::npos) << bad << ": " << r.err;
+    EXPECT_TRUE(r.out.empty()) << bad;
+  }
+}
+
+}  // namespace

@@ -136,7 +136,7 @@ TEST_F(SolveCommand, BadInputIsAnErrorNotANoWin) {
       {"folder", dir.string(), "is a folder"},
       {"missing", (dir / "none.csv").string(), "cannot read"},
       {"no cube", Put("nocube.csv", "h\nh,0,5,0").string(), "no arrow cube"},
-      {"light, bad camp", Put("l.csv", "h\nh,2,7").string(), "not a camp 0 to 5"},
+      {"light, bad camp", Put("l.csv", "h\nh,2,7").string(), "camp 7 is not 0 to 5"},
   };
   for (const auto& c : cases) {
     const std::string mode = std::string(c.what).rfind("light", 0) == 0 ? "--mode 2 " : "";
@@ -145,6 +145,77 @@ TEST_F(SolveCommand, BadInputIsAnErrorNotANoWin) {
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << ": " << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": one line: " << r.err;
   }
+}
+
+// A limit reached proves nothing: exit 2 and the limit named, never "no win".
+TEST_F(SolveCommand, ALimitReachedIsNotANoWin) {
+  std::string allLit = "h";
+  for (int c = 0; c < 21; ++c) allLit += ",c";
+  for (int r = 0; r < 21; ++r) {
+    allLit += "\nr";
+    for (int c = 0; c < 21; ++c) allLit += ",2";
+  }
+  const std::string level64 = (eng::Assets::Root() / "maps" / "map64.csv").string();
+  const struct {
+    const char* what;
+    std::string args;
+    std::vector<const char*> says;
+  } cases[] = {
+      {"a win longer than the taps allowed", "--max-taps 1 --level-file '" + Put("k.csv", "h\nh,3,0,4\nh,0,0,0").string() + "'",
+       {"not decided", "shortest win takes 2 taps", "--max-taps 1"}},
+      // One tap a cube: 441 taps, more than the 100 allowed by default.
+      {"a light board all lit", "--mode 2 --level-file '" + Put("lit.csv", allLit).string() + "'",
+       {"not decided", "441 taps", "--max-taps 100"}},
+      {"boards held", "--max-states 1000 --level-file '" + level64 + "'",
+       {"not decided: gave up after 1001 boards, ", " MB, at the limit of boards held (--max-states 1000)"}},
+      {"memory", "--max-memory 1 --level-file '" + level64 + "'", {"gave up after ", "at the memory limit (--max-memory 1 MB)"}},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = Solve(c.args);
+    EXPECT_EQ(r.code, 2) << c.what << ": " << r.out << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c.what << ": one line: " << r.out;
+    for (const char* f : c.says) EXPECT_NE(r.out.find(f), std::string::npos) << c.what << ": " << r.out;
+    EXPECT_EQ(r.out.find("no win"), std::string::npos) << c.what << ": " << r.out;
+  }
+}
+
+// The light model multiplied rows by columns unchecked: 65,536 columns and
+// 65,537 rows in a file of 320 KB wrote past its cells.
+TEST_F(SolveCommand, AHugeLightBoardIsRefusedBeforeAnythingIsMade) {
+  const std::string huge = "h\nh" + [] {
+    std::string row;
+    for (int c = 0; c < 65536; ++c) row += ",2";
+    return row;
+  }() + std::string(65536, '\n');
+  const Outcome r = Solve("--mode 2 --level-file '" + Put("huge.csv", huge).string() + "'");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("line 2: 65536 columns; a board has at most 21"), std::string::npos) << r.err;
+  EXPECT_THROW(cli::SolveLevel("h\nh,2" + std::string(30, '\n'), 100, 1000, 2), eng::Error);
+}
+
+// The game's builder and the search read one grammar: a bare 7 (a moving wall
+// written without its direction) is refused by both commands alike.
+TEST_F(SolveCommand, ABareSevenIsRefusedBySimAndSolveAlike) {
+  const std::string file = Put("seven.csv", "h\nh,0,7\nh,1,0").string();
+  const Outcome solve = Solve("--level-file '" + file + "'");
+  const Outcome sim = Run("sim", "--level-file '" + file + "'");
+  const char* says = "line 2 cell 3: \"7\" is no cell; a moving wall is 6:2";
+  for (const Outcome* r : {&solve, &sim}) {
+    EXPECT_EQ(r->code, 2) << r->out << r->err;
+    EXPECT_NE(r->err.find(says), std::string::npos) << r->err;
+  }
+}
+
+// generate searches within the same limits: a big board's search ends at
+// them and the candidate is passed over, never an abort.
+TEST_F(SolveCommand, GenerateSearchesWithinTheLimitsGiven) {
+  const fs::path out = dir / "out.txt", err = dir / "err.txt";
+  const std::string cmd = std::string("'") + ARROWCUBES_EXE +
+                          "' generate --size 21x21 --groups 120 --max-group 2 --max-states 200 --max-memory 1"
+                          " --max-seconds 5 --tries 3 >'" + out.string() + "' 2>'" + err.string() + "'";
+  const int status = std::system(cmd.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << Slurp(err);
+  EXPECT_NE(Slurp(err).find("0 of 1 levels within 3 tries"), std::string::npos) << Slurp(err);
 }
 
 TEST_F(SolveCommand, TheOtherLevelToolsRefuseBadOptions) {
@@ -163,6 +234,43 @@ TEST_F(SolveCommand, TheOtherLevelToolsRefuseBadOptions) {
     const int status = std::system(cmd.c_str());
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << c.args;
     EXPECT_NE(Slurp(err).find(c.says), std::string::npos) << c.args << ": " << Slurp(err);
+  }
+}
+
+// A path or a cell reaches the message as it stands in a file or an argument:
+// escaped, it cannot split the line, cut it short or command the terminal.
+TEST_F(SolveCommand, MessagesStayOneLineWhateverTheBytesOfThePathOrTheCell) {
+  const fs::path newlineFolder = dir / "two\nlines";
+  fs::create_directories(newlineFolder);
+  const struct {
+    const char* what;
+    std::string args;
+    std::string says;
+  } cases[] = {
+      {"solve, a line feed in the path", "solve --level-file '" + (dir / "a\nb.csv").string() + "'",
+       "cannot read " + dir.string() + "/a\\x0Ab.csv: "},
+      {"solve, a terminal escape in a cell",
+       "solve --level-file '" + Put("esc.csv", "h\nh,1,\x1b[2J").string() + "'", "cell 3: \"\\x1B[2J\""},
+      {"solve, a NUL in a cell",
+       "solve --level-file '" + Put("nul.csv", std::string("h\nh,1,\0z", 8)).string() + "'",
+       "cell 3: \"\\x00z\" is not a whole number"},
+      {"generate, a line feed in a folder's name",
+       "generate --out '" + (newlineFolder / "none").string() + "'", "two\\x0Alines/none is not a folder"},
+      {"generate, a terminal escape in an option", "generate --uses '\x1b[31m'",
+       "\"\\x1B[31m\" is not knock"},
+  };
+  // An argument holds no NUL; only a file can bring one, and generate reads none.
+  for (const auto& c : cases) {
+    const std::string cmd = std::string("'") + ARROWCUBES_EXE + "' " + c.args;
+    const fs::path err = dir / "err.txt";
+    const int status = std::system((cmd + " >/dev/null 2>'" + err.string() + "' </dev/null").c_str());
+    const std::string said = Slurp(err);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << c.what;
+    EXPECT_NE(said.find(c.says), std::string::npos) << c.what << ": " << said;
+    ASSERT_FALSE(said.empty()) << c.what;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << c.what << ": one line: " << said;
+    for (unsigned char b : said.substr(0, said.size() - 1))
+      EXPECT_GE(b, 0x20) << c.what << ": a raw byte in " << said;
   }
 }
 

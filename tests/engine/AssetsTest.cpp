@@ -2,6 +2,7 @@
 // shipped level files themselves.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -41,13 +42,21 @@ TEST_F(AssetsRead, RefusesWhatIsNoTextFileWithItsNameAndWhy) {
     const char* why;
   };
   for (const Case& c :
-       {Case{dir, 1000, "it is a folder"}, Case{"/dev/zero", 1 << 20, "larger than 1048576 bytes"},
+       {Case{dir, 1000, "it is a folder"}, Case{"/dev/zero", 1 << 20, "not a regular file (a character device)"},
         Case{big, 4095, "larger than 4095 bytes"}, Case{dir / "none.csv", 10, "No such file"}}) {
     const std::string msg = ErrorOf([&] { eng::Assets::ReadTextFile(c.path, c.limit); });
     EXPECT_NE(msg.find(c.path.string()), std::string::npos) << msg;
     EXPECT_NE(msg.find(c.why), std::string::npos) << msg;
   }
   EXPECT_EQ(eng::Assets::ReadTextFile(big, 4096).size(), 4096u);
+}
+
+TEST_F(AssetsRead, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
+  // Opening one with no writer used to wait for one for ever.
+  const fs::path fifo = dir / "level.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string msg = ErrorOf([&] { eng::Assets::ReadTextFile(fifo, 1 << 20); });
+  EXPECT_EQ(msg, "cannot read " + fifo.string() + ": not a regular file (a named pipe)");
 }
 
 TEST_F(AssetsRead, AReadThatFailsHalfWayIsAnErrorNotAShorterText) {

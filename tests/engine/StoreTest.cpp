@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -146,6 +148,18 @@ TEST_F(StoreTest, AnUnreadableStoreIsNeverOverwritten) {
   EXPECT_TRUE(fs::is_directory(file));
 }
 
+TEST_F(StoreTest, ANamedPipeAtTheStoresPathIsRefusedAtOnceAndLeftAlone) {
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  auto& s = eng::Store::Instance();
+  s.Open(file);  // used to wait for a writer for ever
+  EXPECT_TRUE(s.damaged());
+  EXPECT_TRUE(eng::Log::Contains("store " + file.string() + ": cannot read " + file.string() +
+                                 ": not a regular file (a named pipe); progress will not be saved this time"));
+  s.SetInt("levelInfo", 3);
+  EXPECT_EQ(s.GetInt("levelInfo"), 3) << "kept for this run";
+  EXPECT_EQ(fs::status(file).type(), fs::file_type::fifo);
+}
+
 TEST_F(StoreTest, AFreshInstallCreatesItsFolder) {
   fs::path nested = dir / "a" / "b" / "store.txt";
   auto& s = eng::Store::Instance();
@@ -238,7 +252,9 @@ TEST_F(StoreTest, AnEmptyFileIsDamageNotAFreshInstall) {
   EXPECT_TRUE(s.damaged());
   EXPECT_TRUE(eng::Log::Contains("the file is empty"));
   s.SetInt("levelInfo", 2);
-  EXPECT_TRUE(fs::exists(fs::path(file) += ".corrupt"));
+  EXPECT_TRUE(eng::Log::Contains("nothing to keep"));
+  EXPECT_FALSE(fs::exists(fs::path(file) += ".corrupt")) << "an empty copy keeps nothing";
+  EXPECT_EQ(Read(file), "# arrowcubes store 1\nlevelInfo 2\n");
 }
 
 TEST_F(StoreTest, AFileEmptiedOrVanishedAfterValuesWereSavedKeepsTheValuesOfThisRun) {
@@ -310,24 +326,94 @@ TEST_F(StoreTest, AWriteWaitsForTheLockOfAnotherCopy) {
   EXPECT_EQ(s.GetInt("levelInfo"), 2);
 }
 
-TEST_F(StoreTest, EachWriteHasATemporaryFileOfItsOwnAndLeftoversGo) {
+TEST_F(StoreTest, OnlyTheStoresOwnLeftoverTemporaryFilesGo) {
   auto& s = eng::Store::Instance();
   s.Open(file);
   s.SetInt("levelInfo", 1);
-  // What killed writers leave: the old fixed name, and a file of the new kind.
-  Write("# arrowcubes store 1\nlevelInfo 1\n");
-  std::ofstream(fs::path(file) += ".tmp") << "levelInfo 99\n";
-  std::ofstream(fs::path(file) += ".tmp.dead01") << "# arrowcubes store 1\nlev";
+  // What a killed writer leaves, beside files of the user's that look alike.
+  std::ofstream(fs::path(file) += ".tmp-arrowcubes-dead01") << "# arrowcubes store 1\nlev";
+  const std::vector<std::string> users{"store.txt.tmp", "store.txt.tmpl", "store.txt.tmp.backup",
+                                       "store.txt.tmp-arrowcubes-notes.txt", "store.txt.tmp-arrowcubes-ab"};
+  for (const std::string& u : users) std::ofstream(dir / u) << "mine\n";
   s.SetInt("levelInfo", 2);
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"store.txt", "store.txt.lock"}));
+  std::vector<std::string> want = users;
+  want.push_back("store.txt");
+  want.push_back("store.txt.lock");
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(names, want);
   EXPECT_EQ(Read(file), "# arrowcubes store 1\nlevelInfo 2\n");
+  for (const std::string& u : users) EXPECT_EQ(Read(dir / u), "mine\n") << u;
+}
+
+TEST_F(StoreTest, EachDamageIsKeptApartAndTheFirstCopyIsNeverReplaced) {
+  auto& s = eng::Store::Instance();
+  auto damage = [&](int i) {
+    const std::string text = "# arrowcubes store 1\nlevelInfo " + std::to_string(i) + "\nbroken line " +
+                             std::to_string(i) + "\n";
+    Write(text);
+    s.Open(file);
+    s.SetInt("levelInfo2", i);
+    return text;
+  };
+  const std::string first = damage(1);
+  const std::string second = damage(2);
+  EXPECT_EQ(Read(fs::path(file) += ".corrupt"), first);
+  EXPECT_EQ(Read(fs::path(file) += ".corrupt.2"), second);
+  EXPECT_TRUE(eng::Log::Contains("damaged file kept as " + file.string() + ".corrupt.2"));
+  std::string last;
+  for (int i = 3; i <= 9; ++i) last = damage(i);
+  int copies = 0;
+  for (const auto& e : fs::directory_iterator(dir))
+    copies += e.path().filename().string().rfind("store.txt.corrupt", 0) == 0;
+  EXPECT_EQ(copies, eng::Store::kCorruptCopies) << "a few copies, not one per damage";
+  EXPECT_EQ(Read(fs::path(file) += ".corrupt"), first) << "the values as they were before anything went wrong";
+  EXPECT_EQ(Read(fs::path(file) += ".corrupt.2"), second);
+  EXPECT_EQ(Read(fs::path(file) += ".corrupt." + std::to_string(eng::Store::kCorruptCopies)), last) << "the latest";
+  EXPECT_EQ(s.GetInt("levelInfo"), 9);
+}
+
+TEST_F(StoreTest, ACopyOfTheDamageThatCannotBeWrittenLeavesNoFileAndSavesNothing) {
+  const std::string damaged = "# arrowcubes store 1\nlevelInfo 14\nlevelInfo1 x\n";
+  Write(damaged);
+  pid_t pid = Child([&] {
+    // A disk that is full after a few bytes.
+    ::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit tiny {16, 16};
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
+    auto& s = eng::Store::Instance();
+    s.Open(file);
+    s.SetInt("levelInfo2", 3);
+    ::_exit(eng::Log::Contains("cannot keep the damaged file") ? 0 : 1);
+  });
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failed copy is reported";
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"store.txt", "store.txt.lock"})) << "no empty copy, no temporary file";
+  EXPECT_EQ(Read(file), damaged) << "the damaged file stays until it can be kept";
+}
+
+TEST_F(StoreTest, AStoreWithoutItsLockSavesAndSaysSoOnce) {
+  fs::create_directories(fs::path(file) += ".lock");
+  auto& s = eng::Store::Instance();
+  s.Open(file);
+  s.SetInt("levelInfo", 4);
+  s.SetInt("levelInfo", 5);
+  EXPECT_EQ(Read(file), "# arrowcubes store 1\nlevelInfo 5\n");
+  int told = 0;
+  for (const std::string& line : eng::Log::Lines()) told += line.find(": no lock (") != std::string::npos;
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(eng::Log::Contains(file.string() + ".lock: Is a directory"));
 }
 
 TEST_F(StoreTest, AFileTooLargeOrEndlessIsNeverReadWhole) {
   for (const fs::path& p : {fs::path("/dev/zero"), dir / "big.txt"}) {
+    const char* why = p == "/dev/zero" ? "not a regular file" : "larger than";
     if (p != "/dev/zero") {
       std::ofstream out(p, std::ios::binary);
       for (int i = 0; i < 80000; ++i) out << "levelInfo" << i << " " << i << "\n";
@@ -336,7 +422,7 @@ TEST_F(StoreTest, AFileTooLargeOrEndlessIsNeverReadWhole) {
     auto& s = eng::Store::Instance();
     s.Open(p);
     EXPECT_TRUE(s.damaged()) << p;
-    EXPECT_TRUE(eng::Log::Contains("larger than")) << p;
+    EXPECT_TRUE(eng::Log::Contains(why)) << p;
     EXPECT_EQ(s.GetInt("levelInfo5"), 0);
     if (p != "/dev/zero") {
       const auto size = fs::file_size(p);

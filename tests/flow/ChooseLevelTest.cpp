@@ -218,13 +218,13 @@ TEST_F(Chooser, AnItemWhoseNameIsNoNumberDoesNothing) {
   eng::GameObject* second = Chapter(2);
   second->name = "two";
   second->GetComponent<ChapterItem>()->CheckThis();
-  EXPECT_TRUE(eng::Log::Contains("item name \"two\" is not a number"));
+  EXPECT_TRUE(eng::Log::Contains("item name \"two\" is not a whole number"));
   EXPECT_TRUE(chooser().chapterinterface->activeSelf());
   Click("chapterlist/1");
   eng::GameObject* third = LevelAt(3);
   third->name = "3b";
   third->GetComponent<LevelItem>()->CheckThis();
-  EXPECT_TRUE(eng::Log::Contains("item name \"3b\" is not a number"));
+  EXPECT_TRUE(eng::Log::Contains("item name \"3b\" is not a whole number"));
   EXPECT_EQ(GameData::GetInstance()->nowchooselevel, 1);
   EXPECT_TRUE(chooser().gameObject()->activeSelf());
 }

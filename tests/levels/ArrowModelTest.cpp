@@ -1,10 +1,15 @@
 // The search model against the real game: random lines of taps on random
-// small boards, the boards at rest compared after every tap.
+// boards, small and up to 21 x 21, and on every shipped level its stored line
+// and random ones; the boards at rest compared at the end of each line.
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "app/cli/LevelReport.h"
 #include "app/cli/Solve.h"
+#include "board/LocalData.h"
+#include "engine/Assets.h"
+#include "flow/GameData.h"
 #include "levels/ArrowModel.h"
 #include "support/LevelText.h"
 
@@ -77,6 +82,69 @@ TEST(ArrowModel, PlaysRandomLinesAsTheGameDoes) {
     ++compared;
   }
   EXPECT_GT(compared, 200);
+}
+
+// The game and the model after the same line: the cells, the groups with
+// their members in order, and the win.
+void ExpectSamePlay(const std::string& text, const model::ArrowBoard& start, const std::vector<cli::Tap>& taps,
+                    const std::string& what) {
+  model::ArrowBoard board = start;
+  for (const cli::Tap& t : taps) board.Tap(t.row, t.col);
+  const cli::GameOutcome game = cli::PlayGame(text, taps);
+  ASSERT_TRUE(game.built) << what;
+  EXPECT_TRUE(game.rested) << what;
+  EXPECT_EQ(game.codes, board.Codes()) << what << "\ntaps: " << cli::LineText(taps);
+  auto sorted = game.groups;
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.front() < b.front(); });
+  EXPECT_EQ(sorted, ModelGroups(board)) << what << "\ntaps: " << cli::LineText(taps);
+  EXPECT_EQ(game.won, board.won()) << what << "\ntaps: " << cli::LineText(taps);
+}
+
+std::vector<cli::Tap> RandomLine(model::ArrowBoard board, int length, std::mt19937& rng) {
+  std::vector<cli::Tap> taps;
+  for (int step = 0; step < length && !board.won(); ++step) {
+    const std::vector<model::ArrowMove> moves = board.Moves();
+    if (moves.empty()) break;
+    const model::ArrowMove m = moves[std::uniform_int_distribution<size_t>(0, moves.size() - 1)(rng)];
+    board.Play(m);
+    taps.push_back({m.row, m.col, {}, {}});
+  }
+  return taps;
+}
+
+TEST(ArrowModel, PlaysLargeBoardsWithEveryPieceAsTheGameDoes) {
+  std::mt19937 rng(21212);
+  std::uniform_int_distribution<int> size(8, 21), pick(0, 99), dir(1, 4);
+  for (int level = 0; level < 40; ++level) {
+    const int rows = level < 2 ? 21 : size(rng), cols = level < 2 ? 21 : size(rng);
+    std::vector<std::string> texts(static_cast<size_t>(rows * cols), "0");
+    for (std::string& t : texts) {
+      const int p = pick(rng);
+      if (p < 55) continue;
+      t = p < 82 ? std::to_string(dir(rng)) : p < 89 ? "5" : p < 95 ? "6:" + std::to_string(dir(rng)) : "11";
+    }
+    // Every kind at least once: the four ways of cubes and of moving walls, a wall, a bomb.
+    const char* kinds[] = {"1", "2", "3", "4", "5", "6:1", "6:2", "6:3", "6:4", "11"};
+    for (const char* k : kinds) texts[std::uniform_int_distribution<size_t>(0, texts.size() - 1)(rng)] = k;
+    std::vector<testlevels::Cell> cells;
+    for (int k = 0; k < rows * cols; ++k) cells.push_back({k / cols, k % cols, texts[static_cast<size_t>(k)].c_str()});
+    const std::string text = testlevels::Level(rows, cols, cells);
+    const model::ArrowBoard board(model::ParseArrowLevel(text, "random level"));
+    ExpectSamePlay(text, board, RandomLine(board, 16, rng), "random " + std::to_string(rows) + " x " + std::to_string(cols));
+  }
+}
+
+TEST(ArrowModel, PlaysEveryShippedLineAndRandomLinesAsTheGameDoes) {
+  std::mt19937 rng(1101);
+  const auto lines = cli::ReadSolutions(1);
+  for (int level : cli::ShippedLevels(1)) {
+    const std::string text = eng::Assets::LoadFile(LocalData::PathFor("map", level));
+    const model::ArrowBoard board(model::ParseArrowLevel(text, "level"));
+    const std::string what = "level " + std::to_string(level);
+    ExpectSamePlay(text, board, lines.at(level), what + ", its line");
+    ExpectSamePlay(text, board, RandomLine(board, 6, rng), what + ", a random line");
+  }
+  GameData::GetInstance()->Reset();
 }
 
 // The search with every move tried, for comparison with the cuts it makes.

@@ -2,6 +2,11 @@
 // progress of mode 2, and play again after either.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Audio.h"
+
 #include "engine/Scene.h"
 #include "engine/Store.h"
 #include "engine/UI.h"
@@ -44,6 +49,7 @@ TEST_F(LightPlay, ALossShowsTheLossPanelAndPlayingAgainRebuilds) {
   Tap(0, 0);
   EXPECT_EQ(game().overCalls, 1);
   EXPECT_TRUE(game().gameOver->activeSelf());
+  EXPECT_EQ(game().gameOverReason->GetComponent<eng::UIText>()->text, "没有可点的方块了") << "the panel says why";
   EXPECT_EQ(eng::Store::Instance().GetInt("levelInfo2"), 0);
   game().replayListener();
   session().Step();
@@ -51,6 +57,26 @@ TEST_F(LightPlay, ALossShowsTheLossPanelAndPlayingAgainRebuilds) {
   EXPECT_EQ(rules().maptype, (std::vector<std::vector<int>>{{2, 2, 4}}));
   EXPECT_EQ(rules().cubenum, 3);
   EXPECT_EQ(LiveCubes().size(), 3u);
+}
+
+TEST_F(LightPlay, ATapOnADarkCubeShakesItKnocksAndChangesNothing) {
+  Start(Level(1, 3, {{0, 0, "1"}, {0, 1, "2"}, {0, 2, "1"}}));
+  const eng::Vec3 rest = CubeAt(0, 0)->localPosition();
+  eng::AudioLog::Instance().Clear();
+  session().TapCell(0, 0);
+  bool knocked = false;
+  for (const eng::AudioEvent& e : eng::AudioLog::Instance().events())
+    knocked = knocked || (e.kind == eng::AudioEvent::Kind::Play && e.clip && e.clip->name == "cubeclick");
+  EXPECT_TRUE(knocked) << "the refused tap is heard";
+  float furthest = 0;
+  for (int i = 0; i < 30; ++i) {
+    session().Step();
+    furthest = std::max(furthest, std::abs(CubeAt(0, 0)->localPosition().x - rest.x));
+  }
+  EXPECT_GT(furthest, 0.05f) << "and seen";
+  EXPECT_EQ(CubeAt(0, 0)->localPosition(), rest) << "the cube ends in its cell";
+  EXPECT_EQ(rules().maptype, (std::vector<std::vector<int>>{{1, 2, 1}}));
+  EXPECT_EQ(game().overCalls, 0);
 }
 
 TEST_F(LightPlay, TheCubesLeftUnderTheLossPanelCannotBePlayed) {

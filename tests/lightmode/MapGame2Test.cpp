@@ -17,6 +17,7 @@
 #include "flow/GameManage.h"
 #include "flow/PlayerData.h"
 #include "lightmode/LightFixture.h"
+#include "levels/LightModel.h"
 #include "lightmode/MapGame2.h"
 #include "support/LevelText.h"
 
@@ -141,6 +142,14 @@ TEST_P(Refused, NamesTheFileLineAndCellPlacesNothingAndTheGameGoesOn) {
   EXPECT_EQ(scene().errors().size(), 1u);
   EXPECT_EQ(eng::Store::Instance().GetInt("levelInfo2"), 4);
   EXPECT_EQ(eng::Store::Instance().GetInt("levelInfo1"), 6);
+
+  // The search model reads through the same reader: the same refusal, word for word.
+  try {
+    model::ParseLightLevel(c.text, "inline level");
+    ADD_FAILURE() << "the search model took it";
+  } catch (const eng::Error& e) {
+    EXPECT_EQ(std::string(e.what()), msg);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,6 +165,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"CampSix", "h\nh,2,6", {"inline level line 2 cell 3", "\"6\"", "not 0 to 5"}},
         BadFile{"NegativeCamp", "h\nh,-1", {"inline level line 2 cell 2", "not 0 to 5"}},
         BadFile{"Spaces", "h\nh, 2", {"inline level line 2 cell 2", "\" 2\""}},
+        // Bytes of the file that would end or garble the one line of the message.
+        BadFile{"ControlBytes",
+                std::string("h\nh,2,\x1b[2J\0z", 12),
+                {"inline level line 2 cell 3", "\"\\x1B[2J\\x00z\"", "not a camp code"}},
         BadFile{"LongerThanLineOne", "h\nh,1,2\nh,1,2,3", {"inline level line 3 cell 4", "more than the 3"}},
         BadFile{"TooWide", Level(2, 22), {"inline level line 2", "22 columns", "at most 21"}},
         BadFile{"TooLong", Level(22, 2), {"inline level", "22 rows", "at most 21"}}),

@@ -13,12 +13,14 @@
 #include "app/setup/PlayScene.h"
 #include "app/setup/PlaySession.h"
 #include "board/SlidingCal.h"
+#include "engine/Error.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
 #include "flow/PlayerData.h"
+#include "levels/ArrowModel.h"
 #include "pieces/Bomb.h"
 #include "pieces/CubeClick.h"
 #include "pieces/WallMove.h"
@@ -367,6 +369,14 @@ TEST_P(LevelRefused, NamesWhatAndWhereAndTheGameGoesOn) {
   EXPECT_EQ(eng::Store::Instance().GetInt("levelInfo"), 7);
   EXPECT_EQ(eng::Store::Instance().GetInt("levelInfo1"), 7);
   EXPECT_EQ(eng::Store::Instance().GetInt("levelInfo2"), 3);
+
+  // The search model reads through the same reader: the same refusal, word for word.
+  try {
+    model::ParseArrowLevel(c.text, "inline level");
+    ADD_FAILURE() << "the search model took it";
+  } catch (const eng::Error& e) {
+    EXPECT_EQ(std::string(e.what()), msg);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -34,8 +34,10 @@ void MenuFixture::UseVideoOutcome(const std::string& outcome) {
   ads->SetService(eng::StandInAdService::Create(opt));
 }
 
-void MenuFixture::Start(std::optional<std::string> levelText, int screenWidth, int screenHeight) {
-  session_ = std::make_unique<setup::PlaySession>(testlevels::InlineLevelOptions(levelText, screenWidth, screenHeight));
+void MenuFixture::Start(std::optional<std::string> levelText, int screenWidth, int screenHeight, bool cards) {
+  setup::PlaySceneOptions options = testlevels::InlineLevelOptions(levelText, screenWidth, screenHeight);
+  options.cards = cards;
+  session_ = std::make_unique<setup::PlaySession>(options);
   ASSERT_TRUE(session_->RunUntilPlayOpens()) << "play never opened";
   ASSERT_TRUE(scene().errors().empty()) << scene().errors().front();
 }

@@ -23,7 +23,9 @@ class MenuFixture : public ::testing::Test {
 
   // The play scene on `levelText` (any level number builds it), or on the
   // shipped files when none is given, with play open.
-  void Start(std::optional<std::string> levelText, int screenWidth = 1080, int screenHeight = 1920);
+  // With `cards`, the first-play cards show as for a player.
+  void Start(std::optional<std::string> levelText, int screenWidth = 1080, int screenHeight = 1920,
+             bool cards = false);
   // The stand-in video network with this outcome ("reward", "closed", ...),
   // answering at once; before Start.
   void UseVideoOutcome(const std::string& outcome);

@@ -4,16 +4,18 @@ target_link_options(arrowcubes_tests PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sEN
 target_link_options(arrowcubes PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)
 
 # What cannot run there, and why:
-#  - Sim.*, the Sim/... tables and SolveCommand.*: they start the game's
+#  - Sim.*, the Sim/... tables, SolveCommand.* and HeadlessTools.*: they start the game's
 #    program as a process (std::system), which a WebAssembly module cannot do;
 #  - LevelReport.TheDocsTableIsWhatTheToolsMeasureNow: the report's random
 #    playouts shuffle with the standard library's std::shuffle and its boards
 #    go through std::hash, so its figures are those of the desktop's library;
 #  - the StoreTest cases of other processes (a restart, kills, the lock of
-#    another copy): fork is not there;
+#    another copy, a full disk), copies racing for progress and the report's
+#    plot (gnuplot): fork is not there;
+#  - named pipes: node's file system makes none;
 #  - MainThreadQueue's posts from other threads: no threads in this build.
 set(ARROWCUBES_WEB_TEST_FILTER TEST_FILTER
-    "-Sim.*:Sim/*:SolveCommand.*:LevelReport.TheDocsTableIsWhatTheToolsMeasureNow:StoreTest.ValuesSurviveARestartOfTheProcess:StoreTest.AProcessKilledWhileWritingLeavesAWholeFile:StoreTest.AWriteWaitsForTheLockOfAnotherCopy:StoreTest.CopiesKilledAtRandomMomentsNeverLoseOrUndoProgress:MainThreadQueue.WorkPostedFromOtherThreadsRunsInTheNextFrameInOrder:MainThreadQueuePost.*")
+    "-Sim.*:Sim/*:SolveCommand.*:LevelReport.TheDocsTableIsWhatTheToolsMeasureNow:StoreTest.ValuesSurviveARestartOfTheProcess:StoreTest.AProcessKilledWhileWritingLeavesAWholeFile:StoreTest.AWriteWaitsForTheLockOfAnotherCopy:StoreTest.CopiesKilledAtRandomMomentsNeverLoseOrUndoProgress:MainThreadQueue.WorkPostedFromOtherThreadsRunsInTheNextFrameInOrder:MainThreadQueuePost.*:StoreTest.ACopyOfTheDamageThatCannotBeWrittenLeavesNoFileAndSavesNothing:ProgressRace.*:Plot.*:HeadlessTools.*:AssetsRead.ANamedPipeIsRefusedWithoutWaitingForAWriter:StoreTest.ANamedPipeAtTheStoresPathIsRefusedAtOnceAndLeftAlone:AdSettingsFiles.AUserFileThatIsNoPlainTextFileIsToldAndTheShippedSettingsStand")
 
 # The game's outcomes on this build against the desktop build's (tools/web.sh
 # builds the desktop first; skipped without it).

@@ -126,7 +126,8 @@ async function main() {
   check(total < 3 * 1024 * 1024, 'the page downloads in under 3 MB compressed (' + total + ' bytes)');
 
   const server = await serve.start(a.web, 0);
-  const url = 'http://127.0.0.1:' + server.address().port + '/';
+  // No first-play cards: the test plays level 1 as it always has.
+  const url = 'http://127.0.0.1:' + server.address().port + '/?cards=0';
   const userDir = fs.mkdtempSync(path.join(os.tmpdir(), 'arrowcubes-browser-'));
   let context;
   try {
@@ -217,6 +218,42 @@ async function main() {
     const restarted = await waitForReport(page, 'play-open');
     check(restarted.level === 2, 'after the browser restarts the game goes on at level 2 (got ' + restarted.level + ')');
 
+    // Stray records in the store's IndexedDB: each is skipped and set aside,
+    // the rest is loaded, and saving goes on.
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      const req = indexedDB.open('/persist');
+      req.onerror = () => reject(req.error);
+      req.onsuccess = () => {
+        const tx = req.result.transaction(['FILE_DATA'], 'readwrite');
+        tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 12345 }, '/persist/stray');
+        tx.objectStore('FILE_DATA').put({ timestamp: 7, contents: 'x' }, '/persist/odd');
+        tx.oncomplete = () => { req.result.close(); resolve(); };
+        tx.onerror = () => reject(tx.error);
+      };
+    }));
+    await page.reload({ timeout: WAIT_MS });
+    const afterStray = await waitForReport(page, 'play-open');
+    const skipped = await page.evaluate(() => arrowcubesWeb.events.filter((e) => e.kind === 'store-skipped'));
+    check(skipped.length === 1 && skipped[0].records.length === 2,
+          'two stray records are told and skipped (' + JSON.stringify(skipped) + ')');
+    check(afterStray.level === 2, 'the progress beside them is loaded (level ' + afterStray.level + ')');
+    const writes = await page.evaluate(() => { arrowcubesWeb.syncStore(); return arrowcubesWeb.storeWrites; });
+    const saved = await page.waitForFunction((n) => arrowcubesWeb.storeWrites > n && !arrowcubesWeb.storeBusy(), writes,
+                                             { timeout: WAIT_MS, polling: 50 }).then(() => true, () => false);
+    check(saved, 'saving goes on after stray records');
+    await page.reload({ timeout: WAIT_MS });
+    const again = await waitForReport(page, 'play-open');
+    check(again.level === 2 && await page.evaluate(() => !arrowcubesWeb.events.some((e) => e.kind === 'store-skipped')),
+          'set aside, they are not read again');
+    const notes = await page.evaluate(() => {
+      arrowcubesWeb.storeUnsaved();
+      arrowcubesWeb.storeUnsaved();
+      const n = document.querySelectorAll('#store-unsaved');
+      return { count: n.length, text: n.length ? n[0].textContent : '' };
+    });
+    check(notes.count === 1 && notes.text.length > 4, 'a store that cannot be saved is told on screen once (' +
+          JSON.stringify(notes) + ')');
+
     // The menus, by touch: the mode panel, a mode's chapter page, a chapter's
     // level page, and a level to play.
     for (const name of ['menuBtn', 'mode1', 'chapterlist/1']) {
@@ -230,6 +267,47 @@ async function main() {
       const chosen = await waitForReport(page, 'play-open', 2);
       check(chosen.level === 1, 'the chooser opens level 1 of chapter 1 (got ' + chosen.level + ')');
     }
+
+    // A zoomed tap: the wheel zooms a 21 x 21 board around a point, and a tap
+    // lands on the cube drawn under the finger, through the zoomed camera.
+    await page.goto(url + '&level=110', { timeout: WAIT_MS });
+    const big = await waitForReport(page, 'play-open');
+    check(big.rows === 21 && big.cols === 21, 'level 110 is 21 x 21 (' + big.rows + ' x ' + big.cols + ')');
+    const at = (r, c) => big.cells.find((k) => k.row === r && k.col === c);
+    const steps = { 1: [0, -1], 2: [-1, 0], 3: [0, 1], 4: [1, 0] };
+    // A cube alone in its group with room ahead: a tap on it moves it off its cell.
+    const free = big.cells.find((k) => {
+      if (!(k.code >= 1 && k.code <= 4) || k.row < 7 || k.row > 13 || k.col < 7 || k.col > 13) return false;
+      const alone = [[0, 1], [0, -1], [1, 0], [-1, 0]].every(([dr, dc]) => (at(k.row + dr, k.col + dc) || {}).code !== k.code);
+      const [dr, dc] = steps[k.code];
+      return alone && (at(k.row + dr, k.col + dc) || { code: -1 }).code === 0;
+    });
+    check(!!free, 'level 110 has a lone cube with room to move near its middle');
+    if (free) {
+      await waitForRest(page);
+      const cellCss = at(free.row, free.col + 1).x - free.x;
+      // Turned far enough, the zoom stops at cells of 48 points.
+      const factor = Math.max(1, 48 / cellCss);
+      const centre = { x: free.x - cellCss * 1.5, y: free.y - cellCss * 1.5 };
+      await page.mouse.move(centre.x, centre.y);
+      for (let i = 0; i < 10; ++i) await page.mouse.wheel(0, -300);
+      await page.waitForTimeout(300);
+      await waitForRest(page);
+      // The board point under the wheel stays; every other point moves away from it by the zoom.
+      const zx = centre.x + (free.x - centre.x) * factor, zy = centre.y + (free.y - centre.y) * factor;
+      const zoomed = png.decode(await page.screenshot());
+      check(zoomed.at(zx * dpr, zy * dpr).every((v) => v > 170),
+            'zoomed ' + factor.toFixed(2) + ' times, the cube at ' + free.row + ',' + free.col + ' is drawn where the zoom puts it');
+      await page.touchscreen.tap(zx, zy);
+      await page.waitForTimeout(800);
+      await waitForRest(page);
+      const moved = png.decode(await page.screenshot());
+      check(!moved.at(zx * dpr, zy * dpr).every((v) => v > 170), 'a tap there moves that cube off its cell');
+    }
+
+    // The phone's back key on the play screen opens the mode panel.
+    await page.evaluate(() => window.history.back());
+    check(!!(await waitForControl(page, 'mode1')), 'the back key on the play screen opens the mode panel');
 
     // The phone turned: the canvas takes the new shape at its device pixels.
     await page.setViewportSize({ width: PHONE.viewport.height, height: PHONE.viewport.width });

@@ -3,6 +3,7 @@
 // stalls are capped, and a quiet scene stops being drawn.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -83,25 +84,52 @@ TEST(FrontEnd, APressAndAReleaseReachTheSceneOnce) {
   // A quick tap between two game steps still shows as a press.
   l.Pointer(WindowEvent::Kind::PointerDown, {5, 6});
   l.Pointer(WindowEvent::Kind::PointerUp, {5, 6});
-  l.Frames(2);
+  l.Frames(3);
   EXPECT_EQ(l.probe->downs.size(), 2u);
   EXPECT_EQ(l.probe->ups.size(), 2u);
 }
 
-TEST(FrontEnd, AQuietSceneIsNotDrawnUntilInputComes) {
+TEST(FrontEnd, AQuietSceneIsNotDrawnUntilSomethingDrawnChanges) {
   Loop l;
+  eng::GameObject* cube = l.scene.FindObjectOfType<eng::MeshRenderer>()->gameObject();
   l.Frames(10);
   EXPECT_TRUE(l.front->idle());
   int drawn = l.renderer.draws;
-  EXPECT_LE(drawn, 1 + FrontEnd::kSettleFrames);
+  EXPECT_EQ(drawn, 1);
   l.Frames(20);
   EXPECT_EQ(l.renderer.draws, drawn);
   EXPECT_GT(l.window.waits, 0);
 
+  // Input that changes nothing drawn reaches the scene and draws nothing.
   l.Pointer(WindowEvent::Kind::PointerDown, {1, 1});
   l.Frames(3);
-  EXPECT_GT(l.renderer.draws, drawn);
   EXPECT_EQ(l.probe->downs.size(), 1u);
+  EXPECT_EQ(l.renderer.draws, drawn);
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  eng::UIText* text = nullptr;
+  const Change changes[] = {
+      {"a piece moved", [&] { cube->SetLocalPosition({0, 0, 1}); }},
+      {"a colour", [&] { cube->GetComponent<eng::MeshRenderer>()->material.color = {0.2f, 0.3f, 0.4f, 1}; }},
+      {"a panel shown", [&] {
+         eng::GameObject* canvas = l.scene.CreateObject("Canvas");
+         canvas->AddComponent<eng::Canvas>();
+         text = l.scene.CreateObject("label", canvas)->AddComponent<eng::UIText>();
+         text->text = "5";
+       }},
+      {"a text", [&] { text->text = "4"; }},
+      {"a panel hidden", [&] { text->gameObject()->SetActive(false); }},
+  };
+  for (const Change& c : changes) {
+    c.make();
+    l.Frames(6);
+    EXPECT_EQ(l.renderer.draws, drawn + 1) << c.what;
+    drawn = l.renderer.draws;
+    EXPECT_TRUE(l.front->idle()) << c.what;
+  }
 }
 
 TEST(FrontEnd, MovingOrWaitingWorkKeepsItDrawing) {

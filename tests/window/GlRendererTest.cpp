@@ -101,6 +101,35 @@ TEST_F(GlRendererTest, EachPieceIsDrawnWhereTheCameraProjectsIt) {
   EXPECT_LT(bg[2], 80);
 }
 
+// The frame loop's kept reader tells which kinds changed, and only those are
+// sent again: a kind that changed must show its change, one that did not
+// must still be drawn from what was sent before.
+TEST_F(GlRendererTest, AKeptListSendsOnlyWhatChangedAndDrawsTheRestAsBefore) {
+  Stage st;
+  eng::MeshRenderer* red = st.Cube({0, 0, 0}, {0.9f, 0.1f, 0.1f, 1});
+  eng::MeshRenderer* ball = st.Cube({2, 0, 0}, {0.1f, 0.2f, 0.9f, 1});
+  ball->mesh = "sphere";
+  SceneDrawList reader;
+  auto frame = [&] {
+    reader.Read(st.scene);
+    renderer_->Draw(reader.list());
+    return renderer_->ReadImage();
+  };
+  frame();
+  red->gameObject()->SetLocalPosition({0, 0, -1});
+  Image moved = frame();
+  auto [ox, oy] = st.PixelOf({0, 0.5f, 0});
+  auto [nx, ny] = st.PixelOf({0, 0.5f, -1});
+  auto [bx, by] = st.PixelOf({2, 0.5f, 0});
+  EXPECT_FALSE(Reddish(moved.At(ox, oy))) << "the cube left its old place";
+  EXPECT_TRUE(Reddish(moved.At(nx, ny))) << "the cube is drawn where it went";
+  EXPECT_TRUE(Bluish(moved.At(bx, by))) << "the ball, not sent again, is still drawn";
+  ball->material.color = {0.9f, 0.1f, 0.1f, 1};
+  Image recoloured = frame();
+  EXPECT_TRUE(Reddish(recoloured.At(bx, by))) << "a colour alone is sent again";
+  EXPECT_TRUE(Reddish(recoloured.At(nx, ny)));
+}
+
 TEST_F(GlRendererTest, ANearPieceHidesAFarOneWhateverTheOrder) {
   Stage st;
   // Half way from the camera to the far cube's top, and listed first, so

@@ -86,8 +86,9 @@ TEST(MenusFrontEnd, BackClosesTheFrontPanel) {
   EXPECT_FALSE(g.scene->Find("GameMode")->activeSelf());
   EXPECT_FALSE(GameData::GetInstance()->gamesuspend);
   g.window.Queue(back);
-  g.Frames(1);  // nothing open: nothing happens
-  EXPECT_FALSE(g.scene->Find("GameMode")->activeSelf());
+  g.Frames(1);  // nothing open: back on the play screen opens the mode panel
+  EXPECT_TRUE(g.scene->Find("GameMode")->activeSelf());
+  EXPECT_TRUE(GameData::GetInstance()->gamesuspend);
 }
 
 }  // namespace

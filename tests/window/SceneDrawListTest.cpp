@@ -1,11 +1,15 @@
 // What the front end takes out of a scene to draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <numbers>
 
 #include "app/platform/SceneDrawList.h"
+#include "app/setup/PieceDrawing.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -180,6 +184,7 @@ struct Board {
   Board() {
     group = s.CreateObject("cubegroup");
     motion = group->AddComponent<CubeGrounp>();
+    setup::DrawAsGroup(*group);
     Piece(s, "rightcube", {0, 0, 0}, group);
     Piece(s, "rightcube", {1, 0, 0}, group);
     Piece(s, "wall", {2, 0, 0})->mesh = "wall";
@@ -209,20 +214,21 @@ TEST(SceneDrawListEffects, AStopPushingAGroupOutOfItsCellsSquashesItAndLightsWha
     DrawList l;
     SceneDrawList::Build(b.s, l);
     const auto& cubes = l.meshes[int(MeshKind::Cube)];
-    ASSERT_EQ(cubes.size(), 2u) << c.what;
+    ASSERT_EQ(cubes.size(), 3u) << c.what << ": two cubes and the bridge between them";
+    const float rest = SceneDrawList::kGroupInset;
     if (c.bumping) {
-      EXPECT_LT(cubes[0].scale[0], 1) << c.what;  // flattened against the blocker
-      EXPECT_GT(cubes[0].scale[2], 1) << c.what;
+      EXPECT_LT(cubes[0].scale[0], rest) << c.what;  // flattened against the blocker
+      EXPECT_GT(cubes[0].scale[2], rest) << c.what;
       EXPECT_GT(b.Wall(l, 0).emission[0], 0.1f) << c.what;
       EXPECT_GT(b.Wall(l, 0).emission[0], c.offset < SceneDrawList::kNudge ? 0 : 0.5f) << c.what;
     } else {
       EXPECT_FLOAT_EQ(b.Wall(l, 0).emission[0], 0) << c.what;
     }
     if (c.sliding) {
-      EXPECT_GT(cubes[0].scale[0], 1) << c.what;  // long along the way
+      EXPECT_GT(cubes[0].scale[0], rest) << c.what;  // long along the way
     }
     if (!c.sliding && !c.bumping) {
-      EXPECT_FLOAT_EQ(cubes[0].scale[0], 1) << c.what;
+      EXPECT_FLOAT_EQ(cubes[0].scale[0], rest) << c.what;
     }
     EXPECT_FLOAT_EQ(b.Wall(l, 1).emission[0], 0) << c.what << ": the bystander";
   }
@@ -231,8 +237,11 @@ TEST(SceneDrawListEffects, AStopPushingAGroupOutOfItsCellsSquashesItAndLightsWha
 TEST(SceneDrawListEffects, TheBorderBandsAreDrawnAsTheLowRim) {
   eng::Scene s;
   eng::GameObject* map = s.CreateObject("Map");
-  for (const char* band : {"TopWall", "LeftWall", "RightWall", "BottomWall"})
-    Piece(s, "wall", {0, 0, 0}, s.CreateObject(band, map))->mesh = "wall";
+  for (const char* band : {"TopWall", "LeftWall", "RightWall", "BottomWall"}) {
+    eng::GameObject* o = s.CreateObject(band, map);
+    setup::DrawAsRim(*o);
+    Piece(s, "wall", {0, 0, 0}, o)->mesh = "wall";
+  }
   Piece(s, "wall", {0, 0, 0}, s.CreateObject("Grounds", map))->mesh = "wall";
   DrawList l;
   SceneDrawList::Build(s, l);
@@ -270,6 +279,7 @@ TEST(SceneDrawListEffects, ABlastFlashesAndThrowsARingACubesDeathPopsAndACrushFl
     if (c.besideAMovingWall) {
       eng::GameObject* g = s.CreateObject("wallmovegroup");
       g->AddComponent<WallGroupMove>()->ismove = c.wallMoving;
+      setup::DrawAsCrusher(*g);
       Piece(s, "movewall", {2.2f, 0, -2}, g)->mesh = "movewall";
     }
     DrawList l;
@@ -306,7 +316,9 @@ TEST(SceneDrawListEffects, AWonLevelThrowsConfettiUntilItsPanelShowsTheSameForTh
   cam->tag = "MainCamera";
   cam->AddComponent<eng::Camera>();
   Piece(s, "ground", {0, -1, 0})->mesh = "tile";
-  auto* game = s.CreateObject("GameManage")->AddComponent<GameManage>();
+  eng::GameObject* controller = s.CreateObject("GameManage");
+  auto* game = controller->AddComponent<GameManage>();
+  setup::DrawAsCelebration(*controller);
   DrawList before, a, b;
   SceneDrawList::Build(s, before);
   EXPECT_TRUE(before.meshes[int(MeshKind::Quad)].empty());
@@ -317,6 +329,89 @@ TEST(SceneDrawListEffects, AWonLevelThrowsConfettiUntilItsPanelShowsTheSameForTh
   ASSERT_EQ(a.meshes[int(MeshKind::Quad)].size(), b.meshes[int(MeshKind::Quad)].size());
   for (size_t i = 0; i < a.meshes[int(MeshKind::Quad)].size(); ++i)
     EXPECT_EQ(std::memcmp(&a.meshes[int(MeshKind::Quad)][i], &b.meshes[int(MeshKind::Quad)][i], sizeof(Instance)), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Cubes of one group are bridged where they touch; where two groups touch,
+// even of the same way, the seam stays.
+TEST(SceneDrawListGroups, AGroupIsJoinedAndTwoTouchingGroupsKeepTheirSeam) {
+  eng::Scene s;
+  auto group = [&](std::initializer_list<eng::Vec3> cells) {
+    eng::GameObject* g = s.CreateObject("cubegroup");
+    g->AddComponent<CubeGrounp>();
+    setup::DrawAsGroup(*g);
+    for (const eng::Vec3& c : cells) Piece(s, "rightcube", c, g);
+  };
+  group({{0, 0, 0}, {1, 0, 0}});                          // a pair
+  group({{2, 0, 0}});                                     // touches the pair, a group of its own
+  group({{5, 0, 0}, {6, 0, 0}, {5, 0, 1}, {6, 0, 1}});    // a square
+  Piece(s, "rightcube", {9, 0, 0});                       // a cube in no group
+  Piece(s, "rightcube", {10, 0, 0});
+  DrawList l;
+  SceneDrawList::Build(s, l);
+  std::vector<std::pair<float, float>> bridges;
+  for (const Instance& i : l.meshes[int(MeshKind::Cube)])
+    if (i.scale[0] < 0.5f || i.scale[2] < 0.5f) bridges.push_back({i.position[0], i.position[2]});
+  std::sort(bridges.begin(), bridges.end());
+  const std::vector<std::pair<float, float>> want = {{0.5f, 0}, {5, 0.5f}, {5.5f, 0}, {5.5f, 1}, {6, 0.5f}};
+  EXPECT_EQ(bridges, want);
+  EXPECT_EQ(l.meshes[int(MeshKind::Cube)].size(), 9u + want.size());
+}
+
+// The kept reader follows the scene: what changes is read again, what comes
+// or goes is found, and a read of an unchanged scene says so.
+TEST(SceneDrawListKept, EachChangeToWhatIsDrawnIsSeenAndNothingElse) {
+  eng::Scene s;
+  eng::GameObject* cam = s.CreateObject("Main Camera");
+  cam->tag = "MainCamera";
+  cam->AddComponent<eng::Camera>();
+  eng::MeshRenderer* cube = Piece(s, "cube", {0, 0, 0});
+  eng::MeshRenderer* tile = Piece(s, "tile", {0, -1, 0});
+  tile->mesh = "tile";
+  eng::GameObject* canvas = s.CreateObject("Canvas");
+  canvas->AddComponent<eng::Canvas>();
+  eng::UIText* label = s.CreateObject("label", canvas)->AddComponent<eng::UIText>();
+  label->text = "5";
+  eng::GameObject* added = nullptr;
+
+  SceneDrawList reader;
+  EXPECT_TRUE(reader.Read(s)) << "the first read";
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool changed;
+    size_t cubes, spheres;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, false, 1, 0},
+      {"a cube moved", [&] { cube->gameObject()->SetLocalPosition({1, 0, 0}); }, true, 1, 0},
+      {"a colour", [&] { cube->material.color = {0.5f, 0.5f, 0.5f, 1}; }, true, 1, 0},
+      {"a text", [&] { label->text = "4"; }, true, 1, 0},
+      {"a panel hidden", [&] { canvas->SetActive(false); }, true, 1, 0},
+      {"a piece added", [&] { added = Piece(s, "bomb", {3, 0, 0})->gameObject(); }, true, 2, 0},
+      {"its mesh renamed", [&] { added->GetComponent<eng::MeshRenderer>()->mesh = "sphere"; }, true, 1, 1},
+      {"made invisible", [&] { cube->visible = false; }, true, 0, 1},
+      {"destroyed", [&] {
+         s.Destroy(added);
+         s.Step(1.0f / 60);
+       }, true, 0, 0},
+      {"nothing again", [] {}, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const std::array<uint64_t, kMeshKinds> before = reader.list().versions;
+    c.change();
+    EXPECT_EQ(reader.Read(s), c.changed) << c.what;
+    const DrawList& l = reader.list();
+    EXPECT_EQ(l.meshes[int(MeshKind::Cube)].size(), c.cubes) << c.what;
+    EXPECT_EQ(l.meshes[int(MeshKind::Sphere)].size(), c.spheres) << c.what;
+    EXPECT_EQ(l.versions[int(MeshKind::Tile)], before[int(MeshKind::Tile)]) << c.what << ": the floor is not sent again";
+    if (!c.changed) {
+      EXPECT_EQ(l.versions, before) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ foreach(what choose drag video)
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/menus_in_window.sh $<TARGET_FILE:arrowcubes> ${what})
   set_tests_properties(window.MenusInWindow.${what} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
 endforeach()
+# A 21 x 21 level zoomed with the wheel and won with a click on the zoomed cell.
+add_test(NAME window.ZoomInWindow COMMAND ${CMAKE_CURRENT_LIST_DIR}/zoom_in_window.sh $<TARGET_FILE:arrowcubes>)
+set_tests_properties(window.ZoomInWindow PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
 # A light-mode level won in the window.
 add_test(NAME window.PlayLightInWindow COMMAND ${CMAKE_CURRENT_LIST_DIR}/play_light_in_window.sh $<TARGET_FILE:arrowcubes>)
 set_tests_properties(window.PlayLightInWindow PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)

@@ -335,8 +335,15 @@ GlRenderer::GlRenderer(Start start) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
-  DrawInstances(decal_, meshes_[static_cast<int>(MeshKind::Cube)], 1, std::vector<Instance>{speck}, false);
-  if (plain_.program) DrawInstances(plain_, meshes_[static_cast<int>(MeshKind::Cube)], 0, std::vector<Instance>{speck}, false);
+  MeshBuffers& cubes = meshes_[static_cast<int>(MeshKind::Cube)];
+  const std::vector<Instance> specks{speck};
+  Upload(cubes, 1, specks);
+  DrawInstances(decal_, cubes, 1, false);
+  if (plain_.program) {
+    Upload(cubes, 0, specks);
+    DrawInstances(plain_, cubes, 0, false);
+  }
+  cubes.split = -1;  // the speck is no frame's cubes
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -481,31 +488,54 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
       anyDecal = anyDecal || d;
       allDecal = allDecal && d;
     }
-    if (!plain_.program) {
-      DrawInstances(decal_, meshes_[k], 1, items, flat);
-    } else if (!anyDecal) {
-      DrawInstances(plain_, meshes_[k], 0, items, flat);
-    } else if (allDecal) {
-      DrawInstances(decal_, meshes_[k], 1, items, flat);
-    } else {
-      plainItems_.clear();
-      decalItems_.clear();
-      for (const Instance& i : items) (i.decal != 0 ? decalItems_ : plainItems_).push_back(i);
-      DrawInstances(plain_, meshes_[k], 0, plainItems_, flat);
-      DrawInstances(decal_, meshes_[k], 1, decalItems_, flat);
+    MeshBuffers& m = meshes_[k];
+    const int split = !plain_.program ? 0 : !anyDecal ? 1 : allDecal ? 2 : 3;
+    // A kind that the list says is unchanged since it was sent is drawn from
+    // the buffers as they are.
+    const bool send = list.source == 0 || m.source != list.source || m.version != list.versions[k] || m.split != split;
+    if (send) {
+      m.source = list.source;
+      m.version = list.versions[k];
+      m.split = split;
+      m.count[0] = m.count[1] = 0;
+      if (split == 0 || split == 2) {
+        Upload(m, 1, items);
+      } else if (split == 1) {
+        Upload(m, 0, items);
+      } else {
+        plainItems_.clear();
+        decalItems_.clear();
+        for (const Instance& i : items) (i.decal != 0 ? decalItems_ : plainItems_).push_back(i);
+        Upload(m, 0, plainItems_);
+        Upload(m, 1, decalItems_);
+      }
     }
+    if (m.count[0] > 0) DrawInstances(plain_, m, 0, flat);
+    if (m.count[1] > 0) DrawInstances(decal_, m, 1, flat);
   }
   glBindVertexArray(0);
 }
 
-void GlRenderer::DrawInstances(const MeshProgram& prog, MeshBuffers& m, int stream, const std::vector<Instance>& items,
-                               bool twoSided) {
-  glBindVertexArray(m.vao[stream]);
+void GlRenderer::Upload(MeshBuffers& m, int stream, const std::vector<Instance>& items) {
+  m.count[stream] = static_cast<GLsizei>(items.size());
+  if (items.empty()) return;
   glBindBuffer(GL_ARRAY_BUFFER, m.instances[stream]);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(items.size() * sizeof(Instance)), items.data(),
-               GL_STREAM_DRAW);
+  const auto bytes = static_cast<GLsizeiptr>(items.size() * sizeof(Instance));
+  if (items.size() <= m.capacity[stream]) {
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, items.data());
+    return;
+  }
+  // Room to grow, so that a list that grows a little is sent into the same store.
+  m.capacity[stream] = items.size() + items.size() / 2 + 16;
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity[stream] * sizeof(Instance)), nullptr,
+               GL_DYNAMIC_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, items.data());
+}
+
+void GlRenderer::DrawInstances(const MeshProgram& prog, MeshBuffers& m, int stream, bool twoSided) {
+  glBindVertexArray(m.vao[stream]);
   if (twoSided) glDisable(GL_CULL_FACE);
-  const auto n = static_cast<GLsizei>(items.size());
+  const GLsizei n = m.count[stream];
   if (&prog == &decal_ && !plain_.program) {
     glUseProgram(decal_.program);
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, n);

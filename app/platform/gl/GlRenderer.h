@@ -52,13 +52,18 @@ class GlRenderer : public Renderer {
     GLuint vertices = 0, indices = 0;
     GLuint vao[2] = {0, 0}, instances[2] = {0, 0};
     GLsizei indexCount = 0, upperCount = 0;  // the faces that look up come first
+    // What each stream holds now, so that an unchanged kind is not sent again.
+    size_t capacity[2] = {0, 0};  // instances
+    GLsizei count[2] = {0, 0};
+    uint64_t source = 0, version = 0;
+    int split = -1;  // how the kind was split over the streams when sent
   };
   struct MeshProgram {
     GLuint program = 0;
     GLint viewProj = -1, cube = -1;
   };
-  void DrawInstances(const MeshProgram& prog, MeshBuffers& m, int stream, const std::vector<Instance>& items,
-                     bool twoSided);
+  void Upload(MeshBuffers& m, int stream, const std::vector<Instance>& items);
+  void DrawInstances(const MeshProgram& prog, MeshBuffers& m, int stream, bool twoSided);
   void DrawMeshes(const DrawList& list);
   void BuildProgram(MeshProgram& p, const char* header);
   void DrawInterface(const DrawList& list);

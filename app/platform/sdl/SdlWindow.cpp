@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/setup/PointerGestures.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
 
@@ -113,6 +114,8 @@ void SdlWindow::UpdateSize() {
   drawH_ = std::max(1, ph);
   scaleX_ = ww > 0 ? static_cast<float>(drawW_) / static_cast<float>(ww) : 1;
   scaleY_ = wh > 0 ? static_cast<float>(drawH_) / static_cast<float>(wh) : 1;
+  // A finger-sized cell is counted in the window's points, not its pixels.
+  setup::PointerGestures::SetPixelsPerPoint(scaleY_);
 }
 
 bool SdlWindow::Translate(const SDL_Event& in, PointerState& st, float sx, float sy, int drawW, int drawH,
@@ -175,6 +178,23 @@ bool SdlWindow::Translate(const SDL_Event& in, PointerState& st, float sx, float
       if (!st.fingerDown || in.tfinger.fingerId != st.finger) return false;
       out.kind = WindowEvent::Kind::PointerMove;
       out.position = fromFinger(in.tfinger.x, in.tfinger.y);
+      return true;
+    case SDL_MOUSEWHEEL: {
+      if (in.wheel.which == SDL_TOUCH_MOUSEID) return false;
+      float notches = in.wheel.preciseY;
+      if (in.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      if (notches == 0) return false;
+      out.kind = WindowEvent::Kind::Wheel;
+      out.position = fromMouse(in.wheel.mouseX, in.wheel.mouseY);
+      out.amount = notches;
+      return true;
+    }
+    case SDL_MULTIGESTURE:
+      // Its distance is a share of the screen's diagonal.
+      if (in.mgesture.numFingers != 2 || in.mgesture.dDist == 0) return false;
+      out.kind = WindowEvent::Kind::Pinch;
+      out.position = fromFinger(in.mgesture.x, in.mgesture.y);
+      out.amount = std::max(0.5f, 1 + 2 * in.mgesture.dDist);
       return true;
     case SDL_TEXTINPUT:
       out.kind = WindowEvent::Kind::Text;

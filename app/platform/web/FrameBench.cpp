@@ -72,15 +72,15 @@ FrameBenchResult RunFrameBench(GlRenderer& renderer, const std::function<double(
   o.levelText = FrameBenchLevel();
   std::unique_ptr<eng::Scene> scene = setup::BuildPlayScene(o);
   PlayWatcher watcher(*scene);
-  DrawList list;
+  SceneDrawList reader;  // kept across frames, as the game's loop keeps it
   std::vector<double> drop, play, dropLogic, playLogic;
   auto frame = [&](std::vector<double>& into, std::vector<double>& logic) {
     double t0 = now();
     scene->Step(1.0f / 60);
     watcher.Check();
-    SceneDrawList::Build(*scene, list);
+    reader.Read(*scene);
     logic.push_back(now() - t0);
-    renderer.Draw(list);
+    renderer.Draw(reader.list());
     finish();
     into.push_back(now() - t0);
     eng::AudioLog::Instance().Clear();
@@ -95,7 +95,7 @@ FrameBenchResult RunFrameBench(GlRenderer& renderer, const std::function<double(
   r.dropMs = Median(drop) * 1e3;
   r.playMs = Median(play) * 1e3;
   r.playLogicMs = Median(playLogic) * 1e3;
-  r.meshes = list.instanceCount();
+  r.meshes = reader.list().instanceCount();
   r.drawCalls = renderer.drawCalls();
   return r;
 }

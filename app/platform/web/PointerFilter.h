@@ -59,12 +59,14 @@ class PointerFilter {
   }
 
   bool down() const { return finger_.has_value() || mouseDown_; }
+  // CSS pixels from the top left to drawable pixels from the bottom left.
+  eng::Vec2 Drawable(float x, float y) const { return {x * sx_, static_cast<float>(drawH_) - y * sy_}; }
 
  private:
   WindowEvent Make(WindowEvent::Kind kind, float x, float y) const {
     WindowEvent e;
     e.kind = kind;
-    e.position = {x * sx_, static_cast<float>(drawH_) - y * sy_};
+    e.position = Drawable(x, y);
     return e;
   }
 

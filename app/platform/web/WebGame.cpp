@@ -13,10 +13,11 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/platform/Font.h"
@@ -31,14 +32,17 @@
 #include "app/setup/PlayScene.h"
 #include "app/setup/UiPaths.h"
 #include "board/SlidingCal.h"
+#include "engine/Assets.h"
 #include "engine/Camera.h"
+#include "engine/Escape.h"
 #include "engine/GameObject.h"
 #include "engine/Haptics.h"
 #include "engine/Render.h"
-#include "engine/Assets.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
+#include "engine/WholeNumber.h"
 #include "flow/GameData.h"
+#include "services/Texts.h"
 
 namespace arrowcubes::platform {
 namespace {
@@ -47,23 +51,23 @@ constexpr const char* kAssets = "/assets";
 constexpr const char* kStoreFile = "/persist/store.txt";
 constexpr float kStep = 1.0f / 60;
 
-void Report(const std::string& json) {
-  EM_ASM({ arrowcubesWeb.report(UTF8ToString($0)); }, json.c_str());
+using Json = nlohmann::ordered_json;
+
+void Report(const Json& report) {
+  // A byte that is not UTF-8 (a name from a file) must not lose the report.
+  const std::string text = report.dump(-1, ' ', false, Json::error_handler_t::replace);
+  EM_ASM({ arrowcubesWeb.report(UTF8ToString($0)); }, text.c_str());
 }
 
-std::string Quote(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (static_cast<unsigned char>(c) < 0x20) continue;
-    out += c;
-  }
-  return out + "\"";
+// A figure rounded to `decimals` places: the page needs no more.
+double Rounded(double v, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  return std::round(v * scale) / scale;
 }
 
 void Fail(const std::string& why) {
-  std::fprintf(stderr, "arrowcubes: %s\n", why.c_str());
-  Report("{\"kind\":\"error\",\"message\":" + Quote(why) + "}");
+  std::fprintf(stderr, "arrowcubes: %s\n", eng::EscapeBytes(why).c_str());
+  Report({{"kind", "error"}, {"message", why}});
 }
 
 // The page's query, as key=value pairs.
@@ -87,14 +91,14 @@ std::map<std::string, std::string> Query() {
 int IntOption(const std::map<std::string, std::string>& q, const std::string& key, int fallback, int lo, int hi) {
   auto it = q.find(key);
   if (it == q.end()) return fallback;
-  char* end = nullptr;
-  long v = std::strtol(it->second.c_str(), &end, 10);
-  if (it->second.empty() || *end || v < lo || v > hi) {
-    Fail("page option " + key + "=" + it->second + " is not a number from " + std::to_string(lo) + " to " +
-         std::to_string(hi) + "; using " + std::to_string(fallback));
+  int v = 0;
+  const eng::WholeNumberFault fault = eng::ReadWholeNumber(it->second, v, lo, hi);
+  if (fault != eng::WholeNumberFault::none) {
+    Fail("page option " + key + ": " + eng::WholeNumberError(it->second, fault, lo, hi) + "; using " +
+         std::to_string(fallback));
     return fallback;
   }
-  return static_cast<int>(v);
+  return v;
 }
 
 void LoadFont(Font& font) {
@@ -117,7 +121,7 @@ struct Game {
   std::unique_ptr<PlayWatcher> watcher;
   bool toldFirst = false;
   bool toldIdle = false;
-  std::string toldUi;
+  Json toldUi;
   std::string toldLanguage;
   eng::ObjRef video;  // the rewarded video's panel: its countdown runs on game time
   bool running = true;
@@ -158,48 +162,42 @@ struct Game {
   // whenever one appears, goes, moves or changes, so that a test can press
   // them where a player would and read what the player reads.
   void ReportUi() {
-    std::string controls, shown;
+    Json now = Json::array(), shown = Json::array();
     for (const setup::UiEntry& e : setup::ListUi(*scene)) {
-      if (e.text && !e.text->empty())
-        shown += std::string(shown.empty() ? "" : ",") + "{\"path\":" + Quote(e.path) + ",\"text\":" + Quote(*e.text) + "}";
+      if (e.text && !e.text->empty()) shown.push_back(Json{{"path", e.path}, {"text", *e.text}});
       if (!e.interactable || !setup::CentreOnScreen(*scene, e)) continue;
-      controls += std::string(controls.empty() ? "" : ",") + "{\"path\":" + Quote(e.path) + "," +
-                  Point(setup::PressPoint(*scene, e)) + "}";
+      Json control = {{"path", e.path}};
+      AddPoint(control, setup::PressPoint(*scene, e));
+      now.push_back(std::move(control));
     }
-    std::string now = "\"controls\":[" + controls + "],\"texts\":[" + shown + "]";
-    if (now == toldUi) return;
-    toldUi = now;
-    Report("{\"kind\":\"ui\"," + now + "}");
+    Json told = {{"controls", std::move(now)}, {"texts", std::move(shown)}};
+    if (told == toldUi) return;
+    toldUi = told;
+    told["kind"] = "ui";
+    Report(told);
   }
 
   // The piece on a cell as a test looks for it: its code, its colour, and
   // where a corner of its top face is drawn (clear of an arrow's decal).
-  std::string PieceOf(int row, int col) const {
+  void AddPiece(Json& out, int row, int col) const {
     SlidingCal* board = SlidingCal::GetInstance();
-    int code = board->maptype[row][col];
-    std::string out = "\"code\":" + std::to_string(code);
+    out["code"] = board->maptype[row][col];
     eng::GameObject* piece = board->mapgo[row][col];
     std::vector<eng::MeshRenderer*> looks;
     if (piece) piece->GetComponentsInChildren(looks);
     if (!looks.empty()) {
       const eng::Color& k = looks[0]->material.color;
-      char buf[96];
-      std::snprintf(buf, sizeof buf, ",\"color\":[%.3f,%.3f,%.3f]", k.r, k.g, k.b);
-      out += buf;
+      out["color"] = {Rounded(k.r, 3), Rounded(k.g, 3), Rounded(k.b, 3)};
     }
     if (eng::Camera* cam = eng::Camera::Main(*scene)) {
       eng::Vec3 p = cam->WorldToScreenPoint({static_cast<float>(col) - 0.33f, 0.5f, -static_cast<float>(row) + 0.33f});
-      out += "," + Point({p.x, p.y}, "cornerX", "cornerY");
+      AddPoint(out, {p.x, p.y}, "cornerX", "cornerY");
     }
-    return out;
   }
 
-  std::string Point(eng::Vec2 p, const char* kx = "x", const char* ky = "y") const {
-    double x = window.cssLeft() + p.x * window.cssWidth() / window.width();
-    double y = window.cssTop() + (window.height() - p.y) * window.cssHeight() / window.height();
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "\"%s\":%.1f,\"%s\":%.1f", kx, x, ky, y);
-    return buf;
+  void AddPoint(Json& out, eng::Vec2 p, const char* kx = "x", const char* ky = "y") const {
+    out[kx] = Rounded(window.cssLeft() + p.x * window.cssWidth() / window.width(), 1);
+    out[ky] = Rounded(window.cssTop() + (window.height() - p.y) * window.cssHeight() / window.height(), 1);
   }
 };
 
@@ -219,10 +217,7 @@ void Frame() {
     g.toldFirst = true;
     // Where the start's time went, in milliseconds: for the first frame's measure.
     g.startMs["frame"] = emscripten_get_now() - g.startedAt;
-    std::string spent;
-    for (const auto& [what, ms] : g.startMs) spent += std::string(spent.empty() ? "" : ",") + Quote(what) + ":" + std::to_string(ms);
-    Report("{\"kind\":\"first-frame\",\"startMs\":{" + spent + "},\"width\":" + std::to_string(g.window.width()) +
-           ",\"height\":" + std::to_string(g.window.height()) + "}");
+    Report({{"kind", "first-frame"}, {"startMs", g.startMs}, {"width", g.window.width()}, {"height", g.window.height()}});
   }
   // Once a drawn frame, not once a step; nothing changes while the game idles.
   if (!g.front->idle() || !g.toldIdle) g.ReportUi();
@@ -280,9 +275,12 @@ void StartGame() {
 
   if (q.count("bench")) {
     FrameBenchResult r = RunFrameBench(g.renderer, [] { return emscripten_get_now() / 1000.0; });
-    Report("{\"kind\":\"bench\",\"dropMs\":" + std::to_string(r.dropMs) + ",\"playMs\":" + std::to_string(r.playMs) +
-           ",\"playLogicMs\":" + std::to_string(r.playLogicMs) +
-           ",\"meshes\":" + std::to_string(r.meshes) + ",\"drawCalls\":" + std::to_string(r.drawCalls) + "}");
+    Report({{"kind", "bench"},
+            {"dropMs", r.dropMs},
+            {"playMs", r.playMs},
+            {"playLogicMs", r.playLogicMs},
+            {"meshes", r.meshes},
+            {"drawCalls", r.drawCalls}});
     return;
   }
 
@@ -293,6 +291,8 @@ void StartGame() {
   o.seed = static_cast<uint64_t>(IntOption(q, "seed", 1, 0, 1 << 30));
   o.screenWidth = g.window.width();
   o.screenHeight = g.window.height();
+  // A player meets the first-play cards; a test page asks for none with cards=0.
+  o.cards = IntOption(q, "cards", 1, 0, 1) == 1;
   try {
     g.scene = setup::BuildPlayScene(o);
   } catch (const std::exception& e) {
@@ -305,19 +305,26 @@ void StartGame() {
   for (const std::string& e : g.scene->errors()) Fail(e);
   g.front = std::make_unique<FrontEnd>(g.window, g.renderer, g.audio, *g.scene);
   g.watcher = std::make_unique<PlayWatcher>(*g.scene);
-  g.watcher->onPlayOpen = [&g](int lvl, int rows, int cols, const std::vector<PlayWatcher::CellPoint>& cells) {
-    std::string s = "{\"kind\":\"play-open\",\"level\":" + std::to_string(lvl) + ",\"rows\":" + std::to_string(rows) +
-                    ",\"cols\":" + std::to_string(cols) + ",\"cells\":[";
-    for (size_t i = 0; i < cells.size(); ++i)
-      s += std::string(i ? "," : "") + "{\"row\":" + std::to_string(cells[i].row) + ",\"col\":" +
-           std::to_string(cells[i].col) + "," + g.Point(cells[i].screen) + "," + g.PieceOf(cells[i].row, cells[i].col) + "}";
-    Report(s + "]}");
+  g.watcher->onPlayOpen = [&g](int lvl, int rows, int cols,
+                               const std::vector<PlayWatcher::CellPoint>& cells) {
+    Json list = Json::array();
+    for (const PlayWatcher::CellPoint& c : cells) {
+      Json cell = {{"row", c.row}, {"col", c.col}};
+      g.AddPoint(cell, c.screen);
+      g.AddPiece(cell, c.row, c.col);
+      list.push_back(std::move(cell));
+    }
+    Report(
+        {{"kind", "play-open"}, {"level", lvl}, {"rows", rows}, {"cols", cols}, {"cells", std::move(list)}});
   };
   g.watcher->onResultPanel = [&g](const std::vector<PlayWatcher::ButtonPoint>& buttons) {
-    std::string s = "{\"kind\":\"result\",\"buttons\":[";
-    for (size_t i = 0; i < buttons.size(); ++i)
-      s += std::string(i ? "," : "") + "{\"name\":" + Quote(buttons[i].name) + "," + g.Point(buttons[i].screen) + "}";
-    Report(s + "]}");
+    Json list = Json::array();
+    for (const PlayWatcher::ButtonPoint& b : buttons) {
+      Json button = {{"name", b.name}};
+      g.AddPoint(button, b.screen);
+      list.push_back(std::move(button));
+    }
+    Report({{"kind", "result"}, {"buttons", std::move(list)}});
   };
   g.front->afterStep = [&g] { g.watcher->Check(); };
   // A phone turned sideways, or a browser window resized: the interface and the board fit again.
@@ -342,6 +349,11 @@ void StartGame() {
 
 // Called by the page once the lasting storage has been read into /persist.
 extern "C" EMSCRIPTEN_KEEPALIVE void arrowcubes_web_start() { arrowcubes::platform::StartGame(); }
+
+// The notice of a store that cannot be saved, in the language of the moment.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* arrowcubes_web_unsaved_text() {
+  return texts::Get("store.unsaved").c_str();
+}
 
 int main() {
   eng::Assets::SetRoot(arrowcubes::platform::kAssets);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/setup/PointerGestures.h"
 #include "engine/Error.h"
 
 namespace arrowcubes::platform {
@@ -24,15 +25,25 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     if (!t.isChanged) continue;
     float x = static_cast<float>(t.clientX - w->cssLeft()), y = static_cast<float>(t.clientY - w->cssTop());
     std::optional<WindowEvent> out;
+    const eng::Vec2 at = w->pointer().Drawable(x, y);
     switch (type) {
       case EMSCRIPTEN_EVENT_TOUCHSTART:
         out = w->pointer().TouchStart(t.identifier, x, y);
+        w->fingers().Down(t.identifier, at);
         break;
       case EMSCRIPTEN_EVENT_TOUCHMOVE:
         out = w->pointer().TouchMove(t.identifier, x, y);
+        if (auto pinch = w->fingers().Move(t.identifier, at)) {
+          WindowEvent p;
+          p.kind = WindowEvent::Kind::Pinch;
+          p.position = pinch->centre;
+          p.amount = pinch->factor;
+          w->Push(p);
+        }
         break;
       default:  // end and cancel
         out = w->pointer().TouchEnd(t.identifier, x, y, now);
+        w->fingers().Up(t.identifier);
         if (out) w->OnGesture();
         break;
     }
@@ -62,6 +73,20 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
   }
   if (out) w->Push(*out);
   return out.has_value();
+}
+
+EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void* user) {
+  WebWindow* w = Self(user);
+  // Lines or pages come from some mice, pixels from touchpads: about a notch each.
+  const double per = e->deltaMode == DOM_DELTA_PIXEL ? 100 : e->deltaMode == DOM_DELTA_LINE ? 3 : 1;
+  const float notches = static_cast<float>(-e->deltaY / per);
+  if (notches == 0) return EM_FALSE;
+  WindowEvent out;
+  out.kind = WindowEvent::Kind::Wheel;
+  out.position = w->pointer().Drawable(static_cast<float>(e->mouse.clientX), static_cast<float>(e->mouse.clientY));
+  out.amount = notches;
+  w->Push(out);
+  return EM_TRUE;
 }
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
@@ -130,6 +155,7 @@ WebWindow::WebWindow(std::string canvasSelector) : canvas_(std::move(canvasSelec
   // Moves and releases outside the canvas still belong to a press in it.
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
+  emscripten_set_wheel_callback(c, this, EM_TRUE, OnWheel);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
   emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnResizeEvent);
@@ -157,6 +183,7 @@ void WebWindow::OnResize() {
   int w = std::max(1, static_cast<int>(std::lround(cssW_ * dpr)));
   int h = std::max(1, static_cast<int>(std::lround(cssH_ * dpr)));
   pointer_.SetScale(static_cast<float>(w / cssW_), static_cast<float>(h / cssH_), h);
+  setup::PointerGestures::SetPixelsPerPoint(static_cast<float>(dpr));
   if (w == drawW_ && h == drawH_) return;
   emscripten_set_canvas_element_size(canvas_.c_str(), w, h);
   drawW_ = w;

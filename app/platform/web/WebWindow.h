@@ -14,6 +14,7 @@
 
 #include "app/platform/Window.h"
 #include "app/platform/web/PointerFilter.h"
+#include "app/setup/TwoFingers.h"
 
 namespace arrowcubes::platform {
 
@@ -44,6 +45,7 @@ class WebWindow : public Window {
   void OnResize();
   void Push(const WindowEvent& e);
   PointerFilter& pointer() { return pointer_; }
+  setup::TwoFingers& fingers() { return fingers_; }
   // The first press of the pointer: browsers allow sound from then on.
   void OnGesture();
   void OnVisibility(bool hidden);
@@ -70,6 +72,7 @@ class WebWindow : public Window {
   bool hidden_ = false;
   std::deque<WindowEvent> events_;
   PointerFilter pointer_;
+  setup::TwoFingers fingers_;
 };
 
 }  // namespace arrowcubes::platform

@@ -22,16 +22,96 @@ arrowcubesWeb.mountStore = function (dir, then) {
   arrowcubesWeb.mainAt = typeof performance !== 'undefined' ? performance.now() : 0;
   FS.mkdir(dir);
   FS.mount(IDBFS, {}, dir);
-  FS.syncfs(true, function (err) {
+  arrowcubesWeb.loadStore(dir, function (err, skipped) {
+    if (skipped.length) {
+      console.warn('arrowcubes: saved records skipped and set aside: ' + skipped.join('; '));
+      arrowcubesReport({ kind: 'store-skipped', records: skipped });
+    }
     if (err) {
       arrowcubesReport({ kind: 'error', message: 'saved progress cannot be read from this browser (' + err +
                          '); this session will not be saved' });
+      arrowcubesWeb.storeUnsaved();
     } else {
       arrowcubesWeb.storeLoaded = true;
     }
     arrowcubesWeb.storeAt = typeof performance !== 'undefined' ? performance.now() : 0;
     then();
   });
+};
+
+// The browser's own loading of the folder takes every record or none: one
+// record not of the form it writes failed the load, and every save after it.
+// Here each record is read on its own; one that cannot be is set aside under
+// a key the folder's saving never looks at (it has no timestamp), and told.
+var kStrayPrefix = 'stray:';
+function restoreRecord(dir, key, v) {
+  if (typeof key !== 'string' || key.indexOf(dir + '/') !== 0) return 'not a path in ' + dir;
+  if (!v || typeof v !== 'object' || !(v.timestamp instanceof Date) || typeof v.mode !== 'number')
+    return 'not a saved file or folder';
+  try {
+    if (FS.isDir(v.mode)) {
+      FS.mkdirTree(key, v.mode);
+    } else if (FS.isFile(v.mode) && ArrayBuffer.isView(v.contents)) {
+      FS.mkdirTree(PATH.dirname(key));
+      FS.writeFile(key, v.contents, { canOwn: true });
+    } else {
+      return 'neither a file nor a folder';
+    }
+    FS.chmod(key, v.mode);
+    FS.utime(key, v.timestamp.getTime(), v.timestamp.getTime());
+  } catch (e) {
+    return String((e && e.message) || e);
+  }
+  return '';
+}
+arrowcubesWeb.loadStore = function (dir, done) {
+  IDBFS.getDB(dir, function (err, db) {
+    if (err) return done(err, []);
+    var skipped = [], records = [], tx;
+    try {
+      tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+    } catch (e) {
+      return done(e, []);
+    }
+    var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+    store.openCursor().onsuccess = function (ev) {
+      var c = ev.target.result;
+      if (c) {
+        if (!(typeof c.key === 'string' && c.key.indexOf(kStrayPrefix) === 0)) records.push({ key: c.key, value: c.value });
+        c.continue();
+        return;
+      }
+      // A folder before the files in it.
+      records.sort(function (a, b) { return String(a.key) < String(b.key) ? -1 : 1; });
+      records.forEach(function (r) {
+        var why = restoreRecord(dir, r.key, r.value);
+        if (!why) return;
+        skipped.push(String(r.key) + ' (' + why + ')');
+        store.put({ key: r.key, value: r.value }, kStrayPrefix + String(r.key));
+        store.delete(r.key);
+      });
+    };
+    tx.oncomplete = function () { done(null, skipped); };
+    tx.onerror = function (e) {
+      e.preventDefault();
+      done(tx.error || 'IndexedDB failed', skipped);
+    };
+  });
+};
+
+// Told on screen once a visit, in the game's language: progress from now on
+// stays in this page only.
+arrowcubesWeb.storeUnsaved = function () {
+  if (arrowcubesWeb.unsavedShown || typeof document === 'undefined') return;
+  arrowcubesWeb.unsavedShown = true;
+  var note = document.createElement('div');
+  note.id = 'store-unsaved';
+  note.textContent = UTF8ToString(_arrowcubes_web_unsaved_text());
+  note.style.cssText = 'position:fixed;left:8%;right:8%;bottom:12%;padding:10px;border-radius:8px;' +
+                       'background:rgba(0,0,0,0.75);color:#fff;font:15px sans-serif;text-align:center;' +
+                       'pointer-events:none;z-index:10';
+  document.body.appendChild(note);
+  setTimeout(function () { note.style.display = 'none'; }, 8000);
 };
 
 // After every write of the store: one copy to IndexedDB at a time, and one
@@ -44,8 +124,20 @@ arrowcubesWeb.syncStore = function () {
   storeSync.running = true;
   FS.syncfs(false, function (err) {
     storeSync.running = false;
-    if (err) arrowcubesReport({ kind: 'error', message: 'progress could not be saved in this browser (' + err + ')' });
-    else arrowcubesReport({ kind: 'store-saved', writes: ++arrowcubesWeb.storeWrites });
+    if (err) {
+      arrowcubesReport({ kind: 'error', message: 'progress could not be saved in this browser (' + err + ')' });
+      arrowcubesWeb.storeUnsaved();
+    } else arrowcubesReport({ kind: 'store-saved', writes: ++arrowcubesWeb.storeWrites });
     if (storeSync.again) { storeSync.again = false; arrowcubesWeb.syncStore(); }
   });
 };
+
+// A phone's back key leaves a page through its history: one entry of the
+// game's own takes it, and the game hears it as Escape, its back.
+if (typeof window !== 'undefined' && window.history && window.history.pushState) {
+  window.history.pushState({ arrowcubes: true }, '');
+  window.addEventListener('popstate', function () {
+    window.history.pushState({ arrowcubes: true }, '');
+    window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
+  });
+}

@@ -1,0 +1,74 @@
+// Reading the scene for drawing, on the 21 x 21 level of the frame ratio:
+// the kept reader as the game's loop runs it, on a board at rest and while
+// groups slide, and a one-off read (a picture) beside it.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "app/platform/PlayWatcher.h"
+#include "app/platform/SceneDrawList.h"
+#include "app/platform/web/FrameBench.h"
+#include "app/setup/PlayScene.h"
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "flow/GameData.h"
+
+namespace {
+
+using namespace arrowcubes::platform;
+
+std::unique_ptr<eng::Scene> OpenLevel() {
+  eng::Log::SetEcho(false);
+  GameData::GetInstance()->Reset();
+  setup::PlaySceneOptions o;
+  o.screenWidth = 540;
+  o.screenHeight = 960;
+  o.levelText = FrameBenchLevel();
+  std::unique_ptr<eng::Scene> scene = setup::BuildPlayScene(o);
+  PlayWatcher watcher(*scene);
+  for (int i = 0; i < 600 && !watcher.playOpen(); ++i) {
+    scene->Step(1.0f / 60);
+    watcher.Check();
+  }
+  eng::AudioLog::Instance().Clear();
+  return scene;
+}
+
+void BM_ReadTheSceneAtRest(benchmark::State& state) {
+  std::unique_ptr<eng::Scene> scene = OpenLevel();
+  SceneDrawList reader;
+  reader.Read(*scene);
+  for (auto _ : state) benchmark::DoNotOptimize(reader.Read(*scene));
+  state.counters["meshes"] = static_cast<double>(reader.list().instanceCount());
+}
+BENCHMARK(BM_ReadTheSceneAtRest)->Unit(benchmark::kMicrosecond);
+
+// A tap every half second, as in the frame ratio; only the read is timed.
+void BM_ReadTheSceneInPlay(benchmark::State& state) {
+  std::unique_ptr<eng::Scene> scene = OpenLevel();
+  SceneDrawList reader;
+  int i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (i % 30 == 0) scene->input().QueueTap(PlayWatcher::CellScreenPoint(*scene, (i / 30) * 2 % 21, 7 + i / 30 % 7));
+    scene->Step(1.0f / 60);
+    eng::AudioLog::Instance().Clear();
+    ++i;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(reader.Read(*scene));
+  }
+}
+BENCHMARK(BM_ReadTheSceneInPlay)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadTheSceneOnce(benchmark::State& state) {
+  std::unique_ptr<eng::Scene> scene = OpenLevel();
+  DrawList list;
+  for (auto _ : state) {
+    SceneDrawList::Build(*scene, list);
+    benchmark::DoNotOptimize(list.meshes[0].data());
+  }
+}
+BENCHMARK(BM_ReadTheSceneOnce)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,76 @@
+// The boards a search has seen, each stored once as its own bytes: two boards
+// are the same only when their bytes are, so no hash collision can prune a
+// line. An entry's bytes may carry a tail that is kept but neither hashed nor
+// compared (what a board needs to be rebuilt the same way, beyond its state).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace model {
+
+// A list that grows by blocks of its own: nothing is moved when it grows, so
+// it never holds twice its size at once (a page's memory never shrinks).
+template <class T, size_t kBlock = 16384>
+class Chunked {
+ public:
+  void push_back(const T& v) {
+    // Left unset: every place is written before it is read.
+    if (size_ == blocks_.size() * kBlock) blocks_.push_back(std::unique_ptr<T[]>(new T[kBlock]));
+    blocks_[size_ / kBlock][size_ % kBlock] = v;
+    ++size_;
+  }
+  T& operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+  const T& operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+  T& back() { return (*this)[size_ - 1]; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  size_t bytesHeld() const { return blocks_.size() * kBlock * sizeof(T) + blocks_.capacity() * sizeof(void*); }
+
+ private:
+  std::vector<std::unique_ptr<T[]>> blocks_;
+  size_t size_ = 0;
+};
+
+class StateTable {
+ public:
+  // Adds the entry unless one with the same key is there. Returns its index and
+  // whether it is new.
+  struct Added {
+    uint32_t index;
+    bool fresh;
+  };
+  Added Add(const uint8_t* bytes, size_t keyLength, size_t totalLength);
+
+  size_t size() const { return entries_.size(); }
+  const uint8_t* bytes(uint32_t i) const { return At(entries_[i].offset); }
+  size_t length(uint32_t i) const { return entries_[i].keyLength + entries_[i].tailLength; }
+  // Memory held, in bytes.
+  size_t bytesHeld() const;
+
+  // The same in every build: 64-bit arithmetic on the bytes alone.
+  static uint64_t Hash(const uint8_t* bytes, size_t length);
+
+ private:
+  static constexpr int kBlockBits = 18;
+  struct Entry {
+    uint32_t offset;  // block and place in it
+    uint16_t keyLength;
+    uint16_t tailLength;
+  };
+  const uint8_t* At(uint32_t offset) const {
+    return blocks_[offset >> kBlockBits].get() + (offset & ((1u << kBlockBits) - 1));
+  }
+  void Grow();
+
+  std::vector<std::unique_ptr<uint8_t[]>> blocks_;  // entries never cross a block
+  size_t used_ = 0;                                 // bytes used of the last block
+  Chunked<Entry> entries_;
+  // The low half of the hash above the entry index + 1, so that growing and
+  // most compares need no entry; 0 is free.
+  std::vector<uint64_t> slots_;
+};
+
+}  // namespace model

@@ -1,0 +1,81 @@
+// The background music: our synthesized loop, its own switch beside the
+// sound switch, kept in the store.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/setup/Music.h"
+#include "app/setup/PlayScene.h"
+#include "engine/Store.h"
+#include "flow/GameData.h"
+#include "services/AudioManager.h"
+#include "support/LevelText.h"
+#include "support/MenuFixture.h"
+
+namespace {
+
+const std::string kSmall = testlevels::Level(3, 3, {{1, 1, "1"}});
+
+TEST(MusicClip, LoopsWithoutAClickAndStaysSoft) {
+  auto clip = setup::SynthesizeMusic();
+  ASSERT_GT(clip->samples.size(), 10u * clip->sampleRate) << "long enough not to tire";
+  const std::vector<float>& s = clip->samples;
+  float peak = 0, widestStep = 0;
+  double energy = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    peak = std::max(peak, std::abs(s[i]));
+    energy += static_cast<double>(s[i]) * s[i];
+    if (i > 0) widestStep = std::max(widestStep, std::abs(s[i] - s[i - 1]));
+  }
+  EXPECT_LT(peak, 0.6f) << "soft, and never clipped";
+  EXPECT_GT(std::sqrt(energy / static_cast<double>(s.size())), 0.01) << "and heard";
+  // The join from the last sample back to the first is no wider a step than
+  // the music takes anywhere else.
+  EXPECT_LE(std::abs(s.front() - s.back()), widestStep);
+}
+
+class MusicSwitch : public MenuFixture {
+ protected:
+  AudioManager& audio() { return *setup::FindAudioManager(scene()); }
+  bool playing() { return audio().backgroundMusic->isPlaying(); }
+};
+
+TEST_F(MusicSwitch, PlaysFromTheStartAndOnlyWhileSoundAndMusicAreOn) {
+  Start(kSmall);
+  EXPECT_TRUE(playing()) << "the music starts with the game";
+  Click("settingopen");
+  ASSERT_TRUE(Shown("MusicON"));
+  ASSERT_TRUE(Shown("AudioON"));
+
+  Click("AudioON");  // sound off: no music either
+  EXPECT_FALSE(playing());
+  Click("AudioOFF");
+  EXPECT_TRUE(playing());
+
+  Click("MusicON");  // music off, sound on: effects go on, the music does not
+  EXPECT_FALSE(playing());
+  EXPECT_TRUE(audio().soundIsOn);
+  EXPECT_TRUE(Shown("MusicOFF"));
+  Click("AudioON");
+  Click("AudioOFF");
+  EXPECT_FALSE(playing()) << "the sound switch does not bring back music that was switched off";
+  Click("MusicOFF");
+  EXPECT_TRUE(playing());
+}
+
+TEST_F(MusicSwitch, IsKeptInTheStoreForTheNextLaunch) {
+  Start(kSmall);
+  Click("settingopen");
+  Click("MusicON");
+  EXPECT_EQ(eng::Store::Instance().GetInt(AudioManager::kMusicKey, 1), 0);
+
+  GameData::GetInstance()->Reset();
+  Start(kSmall);  // a new launch on the same store
+  EXPECT_FALSE(playing());
+  Click("settingopen");
+  EXPECT_TRUE(Shown("MusicOFF"));
+  EXPECT_FALSE(Shown("MusicON"));
+}
+
+}  // namespace
