@@ -355,7 +355,7 @@ async function withBrowser(chromium, options, run) {
 
 // Level 1 opened by the page's option, at rest, with its cells.
 async function openLevel1(context, url) {
-  const page = await open(context, url + '?level=1');
+  const page = await open(context, url + '?cards=0&level=1');
   const play = await waitForReport(page, 'play-open');
   await waitForRest(page);
   return { page, play };
@@ -417,7 +417,7 @@ async function checkAppAndOffline(chromium, webDir, line) {
       check(before.length === 1 && before[0].startsWith('arrowcubes-'), 'one offline copy, named by the build (' + before + ')');
 
       await context.setOffline(true);
-      await page.goto(url + '?level=1', { timeout: WAIT_MS });
+      await page.goto(url + '?cards=0&level=1', { timeout: WAIT_MS });
       const play = await waitForReport(page, 'play-open');
       check(play.level === 1, 'with the network off, a reload draws the game (level ' + play.level + ')');
       for (const tap of line) await tapCell(page, play, tap);

@@ -151,6 +151,12 @@ void WebAudioOutput::Hold(bool hidden) {
     Resume();
 }
 
+void WebAudioOutput::Pump() {
+  if (!source_ || hidden_) return;
+  Feed();
+  if (!sounding()) Pause();
+}
+
 void WebAudioOutput::Unlock() {
   if (!source_) return;
   // Inside the browser's handler of the gesture, where a resume is allowed.

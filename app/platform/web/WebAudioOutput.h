@@ -17,7 +17,7 @@ class WebAudioOutput : public AudioOutput {
  public:
   static constexpr int kRate = 44100;
   static constexpr int kBufferFrames = 1024;  // 23 ms
-  static constexpr int kBuffers = 4;
+  static constexpr int kBuffers = 8;  // 186 ms: a timer's pump keeps it full while the frame loop sleeps
 
   WebAudioOutput();
   ~WebAudioOutput() override;
@@ -34,6 +34,8 @@ class WebAudioOutput : public AudioOutput {
   void Hold(bool hidden);
   // A tap: the browser allows sound from within it.
   void Unlock();
+  // Keeps the queue full between frames (music while nothing moves).
+  void Pump();
 
  private:
   void Feed();

@@ -11,6 +11,7 @@
 #ifdef __EMSCRIPTEN__
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <cmath>
@@ -128,23 +129,36 @@ struct Game {
   std::map<std::string, double> startMs;
   double startedAt = 0;
   uint64_t turns = 0;
+  long pump = 0;  // the sound's timer while the loop sleeps
 
-  // The loop stops and its clock with it.
+  // The loop stops and its clock with it; what still sounds (the music) is
+  // fed by a timer of its own, a few times a second rather than each frame.
   void Sleep() {
     if (!running) return;
     running = false;
     window.Freeze(true);
     emscripten_pause_main_loop();
     EM_ASM({ arrowcubesWeb.asleep = true; });
+    if (audio.sounding() && !window.hidden() && !pump) pump = emscripten_set_interval(PumpSound, 50, this);
   }
   void Wake() {
     if (running || window.hidden()) return;
+    StopPump();
     running = true;
     window.Freeze(false);
     emscripten_resume_main_loop();
     EM_ASM({ arrowcubesWeb.asleep = false; });
   }
-  bool Quiet() const { return front->idle() && !audio.sounding() && !(video && video->activeInHierarchy()); }
+  void StopPump() {
+    if (pump) emscripten_clear_interval(pump);
+    pump = 0;
+  }
+  static void PumpSound(void* self) {
+    Game& g = *static_cast<Game*>(self);
+    g.audio.Pump();
+    if (!g.audio.sounding() || g.window.hidden()) g.StopPump();
+  }
+  bool Quiet() const { return front->idle() && !(video && video->activeInHierarchy()); }
 
   // The page's loading screen speaks the language the game speaks, next time too.
   void TellLanguage() {
@@ -335,10 +349,12 @@ void StartGame() {
   g.window.onGesture = [&g] { g.audio.Unlock(); };
   g.window.onVisibility = [&g](bool hidden) {
     g.audio.Hold(hidden);
-    if (hidden)
+    if (hidden) {
       g.Sleep();
-    else
+      g.StopPump();
+    } else {
       g.Wake();
+    }
   };
   EM_ASM({ arrowcubesWeb.asleep = false; });
   emscripten_set_main_loop(Frame, 0, 0);
