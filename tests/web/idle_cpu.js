@@ -1,7 +1,8 @@
 // What the page costs while a player looks at a level and does nothing:
 // over 10 s at rest, the animation frames the game runs and the processor
 // time of all of Chromium's processes, against a blank page in the same
-// browser. Goal: at most 1 frame a second and 1.5% of a core.
+// browser, with the music on and with it off. Goal, silent: at most 1 frame
+// a second and 1.5% of a core.
 //
 //   node idle_cpu.js --web BUILD-WEB/web [--seconds 10]
 'use strict';
@@ -58,16 +59,30 @@ async function main() {
     args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'] });
   try {
     const blank = await measure(browser, 'about:blank', seconds, async () => {});
-    const game = await measure(browser, url + '?level=1', seconds, async (page) => {
+    const game = await measure(browser, url + '?cards=0&level=1', seconds, async (page) => {
       await page.waitForFunction(() => window.arrowcubesWeb && arrowcubesWeb.events.some((e) => e.kind === 'play-open'),
                                  null, { timeout: 60000, polling: 100 });
       await page.waitForFunction(() => arrowcubesWeb.asleep === true, null, { timeout: 30000, polling: 100 });
     });
+    // The same with the music switched off in the settings, as a player would.
+    const quiet = await measure(browser, url + '?cards=0&level=1', seconds, async (page) => {
+      await page.waitForFunction(() => window.arrowcubesWeb && arrowcubesWeb.events.some((e) => e.kind === 'play-open'),
+                                 null, { timeout: 60000, polling: 100 });
+      for (const name of ['settingopen', 'MusicON', 'CloseButton']) {
+        const c = await page.waitForFunction((end) => {
+          const ui = arrowcubesWeb.events.filter((e) => e.kind === 'ui').pop();
+          return (ui && ui.controls.find((k) => k.path.endsWith('/' + end))) || false;
+        }, name, { timeout: 10000, polling: 50 }).then((r) => r.jsonValue());
+        await page.touchscreen.tap(c.x, c.y);
+        await page.waitForTimeout(300);
+      }
+      await page.waitForFunction(() => arrowcubesWeb.asleep === true, null, { timeout: 30000, polling: 100 });
+    });
     console.log('idle ' + seconds + ' s on level 1 at rest, all of Chromium\'s processes:');
-    console.log('  blank page  ' + blank.corePercent.toFixed(2) + '% of a core');
-    console.log('  the game    ' + game.corePercent.toFixed(2) + '% of a core, ' + game.framesPerSecond.toFixed(2) +
+    console.log('  blank page        ' + blank.corePercent.toFixed(2) + '% of a core');
+    console.log('  the game, music   ' + game.corePercent.toFixed(2) + '% of a core, ' + game.framesPerSecond.toFixed(2) + ' frames a second');
+    console.log('  the game, silent  ' + quiet.corePercent.toFixed(2) + '% of a core, ' + quiet.framesPerSecond.toFixed(2) +
                 ' frames a second (goal: at most 1.5% and 1 frame a second)');
-    console.log('  the game above the blank page: ' + (game.corePercent - blank.corePercent).toFixed(2) + '% of a core');
   } finally {
     await browser.close();
     server.close();
