@@ -104,9 +104,11 @@ void Physics::Register(BoxCollider* c) {
   } else {
     slot = static_cast<uint32_t>(entries_.size());
     entries_.emplace_back();
+    hot_.emplace_back();
   }
   Entry& e = entries_[slot];
   e = Entry{};
+  hot_[slot] = Hot{};
   e.collider = c;
   e.object = c->gameObject();
   e.alive = c;
@@ -124,6 +126,7 @@ void Physics::Unregister(BoxCollider* c) {
   DropPairs(slot);
   std::erase(entries_[slot].object->colliderSlots_, slot);
   entries_[slot] = Entry{};
+  hot_[slot] = Hot{};
   freeSlots_.push_back(slot);
   c->slot_ = UINT32_MAX;
   --live_;
@@ -245,18 +248,28 @@ void Physics::SyncEntry(uint32_t slot) {
     DropPairs(slot);
     return;
   }
-  e.box = box;
+  Hot& hot = hot_[slot];
+  hot.box = box;
   CellRange cells = CellsOf(box);
   int64_t count = 1;
   for (int i = 0; i < 3; ++i) count *= static_cast<int64_t>(cells.hi[i]) - cells.lo[i] + 1;
   bool oversize = count > kMaxCellsPerBox;
-  if (e.inGrid && !e.oversize && !oversize && cells == e.cells) {
+  if (hot.inGrid && !e.oversize && !oversize && cells == e.cells) {
     // Moved within its cells: only the bounds may need to grow.
-    bounds_.min = {std::min(bounds_.min.x, box.min.x), std::min(bounds_.min.y, box.min.y),
-                   std::min(bounds_.min.z, box.min.z)};
-    bounds_.max = {std::max(bounds_.max.x, box.max.x), std::max(bounds_.max.y, box.max.y),
-                   std::max(bounds_.max.z, box.max.z)};
-    boundsLoose_ = true;
+    GrowBounds(box);
+    return;
+  }
+  if (hot.inGrid && !e.oversize && !oversize) {
+    // A falling box leaves one layer of cells and enters the next: only those change.
+    const CellRange old = e.cells;
+    old.ForEach([&](int x, int y, int z) {
+      if (!cells.Holds(x, y, z)) RemoveFromCell(slot, x, y, z);
+    });
+    cells.ForEach([&](int x, int y, int z) {
+      if (!old.Holds(x, y, z)) grid_.At(CellKey(x, y, z)).push_back(slot);
+    });
+    e.cells = cells;
+    GrowBounds(box);
     return;
   }
   RemoveFromGrid(slot);
@@ -265,59 +278,71 @@ void Physics::SyncEntry(uint32_t slot) {
   InsertIntoGrid(slot);
 }
 
+void Physics::RemoveFromCell(uint32_t slot, int x, int y, int z) {
+  std::vector<uint32_t>* cell = grid_.Find(CellKey(x, y, z));
+  if (!cell) return;
+  auto& v = *cell;
+  auto pos = std::find(v.begin(), v.end(), slot);
+  if (pos != v.end()) {
+    *pos = v.back();
+    v.pop_back();
+  }
+}
+
+void Physics::GrowBounds(const Box& box) {
+  bounds_.min = {std::min(bounds_.min.x, box.min.x), std::min(bounds_.min.y, box.min.y),
+                 std::min(bounds_.min.z, box.min.z)};
+  bounds_.max = {std::max(bounds_.max.x, box.max.x), std::max(bounds_.max.y, box.max.y),
+                 std::max(bounds_.max.z, box.max.z)};
+  boundsLoose_ = true;
+}
+
 void Physics::RemoveFromGrid(uint32_t slot) {
   Entry& e = entries_[slot];
-  if (!e.inGrid) return;
-  e.inGrid = false;
+  if (!hot_[slot].inGrid) return;
+  hot_[slot].inGrid = false;
   boundsLoose_ = true;
   if (e.oversize) {
     std::erase(oversize_, slot);
     return;
   }
-  e.cells.ForEach([&](int x, int y, int z) {
-    std::vector<uint32_t>* cell = grid_.Find(CellKey(x, y, z));
-    if (!cell) return;
-    auto& v = *cell;
-    auto pos = std::find(v.begin(), v.end(), slot);
-    if (pos != v.end()) {
-      *pos = v.back();
-      v.pop_back();
-    }
-  });
+  e.cells.ForEach([&](int x, int y, int z) { RemoveFromCell(slot, x, y, z); });
 }
 
 void Physics::InsertIntoGrid(uint32_t slot) {
   Entry& e = entries_[slot];
-  e.inGrid = true;
+  const Hot& h = hot_[slot];
+  hot_[slot].inGrid = true;
   if (e.oversize) {
     oversize_.push_back(slot);
     return;
   }
   e.cells.ForEach([&](int x, int y, int z) { grid_.At(CellKey(x, y, z)).push_back(slot); });
   if (!haveBounds_) {
-    bounds_ = e.box;
+    bounds_ = h.box;
     haveBounds_ = true;
   } else {
-    bounds_.min = {std::min(bounds_.min.x, e.box.min.x), std::min(bounds_.min.y, e.box.min.y),
-                   std::min(bounds_.min.z, e.box.min.z)};
-    bounds_.max = {std::max(bounds_.max.x, e.box.max.x), std::max(bounds_.max.y, e.box.max.y),
-                   std::max(bounds_.max.z, e.box.max.z)};
+    bounds_.min = {std::min(bounds_.min.x, h.box.min.x), std::min(bounds_.min.y, h.box.min.y),
+                   std::min(bounds_.min.z, h.box.min.z)};
+    bounds_.max = {std::max(bounds_.max.x, h.box.max.x), std::max(bounds_.max.y, h.box.max.y),
+                   std::max(bounds_.max.z, h.box.max.z)};
   }
 }
 
 void Physics::RecomputeBounds() {
   haveBounds_ = false;
-  for (const Entry& e : entries_) {
-    if (!e.inGrid || e.oversize) continue;
+  for (size_t slot = 0; slot < entries_.size(); ++slot) {
+    const Hot& h = hot_[slot];
+    if (!h.inGrid || entries_[slot].oversize) continue;
     if (!haveBounds_) {
-      bounds_ = e.box;
+      bounds_ = h.box;
       haveBounds_ = true;
       continue;
     }
-    bounds_.min = {std::min(bounds_.min.x, e.box.min.x), std::min(bounds_.min.y, e.box.min.y),
-                   std::min(bounds_.min.z, e.box.min.z)};
-    bounds_.max = {std::max(bounds_.max.x, e.box.max.x), std::max(bounds_.max.y, e.box.max.y),
-                   std::max(bounds_.max.z, e.box.max.z)};
+    bounds_.min = {std::min(bounds_.min.x, h.box.min.x), std::min(bounds_.min.y, h.box.min.y),
+                   std::min(bounds_.min.z, h.box.min.z)};
+    bounds_.max = {std::max(bounds_.max.x, h.box.max.x), std::max(bounds_.max.y, h.box.max.y),
+                   std::max(bounds_.max.z, h.box.max.z)};
   }
   boundsLoose_ = false;
 }
@@ -342,15 +367,16 @@ size_t Physics::contactPairCount() const {
 
 void Physics::CheckContacts(uint32_t slot, std::vector<Contact>& out) {
   Entry& e = entries_[slot];
+  const Box box = hot_[slot].box;
   ++stamp_;
-  e.stamp = stamp_;
+  hot_[slot].stamp = stamp_;
   // Known pairs stay while the boxes still overlap; the others are forgotten,
   // so a later overlap counts as a new one.
   for (size_t i = 0; i < e.partners.size();) {
     uint32_t p = e.partners[i];
-    entries_[p].stamp = stamp_;
+    hot_[p].stamp = stamp_;
     ++stats_.boxTests;
-    if (Overlap(e.box, entries_[p].box)) {
+    if (Overlap(box, hot_[p].box)) {
       ++i;
     } else {
       std::erase(entries_[p].partners, slot);
@@ -359,11 +385,12 @@ void Physics::CheckContacts(uint32_t slot, std::vector<Contact>& out) {
     }
   }
   auto consider = [&](uint32_t q) {
-    Entry& o = entries_[q];
-    if (o.stamp == stamp_ || !o.inGrid) return;
-    o.stamp = stamp_;
+    Hot& h = hot_[q];
+    if (h.stamp == stamp_ || !h.inGrid) return;
+    h.stamp = stamp_;
     ++stats_.boxTests;
-    if (!Overlap(e.box, o.box)) return;
+    if (!Overlap(box, h.box)) return;
+    Entry& o = entries_[q];
     e.partners.push_back(q);
     o.partners.push_back(slot);
     bool first = e.order < o.order;
@@ -393,7 +420,7 @@ void Physics::Step() {
   for (uint32_t slot : list) {
     if (slot >= entries_.size() || !entries_[slot].contactDirty) continue;
     entries_[slot].contactDirty = false;
-    if (!entries_[slot].inGrid) continue;  // left its pairs in Sync
+    if (!hot_[slot].inGrid) continue;  // left its pairs in Sync
     ++stats_.moved;
     CheckContacts(slot, contacts);
   }
@@ -442,7 +469,7 @@ void Physics::TestRay(uint32_t slot, const Vec3& o, const Vec3& d, float maxDist
   cache_.layers.emplace_back(slot, e.object->layer);
   if (!(layers::Mask(e.object->layer) & mask)) return;
   float tmin, tmax;
-  if (!Slab(o, d, e.box, tmin, tmax)) return;
+  if (!Slab(o, d, hot_[slot].box, tmin, tmax)) return;
   if (tmin < 0 || tmin > maxDistance) return;  // behind, holding the origin, or too far
   if (tmin < bestT || (tmin == bestT && bestSlot >= 0 && e.order < entries_[bestSlot].order)) {
     bestT = tmin;
@@ -507,7 +534,7 @@ std::optional<RaycastHit> Physics::CastUncached(const Ray& ray, float maxDistanc
       if (steps > std::max<int64_t>(64, static_cast<int64_t>(live_))) {
         // A long walk through mostly empty space: looking at every box is cheaper.
         for (uint32_t q = 0; q < entries_.size(); ++q)
-          if (entries_[q].inGrid && !entries_[q].oversize) TestRay(q, o, d, maxDistance, mask, bestT, best);
+          if (hot_[q].inGrid && !entries_[q].oversize) TestRay(q, o, d, maxDistance, mask, bestT, best);
       } else {
         // Walk the cells along the ray, nearest first, until a hit is nearer
         // than the next cell.
@@ -533,8 +560,8 @@ std::optional<RaycastHit> Physics::CastUncached(const Ray& ray, float maxDistanc
         for (int64_t n = 0; n < steps + 2; ++n) {
           if (std::vector<uint32_t>* boxes = grid_.Find(CellKey(cell[0], cell[1], cell[2])))
             for (uint32_t q : *boxes) {
-              if (entries_[q].stamp == stamp_) continue;
-              entries_[q].stamp = stamp_;
+              if (hot_[q].stamp == stamp_) continue;
+              hot_[q].stamp = stamp_;
               TestRay(q, o, d, maxDistance, mask, bestT, best);
             }
           int axis = tNext[0] <= tNext[1] ? (tNext[0] <= tNext[2] ? 0 : 2) : (tNext[1] <= tNext[2] ? 1 : 2);

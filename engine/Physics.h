@@ -110,6 +110,9 @@ class Physics {
   struct CellRange {
     int lo[3]{0, 0, 0}, hi[3]{-1, -1, -1};
     bool empty() const { return hi[0] < lo[0]; }
+    bool Holds(int x, int y, int z) const {
+      return x >= lo[0] && x <= hi[0] && y >= lo[1] && y <= hi[1] && z >= lo[2] && z <= hi[2];
+    }
     bool operator==(const CellRange&) const = default;
     // Calls f(x, y, z) for every grid cell of the range.
     template <class F>
@@ -124,14 +127,18 @@ class Physics {
     GameObject* object = nullptr;
     Ref<BoxCollider> alive;
     uint64_t order = 0;  // registration order, for a stable delivery order
-    Box box;
     CellRange cells;
-    bool inGrid = false;    // takes part: in the grid or the oversize list
     bool oversize = false;  // too big for the grid; tested against everyone
     bool gridDirty = false;
     bool contactDirty = false;
-    uint32_t stamp = 0;
     std::vector<uint32_t> partners;  // slots of the colliders it overlaps
+  };
+  // What a neighbour test reads, by slot, apart from the rest: the tests walk
+  // thousands of neighbours a frame and touch nothing else of them.
+  struct Hot {
+    Box box;
+    uint32_t stamp = 0;
+    bool inGrid = false;  // takes part: in the grid or the oversize list
   };
   struct Contact {
     uint64_t orderA, orderB;
@@ -145,6 +152,9 @@ class Physics {
   void SyncEntry(uint32_t slot);
   void RemoveFromGrid(uint32_t slot);
   void InsertIntoGrid(uint32_t slot);
+  void RemoveFromCell(uint32_t slot, int x, int y, int z);
+  // Widens the bounds to take in a box that moved (they may be loose after).
+  void GrowBounds(const Box& box);
   void DropPairs(uint32_t slot);
   void RemovePair(uint32_t a, uint32_t b);
   bool Participates(const Entry& e) const;
@@ -185,6 +195,7 @@ class Physics {
 
   Scene* scene_ = nullptr;
   std::vector<Entry> entries_;
+  std::vector<Hot> hot_;
   std::vector<uint32_t> freeSlots_;
   CellTable grid_;
   std::vector<uint32_t> oversize_;

@@ -144,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(parsed.damage.empty() == !want.damage, "damage reported where there is none, or missed");
 
   // Through the file, as the game reads it: an empty file is damage too.
-  fs::remove(fs::path(g_file) += ".corrupt");
+  for (const auto& e : fs::directory_iterator(g_file.parent_path()))
+    if (e.path().filename().string().rfind("store.txt.corrupt", 0) == 0) fs::remove(e.path());
   Put(text);
   eng::Store store;
   store.Open(g_file);
@@ -165,7 +166,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(back.values == expect.values, "the written file does not hold what was written");
   Check(eng::Store::Parse(eng::Store::Format(back.values)).values == back.values,
         "format and parse disagree");
-  if (want.damage || text.empty())
-    Check(fs::exists(fs::path(g_file) += ".corrupt"), "the damaged file was not kept");
+  // The damaged file whole beside it; an empty one holds nothing to keep.
+  const fs::path kept = fs::path(g_file) += ".corrupt";
+  if (want.damage && !text.empty()) {
+    std::ifstream in(kept, std::ios::binary);
+    Check(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == text,
+          "the damaged file was not kept whole");
+  }
+  if (text.empty()) Check(!fs::exists(kept), "an empty copy was kept");
   return 0;
 }

@@ -110,6 +110,89 @@ async function open(context, url) {
   return page;
 }
 
+// The rewarded video's countdown, seen on the canvas: a player whose progress
+// reaches a chapter's end taps its video lock, and each digit is drawn as it
+// changes, though nothing on the board moves.
+async function videoCountdownIsDrawn(chromium, url) {
+  const userDir = fs.mkdtempSync(path.join(os.tmpdir(), 'arrowcubes-countdown-'));
+  let context;
+  try {
+    context = await launch(chromium, userDir);
+    let page = await open(context, url);
+    await waitForReport(page, 'play-open');
+    // Progress at the end of chapter 1, written where the game keeps it.
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      const req = indexedDB.open('/persist');
+      req.onerror = () => reject(req.error);
+      req.onsuccess = () => {
+        const tx = req.result.transaction(['FILE_DATA'], 'readwrite');
+        const text = '# arrowcubes store 1\nlevelInfo 10\n';
+        tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33188, contents: new TextEncoder().encode(text) },
+                                        '/persist/store.txt');
+        tx.oncomplete = () => { req.result.close(); resolve(); };
+        tx.onerror = () => reject(tx.error);
+      };
+    }));
+    await page.reload({ timeout: WAIT_MS });
+    await waitForReport(page, 'play-open');
+    // A first-play card may stand in front of the bar: closed as a player would.
+    for (let n = 0; n < 3; ++n) {
+      const card = await page.waitForFunction(() => {
+        const shown = arrowcubesWeb.events.filter((e) => e.kind === 'ui').pop();
+        return (shown && shown.controls.find((k) => k.path.endsWith('/cardClose'))) || false;
+      }, null, { timeout: 1500, polling: 50 }).then((r) => r.jsonValue(), () => null);
+      if (!card) break;
+      await page.touchscreen.tap(card.x, card.y);
+      await page.waitForTimeout(400);
+    }
+    for (const name of ['menuBtn', 'mode1']) {
+      const control = await waitForControl(page, name);
+      if (!control) return;
+      await page.touchscreen.tap(control.x, control.y);
+    }
+    const lock = await waitForControl(page, 'chapterlist/2/lockcube');
+    if (!lock) return;
+    // The network answers after a moment; the lock asks it as a player would.
+    await page.waitForTimeout(1500);
+    await page.touchscreen.tap(lock.x, lock.y);
+    const picture = await waitForControl(page, 'AdVideo/Video');
+    const close = await waitForControl(page, 'AdVideo/Video/close');
+    if (!picture || !close) return;
+    // The countdown sits at the picture's top left as the close control at its
+    // top right: 450 - 120 units from the centre, the countdown 350 units.
+    const unit = (close.x - picture.x) / 330;
+    const box = { x: picture.x - 350 * unit, y: close.y, w: 140 * unit, h: 110 * unit };
+    const dpr = PHONE.deviceScaleFactor;
+    const crop = (shot) => {
+      const out = [];
+      let white = 0;
+      for (let y = Math.round((box.y - box.h / 2) * dpr); y < (box.y + box.h / 2) * dpr; y += 2)
+        for (let x = Math.round((box.x - box.w / 2) * dpr); x < (box.x + box.w / 2) * dpr; x += 2) {
+          const bright = shot.at(x, y).every((v) => v > 200);
+          out.push(bright ? '1' : '0');
+          if (bright) ++white;
+        }
+      return { key: out.join(''), white };
+    };
+    const seen = [];
+    const until = Date.now() + 12000;
+    while (Date.now() < until) {
+      const ui = await page.evaluate(() => arrowcubesWeb.events.filter((e) => e.kind === 'ui').pop());
+      if (!ui.controls.some((k) => k.path.endsWith('AdVideo/Video'))) break;
+      const c = crop(png.decode(await page.screenshot()));
+      if (c.white > 0 && (seen.length === 0 || seen[seen.length - 1].key !== c.key)) seen.push(c);
+      await page.waitForTimeout(150);
+    }
+    const distinct = new Set(seen.map((c) => c.key)).size;
+    check(seen.length === 5 && distinct === 5,
+          'the video\'s countdown is drawn as each of its five digits comes (' + seen.length + ' pictures, ' +
+          distinct + ' different)');
+  } finally {
+    if (context) await context.close().catch(() => {});
+    fs.rmSync(userDir, { recursive: true, force: true });
+  }
+}
+
 async function main() {
   const a = args();
   const { chromium } = requireDriver();
@@ -317,6 +400,8 @@ async function main() {
       return c.width === w && c.height === h && [c.width, c.height];
     }, [turned.width, turned.height], { timeout: 5000, polling: 50 }).then((r) => r.jsonValue(), () => null);
     check(size !== null, 'turned sideways, the canvas is ' + turned.width + ' x ' + turned.height);
+
+    await videoCountdownIsDrawn(chromium, url);
   } finally {
     if (context) await context.close().catch(() => {});
     server.close();
