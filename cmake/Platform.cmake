@@ -17,7 +17,7 @@ else()
 endif()
 set(PLATFORM_SHARED_SOURCES
   $<TARGET_OBJECTS:arrowcubes_draw> ${P}/PlayWatcher.cpp
-  ${P}/web/FrameBench.cpp)  # the frame benchmark runs in both, for their ratio
+  ${P}/web/FrameBench.cpp ${P}/web/BenchLevel.cpp)  # the frame benchmark runs in both, for their ratio
 set(PLATFORM_DESKTOP_SOURCES
   ${P}/PieceSheet.cpp ${P}/WindowedGame.cpp ${P}/headless/HeadlessWindow.cpp
   ${P}/sdl/SdlAudioOutput.cpp ${P}/sdl/SdlWindow.cpp)

@@ -1,7 +1,11 @@
 # The game in a web page: WebAssembly and WebGL 2 through emscripten. The
-# page (index.html), its module (arrowcubes_web.js, .wasm) and the packed
-# shipped files (arrowcubes_web.data) go side by side into web/ of the build.
+# module (arrowcubes_web.js, .wasm) and the packed shipped files
+# (arrowcubes_web.data) are linked into web-stage/; make_page.js lays out the
+# page in web/: those under names with their content hash, index.html, the
+# manifest, the icons the game draws, the service worker, and their
+# compressed forms.
 set(ARROWCUBES_WEB_DIR ${CMAKE_BINARY_DIR}/web)
+set(ARROWCUBES_WEB_STAGE ${CMAKE_BINARY_DIR}/web-stage)
 set(WEB_SRC ${CMAKE_CURRENT_SOURCE_DIR}/app/platform/web)
 
 # stb is a header-only system package; point at it alone, not at /usr/include,
@@ -19,7 +23,7 @@ add_executable(arrowcubes_web ${PLATFORM_SHARED_SOURCES} ${PLATFORM_WEB_SOURCES}
 arrowcubes_include_root(arrowcubes_web web ${PLATFORM_MAY_USE} services)
 target_link_libraries(arrowcubes_web PRIVATE arrowcubes_core arrowcubes_json)
 target_include_directories(arrowcubes_web SYSTEM PRIVATE ${WEB_STB})
-set_target_properties(arrowcubes_web PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ARROWCUBES_WEB_DIR})
+set_target_properties(arrowcubes_web PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ARROWCUBES_WEB_STAGE})
 
 # The shipped files as the page gets them: the levels, and the font cut to
 # the characters the game shows.
@@ -64,5 +68,28 @@ target_link_options(arrowcubes_web PRIVATE
   "SHELL:--pre-js ${WEB_SRC}/page.js")
 set_property(TARGET arrowcubes_web APPEND PROPERTY LINK_DEPENDS ${WEB_STAMP} ${WEB_SRC}/page.js)
 
+# The icons of the home screen, drawn by the game's own code, run under node.
+add_executable(arrowcubes_web_icons ${WEB_SRC}/IconTool.cpp ${WEB_SRC}/AppIcon.cpp ${CMAKE_SOURCE_DIR}/app/platform/Image.cpp)
+target_include_directories(arrowcubes_web_icons PRIVATE ${CMAKE_SOURCE_DIR})
+target_include_directories(arrowcubes_web_icons SYSTEM PRIVATE ${WEB_STB})
+target_link_options(arrowcubes_web_icons PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)
+set(WEB_ICONS ${CMAKE_BINARY_DIR}/web-icons)
+add_custom_command(OUTPUT ${WEB_ICONS}/icon-512.png
+  COMMAND ${ARROWCUBES_NODE} --no-experimental-fetch $<TARGET_FILE:arrowcubes_web_icons> ${WEB_ICONS}
+  DEPENDS arrowcubes_web_icons
+  COMMENT "Drawing the web app's icons")
+add_custom_target(arrowcubes_web_icons_drawn DEPENDS ${WEB_ICONS}/icon-512.png)
+add_dependencies(arrowcubes_web arrowcubes_web_icons_drawn)
+
 add_custom_command(TARGET arrowcubes_web POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_SRC}/index.html ${ARROWCUBES_WEB_DIR}/index.html)
+  COMMAND ${ARROWCUBES_NODE} ${WEB_SRC}/make_page.js ${ARROWCUBES_WEB_STAGE} ${WEB_SRC} ${WEB_ICONS} ${ARROWCUBES_WEB_DIR}
+  COMMENT "Laying out the web page")
+set_property(TARGET arrowcubes_web APPEND PROPERTY LINK_DEPENDS ${WEB_SRC}/index.html ${WEB_SRC}/sw.js
+             ${WEB_SRC}/manifest.webmanifest ${WEB_SRC}/make_page.js)
+
+# The WebAssembly half of the step ratio (tests/web/step_ratio.sh), run under
+# node; built when asked for (tools/web.sh --bench).
+add_executable(arrowcubes_step_bench EXCLUDE_FROM_ALL ${CMAKE_CURRENT_SOURCE_DIR}/bench/web/StepBench.cpp
+               ${WEB_SRC}/BenchLevel.cpp)
+target_link_libraries(arrowcubes_step_bench PRIVATE arrowcubes_core arrowcubes_whole_tree)
+target_link_options(arrowcubes_step_bench PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)

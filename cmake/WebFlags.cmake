@@ -1,9 +1,18 @@
-# Flags of the web build (emscripten), for every target: C++ exceptions are
-# off by default there, and the game throws and catches.
-add_compile_options(-fexceptions)
+# Flags of the web build (emscripten), for every target. The game throws and
+# catches; WebAssembly's own exceptions keep a guarded call inside the module,
+# where the older model went out through JavaScript for every one (the game
+# step measured 2.2 times faster, and the download smaller).
+# ARROWCUBES_WEB_EXCEPTIONS=js builds the older model, to measure against.
+set(ARROWCUBES_WEB_EXCEPTIONS wasm CACHE STRING "The exception model of the web build: wasm or js")
+if(ARROWCUBES_WEB_EXCEPTIONS STREQUAL "js")
+  set(WEB_EXCEPTIONS -fexceptions)
+else()
+  set(WEB_EXCEPTIONS -fwasm-exceptions)
+endif()
+add_compile_options(${WEB_EXCEPTIONS})
 # Its library has coroutines only as std::experimental, which clang 14 frowns on.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+add_link_options(${WEB_EXCEPTIONS} -sALLOW_MEMORY_GROWTH=1)
 # Tests and tools run under node, which needs the older fetch-less start to
 # load the module from disk, and the real file system for the shipped files.
 find_program(ARROWCUBES_NODE node REQUIRED)

@@ -12,6 +12,7 @@ Haptics& Haptics::Instance() {
 void Haptics::Play(Kind kind) {
   if (!enabled_) return;
   played_.push_back(kind);
+  if (player_) player_(kind);
 }
 
 int Haptics::Count(Kind kind) const { return static_cast<int>(std::count(played_.begin(), played_.end(), kind)); }

@@ -1,9 +1,11 @@
-// Haptics stand-in: a global on/off switch and three kinds of feedback. On a
-// desktop nothing vibrates; every request that passes the switch is recorded,
-// so tests and the log can see it.
+// Haptics: a global on/off switch and three kinds of feedback. Every request
+// that passes the switch is recorded, so tests and the log can see it, and
+// handed to the platform's player where there is one (a phone's browser
+// vibrates; a desktop does nothing).
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -18,6 +20,9 @@ class Haptics {
   // Dropped while the switch is off.
   void Play(Kind kind);
 
+  // The platform's vibration, called for each request that passes the switch.
+  void SetPlayer(std::function<void(Kind)> player) { player_ = std::move(player); }
+
   const std::vector<Kind>& played() const { return played_; }
   int Count(Kind kind) const;
   void ClearRecord() { played_.clear(); }
@@ -28,6 +33,7 @@ class Haptics {
  private:
   bool enabled_ = true;
   std::vector<Kind> played_;
+  std::function<void(Kind)> player_;
 };
 
 }  // namespace eng

@@ -10,6 +10,7 @@
 #include "flow/GameData.h"
 #include "services/AudioData.h"
 #include "services/AudioManager.h"
+#include "services/LanguageChoice.h"
 
 namespace {
 
@@ -97,6 +98,8 @@ void CanvasUI::SiwtchBtnState(eng::GameObject* switchOb) {
     Show(ShakeOFF, true);
     Show(ShakeON, false);
     eng::Haptics::Instance().SetEnabled(false);
+  } else if (name == "Language") {
+    if (scene()) texts::SwitchLanguage(*scene());
   } else if (name == "CloseButton") {
     GameData::GetInstance()->gamesuspend = false;
     Show(SettingUI, false);

@@ -1,5 +1,5 @@
 // The play scene's canvas: fits the interface to the screen, runs the
-// settings panel and its sound and vibration switches, and opens and closes
+// settings panel and its sound, vibration and language switches, and opens and closes
 // panels for the scene's controls.
 #pragma once
 

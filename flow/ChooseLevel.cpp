@@ -18,6 +18,7 @@
 #include "flow/Notice.h"
 #include "flow/PlayerData.h"
 #include "scene/MapScripts.h"
+#include "services/TextLabel.h"
 #include "services/Texts.h"
 
 namespace {
@@ -42,6 +43,15 @@ void SetText(eng::GameObject* item, const char* child, const std::string& text) 
   eng::GameObject* o = item->FindChild(child);
   if (auto* t = o ? o->GetComponent<eng::UIText>() : nullptr)
     t->text = text;
+  else
+    eng::Log::Write(std::string("ChooseLevel: item template has no \"") + child + "\" text");
+}
+
+// A text of the table, kept for a change of language.
+void SetText(eng::GameObject* item, const char* child, const char* key, int n) {
+  eng::GameObject* o = item->FindChild(child);
+  if (o && o->GetComponent<eng::UIText>())
+    TextLabel::Bind(o, key, {std::to_string(n)});
   else
     eng::Log::Write(std::string("ChooseLevel: item template has no \"") + child + "\" text");
 }
@@ -91,7 +101,7 @@ void ChooseLevel::SetChapter() {
     auto* ci = item->GetComponent<ChapterItem>();
     if (best == t && ci) ci->SetUnlock(2);
     if (best < t && ci) Show(ci->lockcube2, true);
-    SetText(item, "Text", "第" + std::to_string(i) + "章");
+    SetText(item, "Text", "menu.chapter", i);
     ShowChapterStars(item, nowgamemode, i);
   }
 }
@@ -123,7 +133,7 @@ void ChooseLevel::SetList() {
         b->onRefused = [sc, why] { Notice::Say(sc, why); };
       }
     SetText(item, "Text1", std::to_string(p));
-    SetText(item, "Text2", "第" + std::to_string(p) + "关");
+    SetText(item, "Text2", "menu.levelItem", p);
     ShowLevelStars(item, nowgamemode, chapternum * 10 + p - 10, best);
   }
 }

@@ -21,6 +21,7 @@
 #include "scene/MapScripts.h"
 #include "services/AudioData.h"
 #include "services/AudioManager.h"
+#include "services/TextLabel.h"
 #include "services/Texts.h"
 
 namespace {
@@ -87,13 +88,11 @@ void GameManage::initUI() {
   Show(playBtn, false);
   Show(nextNode, false);
   Show(gameOver, false);
-  if (levelText)
-    if (auto* label = levelText->GetComponent<eng::UIText>())
-      label->text = "关卡 " + std::to_string(PlayerData::GetInstance()->GetLevelInfo(mode));
+  if (levelText) TextLabel::Bind(levelText, "play.level", {std::to_string(PlayerData::GetInstance()->GetLevelInfo(mode))});
   if (boardLevelText) {
     const int onBoard = GameData::GetInstance()->GetNowChooselevel();
     boardLevelText->SetActive(onBoard != PlayerData::GetInstance()->GetLevelInfo(mode));
-    if (auto* label = boardLevelText->GetComponent<eng::UIText>()) label->text = "正在玩 第" + std::to_string(onBoard) + "关";
+    TextLabel::Bind(boardLevelText, "play.playingLevel", {std::to_string(onBoard)});
   }
 }
 

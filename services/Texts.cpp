@@ -1,5 +1,6 @@
 #include "services/Texts.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <set>
@@ -36,6 +37,7 @@ constexpr Row kRows[] = {
     {"over.title", "失败", "Failed"},
     {"over.noMoves", "没有可点的方块了", "No cube left to tap"},
     {"debug.title", "关卡", "Level"},
+    {"debug.confirm", "OK", "OK"},
     // Menus
     {"menu.chooseMode", "选择模式", "Choose a mode"},
     {"menu.mode1", "箭头模式", "Arrow mode"},
@@ -68,6 +70,9 @@ constexpr Row kRows[] = {
     {"settings.cards", "教程", "Tutorial"},
     {"settings.on", "开", "On"},
     {"settings.off", "关", "Off"},
+    {"settings.language", "语言", "Language"},
+    // The language the switch shows now, named in itself.
+    {"settings.languageName", "中文", "English"},
     // First-play cards
     {"card.close", "知道了", "Got it"},
     {"card.slide.title", "滑动", "Slide"},
@@ -104,6 +109,16 @@ constexpr Row kRows[] = {
     {"ad.consentQuestion", "允许根据您的兴趣展示广告吗?", "Show adverts chosen for your interests?"},
     {"ad.agree", "同意", "Agree"},
     {"ad.disagree", "不同意", "Disagree"},
+    // The advertising test panel
+    {"adtest.title", "广告测试", "Advert test"},
+    {"adtest.watch", "看视频", "Watch a video"},
+    {"adtest.showAuto", "直接播放", "Play now"},
+    {"adtest.autoReady", "自动就绪?", "Auto ready?"},
+    {"adtest.removeAuto", "移除自动", "Remove auto"},
+    {"adtest.loadVideo", "手动加载", "Load"},
+    {"adtest.isReady", "手动就绪?", "Ready?"},
+    {"adtest.message", "消息", "Message"},
+    {"adtest.callbackOk", "回调成功", "Callback arrived"},
     // Saved progress
     {"store.unsaved", "无法在此浏览器中保存进度,本次游戏的进度不会保留", "Progress cannot be saved in this browser; this visit's progress will not be kept"},
 };
@@ -137,8 +152,10 @@ const std::string& Get(std::string_view key) {
   return *it;
 }
 
-std::string Format(std::string_view key, std::initializer_list<std::string_view> args) {
-  const std::string& pattern = Get(key);
+namespace {
+
+template <class Args>
+std::string Fill(const std::string& pattern, const Args& args) {
   std::string out;
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}' && pattern[i + 1] >= '0' &&
@@ -150,6 +167,37 @@ std::string Format(std::string_view key, std::initializer_list<std::string_view>
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string Format(std::string_view key, std::initializer_list<std::string_view> args) { return Fill(Get(key), args); }
+
+std::string FormatList(std::string_view key, const std::vector<std::string>& args) { return Fill(Get(key), args); }
+
+std::string_view KeyOf(std::string_view text) {
+  // Built once per language; a text two rows share with different other
+  // columns names no row.
+  using Index = std::map<std::string, std::string_view, std::less<>>;
+  static auto* index = [] {
+    auto* both = new std::array<Index, 2>;
+    for (const Row& r : kRows) {
+      for (int column = 0; column < 2; ++column) {
+        const char* mine = column == 0 ? r.chinese : r.english;
+        const char* other = column == 0 ? r.english : r.chinese;
+        if (std::string_view(mine).find('{') != std::string_view::npos) continue;
+        auto placed = (*both)[column].emplace(mine, r.key);
+        std::string_view& key = placed.first->second;
+        if (placed.second || key.empty()) continue;
+        const Row& seen = *std::find_if(std::begin(kRows), std::end(kRows), [key](const Row& x) { return x.key == key; });
+        if (std::string_view(column == 0 ? seen.english : seen.chinese) != other) key = {};
+      }
+    }
+    return both;
+  }();
+  const Index& in = (*index)[static_cast<size_t>(current)];
+  auto it = in.find(text);
+  return it == in.end() ? std::string_view{} : it->second;
 }
 
 const Row* Table(size_t& count) {

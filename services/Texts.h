@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace texts {
 
@@ -22,6 +23,13 @@ Language FromLocale(std::string_view tag);
 const std::string& Get(std::string_view key);
 // Get, with "{0}", "{1}", ... replaced by the arguments in order.
 std::string Format(std::string_view key, std::initializer_list<std::string_view> args);
+// Format, with arguments kept elsewhere (a label that shows them again later).
+std::string FormatList(std::string_view key, const std::vector<std::string>& args);
+
+// The key of the row whose text in the current language is exactly `text`
+// (none for a text with places, or one two rows share but translate apart);
+// empty when there is none.
+std::string_view KeyOf(std::string_view text);
 
 // The whole table, for tools that need every character (the web font's cut)
 // and for tests that check every row has both columns.

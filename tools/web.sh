@@ -2,15 +2,19 @@
 # The game in a web browser. Installs what is missing (Debian's emscripten,
 # chromium and fonttools; node's npm when there is none; the browser driver
 # playwright-core from the npm registry, without its own browser), builds
-# into build-web/ (the page and its module in build-web/web/), tells the
-# download size, and serves the page on 127.0.0.1 for a browser here.
+# into build-web/ (the page, its module, manifest, icons and offline worker in
+# build-web/web/), tells the download size, and serves the page on 127.0.0.1
+# for a browser here (precompressed, with validators, the files named by their
+# content kept for a year).
 #
 #   bash tools/web.sh              build and serve (a free port, or $ARROWCUBES_WEB_PORT)
 #   bash tools/web.sh --no-serve   only build
 #   bash tools/web.sh --test       build, then run the rules tests under node and
 #                                  the browser test in headless Chromium
 #   bash tools/web.sh --bench      build, then time a frame of a 21 x 21 level in
-#                                  the browser against the desktop build
+#                                  the browser against the desktop build, the game
+#                                  step in WebAssembly against native, the page's
+#                                  cost at rest, and its first frame on a slow line
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -70,6 +74,7 @@ generator=()
 [ ! -f "$dir/Makefile" ] && generator=(-G Ninja)
 emcmake cmake -S . -B "$dir" "${generator[@]}" "${options[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
+if [ "$mode" = bench ]; then cmake --build "$dir" -j "$(nproc)" --target arrowcubes_step_bench; fi
 
 case "$mode" in
   build)
@@ -86,7 +91,10 @@ case "$mode" in
     ;;
   bench)
     bash tools/build.sh >/dev/null
-    NODE_PATH="$PWD/$dir/driver/node_modules" node tests/web/frame_ratio.js --web "$dir/web" \
-      --desktop build/bench/arrowcubes_frame_bench
+    driver="$PWD/$dir/driver/node_modules"
+    NODE_PATH="$driver" node tests/web/frame_ratio.js --web "$dir/web" --desktop build/bench/arrowcubes_frame_bench
+    bash tests/web/step_ratio.sh build/bench/arrowcubes_step_bench "$dir/arrowcubes_step_bench.js"
+    NODE_PATH="$driver" node tests/web/idle_cpu.js --web "$dir/web"
+    NODE_PATH="$driver" node tests/web/first_frame.js --web "$dir/web"
     ;;
 esac

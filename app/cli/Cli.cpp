@@ -40,6 +40,8 @@ The game opens on the mode's saved level (level 1 at first).
   --level N             play level N of the mode
   --level-file PATH     play the level in this file in place of a shipped one
   --store PATH          keep the saved progress in this file
+  --lang zh|en          speak Chinese or English (default: the language chosen in the
+                        settings, else the system's; Chinese with --screenshot)
   --ads-config PATH     advertising settings read over the shipped ones, in place of
                         the user's own (a --screenshot reads the user's only so)
   --window WxH          window size in screen points (default 540x960)
@@ -185,6 +187,7 @@ int Main(int argc, char** argv) {
   g.printCellPixels = printCells;
   g.printUiPixels = printUi;
   g.printFirstFrame = printFirst;
+  g.lang = level.lang;
   g.cards = level.cards || (screenshot.empty() && !printCells && !printUi);
   if (level.zoom) {
     g.zoom = level.zoom->factor;

@@ -118,6 +118,9 @@ bool ParseLevelOption(const std::vector<std::string>& args, size_t& i, LevelOpti
     ParseSize(a, OptionValue(args, i), out.screenWidth, out.screenHeight);
   } else if (a == "--max-seconds") {
     out.maxSeconds = ParseSeconds(a, OptionValue(args, i), 0, 1e5f);
+  } else if (a == "--lang") {
+    out.lang = OptionValue(args, i);
+    if (out.lang != "zh" && out.lang != "en") throw UsageError("--lang: \"" + out.lang + "\" is not zh or en");
   } else if (a == "--store") {
     out.store = OptionValue(args, i);
     if (out.store->empty()) throw UsageError("--store needs a path");

@@ -46,6 +46,7 @@ struct LevelOptions {
   int screenHeight = 1920;
   float maxSeconds = 30;
   std::optional<std::string> store;
+  std::string lang;  // "zh", "en"; empty: Chinese headless, the player's language in a window
   // The advertising settings to read over the shipped ones. None: the game in
   // a window reads the user's file, a headless run none.
   std::optional<std::string> adsConfig;

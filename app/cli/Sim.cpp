@@ -17,6 +17,7 @@
 #include "app/cli/Options.h"
 #include "app/cli/Say.h"
 #include "app/setup/AdPanels.h"
+#include "app/setup/Language.h"
 #include "app/setup/PlayHelp.h"
 #include "app/setup/PlaySession.h"
 #include "app/setup/TempStore.h"
@@ -45,6 +46,7 @@ constexpr const char* kUsage =
     "                      [--tap ROW,COL[@T]]...\n"
     "                      [--click PATH[@T]]... [--ui]\n"
     "                      [--dt SECONDS] [--screen WxH] [--max-seconds S] [--store PATH]\n"
+    "                      [--lang zh|en]\n"
     "                      [--video reward|closed|nofill|playfail] [--ads-config PATH]\n"
     "                      [--zoom FACTOR@ROW,COL] [--cards]\n"
     "\n"
@@ -182,6 +184,7 @@ int RunSim(int argc, char** argv) {
 
   setup::TempStore temp("arrowcubes-sim");
   eng::Store::Instance().Open(opt.store ? fs::path(*opt.store) : temp.file());
+  setup::StartHeadlessLanguage(opt.lang);
   GameData::GetInstance()->Reset();
   GameData::GetInstance()->nowgamemode = opt.mode;
   if (opt.level) GameData::GetInstance()->nowchooselevel = *opt.level;

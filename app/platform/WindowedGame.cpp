@@ -17,6 +17,7 @@
 #include "app/setup/MenuScene.h"
 #include "app/setup/PlayScene.h"
 #include "app/setup/PlaySession.h"
+#include "app/setup/Language.h"
 #include "app/setup/TempStore.h"
 #include "app/setup/UiPaths.h"
 #include "engine/Assets.h"
@@ -110,6 +111,7 @@ void PrintUi(const SdlWindow& window, const eng::Scene& scene, std::string& told
 
 int WindowedGame::Run(const GameLaunch& launch) {
   if (!launch.store.empty()) eng::Store::Instance().Open(launch.store);
+  setup::StartLanguage(launch.lang, setup::SystemLocale());
   // The font and the level are made on two more threads while the shaders are
   // built, a good part of the wait for the first frame. Nothing of the game
   // runs until all three are done, so the game is the same.
@@ -207,6 +209,7 @@ int WindowedGame::Screenshot(const GameLaunch& launch) {
   // A picture never touches the player's progress: a store of its own unless one is named.
   setup::TempStore temp("arrowcubes-shot");
   eng::Store::Instance().Open(launch.store.empty() ? temp.file() : launch.store);
+  setup::StartHeadlessLanguage(launch.lang);
   std::unique_ptr<SdlWindow> window;
   std::unique_ptr<GlRenderer> renderer;
   try {

@@ -22,6 +22,7 @@ struct GameLaunch {
   bool printCellPixels = false;       // tell, on standard output, where cells and result buttons are
   bool printUiPixels = false;         // tell, on standard output, where the shown controls are, by path
   bool printFirstFrame = false;       // tell when the first frame was shown (the steady clock, seconds)
+  std::string lang;                   // "zh", "en"; empty: the kept choice, or the system's
   // The first-play cards. In a window they show unless a tool drives it (one
   // of the --print options); a screenshot has them only when asked.
   bool cards = false;

@@ -13,6 +13,7 @@
 #include "engine/Scene.h"
 #include "engine/UI.h"
 #include "flow/GameData.h"
+#include "services/Texts.h"
 
 namespace setup {
 
@@ -204,7 +205,7 @@ void BuildAdPanels(eng::Scene& s, GameObject* canvas, GameObject* debugBox, floa
   picture->AddComponent<eng::UIButton>()->onClick = [ref] {
     if (ref) ref->ClickVideo();
   };
-  Label(s, picture, "Title", "广告", 96);
+  Label(s, picture, "Title", texts::Get("ad.title"), 96);
   GameObject* count = s.CreateObject("Countdown", picture);
   Place(count, {0, 1}, {0, 1}, {100, -80, 0}, {140, 110});
   auto* countText = count->AddComponent<eng::UIText>();
@@ -212,7 +213,7 @@ void BuildAdPanels(eng::Scene& s, GameObject* canvas, GameObject* debugBox, floa
   countText->fontSize = 72;
   countText->color = {1, 1, 1, 1};
   countText->raycastTarget = false;
-  GameObject* close = Button(s, picture, "close", "关闭", {0, 0, 0}, {180, 100}, [ref] {
+  GameObject* close = Button(s, picture, "close", texts::Get("common.close"), {0, 0, 0}, {180, 100}, [ref] {
     if (ref) ref->CloseVideo();
   });
   {
@@ -224,12 +225,12 @@ void BuildAdPanels(eng::Scene& s, GameObject* canvas, GameObject* debugBox, floa
   video->SetActive(false);
 
   // The consent dialog.
-  GameObject* consentBox = Panel(s, canvas, "AdConsent", "个性化广告", {860, 520}, 0.6f);
-  Label(s, consentBox, "Message", "允许根据您的兴趣展示广告吗?", 40);
-  Button(s, consentBox, "agree", "同意", {-200, -170, 0}, {320, 110}, [ref] {
+  GameObject* consentBox = Panel(s, canvas, "AdConsent", texts::Get("ad.consentTitle"), {860, 520}, 0.6f);
+  Label(s, consentBox, "Message", texts::Get("ad.consentQuestion"), 40);
+  Button(s, consentBox, "agree", texts::Get("ad.agree"), {-200, -170, 0}, {320, 110}, [ref] {
     if (ref) ref->AnswerConsent(true);
   });
-  Button(s, consentBox, "disagree", "不同意", {200, -170, 0}, {320, 110}, [ref] {
+  Button(s, consentBox, "disagree", texts::Get("ad.disagree"), {200, -170, 0}, {320, 110}, [ref] {
     if (ref) ref->AnswerConsent(false);
   });
   GameObject* consent = consentBox->parent();
@@ -241,7 +242,7 @@ void BuildAdPanels(eng::Scene& s, GameObject* canvas, GameObject* debugBox, floa
   screens->countdown = countText;
 
   // The test panel.
-  GameObject* testBox = Panel(s, canvas, "AdTestPanel", "广告测试", {900, 1100}, 0.55f);
+  GameObject* testBox = Panel(s, canvas, "AdTestPanel", texts::Get("adtest.title"), {900, 1100}, 0.55f);
   GameObject* testPanel = testBox->parent();
   auto* adtest = testPanel->AddComponent<AdTest>();
   eng::Ref<AdTest> testRef(adtest);
@@ -250,18 +251,18 @@ void BuildAdPanels(eng::Scene& s, GameObject* canvas, GameObject* debugBox, floa
   eng::Ref<AdUpdata> upRef(updata);
   struct Control {
     const char* name;
-    const char* text;
+    const std::string& text;
     std::function<void()> run;
   };
   const Control controls[] = {
-      {"Adtest", "看视频", [testRef] { if (testRef) testRef->Adtest(); }},
-      {"showAutoAd", "直接播放", [upRef] { if (upRef) upRef->showAutoAd(); }},
-      {"autoReady", "自动就绪?", [upRef] { if (upRef) upRef->autoReadyForPlacementID(); }},
-      {"removeAuto", "移除自动", [upRef] { if (upRef) upRef->removeAutoLoadAdPlacementID(); }},
-      {"loadVideo", "手动加载", [upRef] { if (upRef) upRef->loadVideo(); }},
-      {"isReady", "手动就绪?", [upRef] { if (upRef) upRef->isReady(); }},
-      {"ShowText", "消息", [testRef] { if (testRef) testRef->ShowText("回调成功"); }},
-      {"closetest", "关闭", [testPanel = eng::ObjRef(testPanel)] { if (testPanel) testPanel->SetActive(false); }},
+      {"Adtest", texts::Get("adtest.watch"), [testRef] { if (testRef) testRef->Adtest(); }},
+      {"showAutoAd", texts::Get("adtest.showAuto"), [upRef] { if (upRef) upRef->showAutoAd(); }},
+      {"autoReady", texts::Get("adtest.autoReady"), [upRef] { if (upRef) upRef->autoReadyForPlacementID(); }},
+      {"removeAuto", texts::Get("adtest.removeAuto"), [upRef] { if (upRef) upRef->removeAutoLoadAdPlacementID(); }},
+      {"loadVideo", texts::Get("adtest.loadVideo"), [upRef] { if (upRef) upRef->loadVideo(); }},
+      {"isReady", texts::Get("adtest.isReady"), [upRef] { if (upRef) upRef->isReady(); }},
+      {"ShowText", texts::Get("adtest.message"), [testRef] { if (testRef) testRef->ShowText(texts::Get("adtest.callbackOk")); }},
+      {"closetest", texts::Get("common.close"), [testPanel = eng::ObjRef(testPanel)] { if (testPanel) testPanel->SetActive(false); }},
   };
   for (int i = 0; i < 8; ++i) {
     float x = i % 2 ? 200.0f : -200.0f;
@@ -272,7 +273,7 @@ void BuildAdPanels(eng::Scene& s, GameObject* canvas, GameObject* debugBox, floa
   testPanel->SetActive(false);
 
   if (debugBox)
-    Button(s, debugBox, "adtest", "广告", {300, -180, 0}, {160, 100},
+    Button(s, debugBox, "adtest", texts::Get("ad.title"), {300, -180, 0}, {160, 100},
            [testPanel = eng::ObjRef(testPanel)] {
              if (testPanel) testPanel->SetActive(true);
            });

@@ -24,6 +24,7 @@
 #include "scene/MapScripts.h"
 #include "services/AudioManager.h"
 #include "services/Drag.h"
+#include "services/TextLabel.h"
 #include "services/Texts.h"
 
 namespace setup {
@@ -129,7 +130,7 @@ GameObject* Switch(eng::Scene& s, GameObject* parent, const char* name, Vec3 pos
   Fill(o, on ? kSwitchOn : kSwitchOff, 72, true);
   GameObject* knob = Centered(s, o, "knob", {on ? 53.0f : -53.0f, 0, 0}, {116, 116});
   Fill(knob, kInk, 58, false);
-  GameObject* text = Label(s, o, "Text", on ? "开" : "关", 44, kInk);
+  GameObject* text = Label(s, o, "Text", texts::Get(on ? "settings.on" : "settings.off"), 44, kInk);
   text->SetLocalPosition({on ? -52.0f : 52.0f, 0, 0});
   eng::ObjRef self(o);
   o->AddComponent<eng::UIButton>()->onClick = [self, onClick] {
@@ -156,7 +157,8 @@ GameObject* ChapterTemplate(eng::Scene& s, GameObject* page) {
   Place(item, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {}, {860, 230});
   Fill(item, kCard, 36, true);
   item->AddComponent<eng::UIButton>();
-  GameObject* text = Label(s, item, "Text", "第1章", 72, kInk);
+  GameObject* text = Label(s, item, "Text", "", 72, kInk);
+  TextLabel::Bind(text, "menu.chapter", {"1"});
   Place(text, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-150, 0, 0}, {-300, 0});
   GameObject* arrow = Label(s, item, "go", "›", 110, kInk);
   Place(arrow, {1, 0}, {1, 1}, {1, 0.5f}, {-40, 0, 0}, {120, 0});
@@ -173,7 +175,7 @@ GameObject* ChapterTemplate(eng::Scene& s, GameObject* page) {
   Fill(video, kLockShade, 36, true);
   video->AddComponent<eng::UIButton>();
   VideoBadge(s, video, {250, 24, 0}, {190, 130});
-  GameObject* hint = Label(s, video, "Hint", "看视频解锁", 40, kInk);
+  GameObject* hint = Label(s, video, "Hint", texts::Get("menu.videoUnlock"), 40, kInk);
   Place(hint, {1, 0}, {1, 0}, {0.5f, 0}, {-180, 14, 0}, {300, 56});
   video->SetActive(false);
 
@@ -191,7 +193,8 @@ GameObject* LevelTemplate(eng::Scene& s, GameObject* page) {
   item->AddComponent<eng::UIButton>();
   GameObject* number = Label(s, item, "Text1", "1", 110, kDarkInk);
   number->SetLocalPosition({0, 22, 0});
-  GameObject* name = Label(s, item, "Text2", "第1关", 42, kDarkInk);
+  GameObject* name = Label(s, item, "Text2", "", 42, kDarkInk);
+  TextLabel::Bind(name, "menu.levelItem", {"1"});
   Place(name, {0, 0}, {1, 0}, {0.5f, 0}, {0, 18, 0}, {0, 60});
   // Stars earned, shown one by one; and the mark of the level to play next.
   for (int i = 1; i <= 3; ++i) {
@@ -244,7 +247,7 @@ GameObject* BuildChooser(eng::Scene& s, GameObject* canvas, GameManage* game, Ca
   // Eleven chapters reach 1500 units below the first; a 2000-unit screen shows
   // about six of them under the bar.
   drag->startmax = -1350;
-  GameObject* chapterBar = TopBar(s, chapters, "chapterbar", "选择章节");
+  GameObject* chapterBar = TopBar(s, chapters, "chapterbar", texts::Get("menu.chooseChapter"));
   chooser->chaptername = chapterBar->FindChild("Title");
 
   // Level page.
@@ -256,16 +259,16 @@ GameObject* BuildChooser(eng::Scene& s, GameObject* canvas, GameManage* game, Ca
   lgrid->cellSize = {290, 300};
   lgrid->top = 520;
   GameObject* levelitem = LevelTemplate(s, levels);
-  GameObject* levelBar = TopBar(s, levels, "levelbar", "选择关卡");
+  GameObject* levelBar = TopBar(s, levels, "levelbar", texts::Get("menu.chooseLevel"));
   eng::Ref<ChooseLevel> ch(chooser);
-  GameObject* back = Button(s, levelBar, "ReturnChapter", "返回", {}, {230, 150}, kGold, kDarkInk, [ch] {
+  GameObject* back = Button(s, levelBar, "ReturnChapter", texts::Get("common.back"), {}, {230, 150}, kGold, kDarkInk, [ch] {
     if (ch) ch->ReturnChapter();
   });
   Place(back, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {40, -30, 0}, {230, 150});
   levels->SetActive(false);
 
   // The close control stays on top of both pages.
-  GameObject* close = Button(s, panel, "CloseChoose", "关闭", {}, {230, 150}, kGold, kDarkInk, [ch] {
+  GameObject* close = Button(s, panel, "CloseChoose", texts::Get("common.close"), {}, {230, 150}, kGold, kDarkInk, [ch] {
     if (!ch) return;
     ch->CloseChoose();
     // The board takes taps again: the chooser was the panel in front of it.
@@ -303,22 +306,22 @@ void BuildMenus(eng::Scene& s, GameObject* canvas, GameManage* game) {
   GameObject* bar = s.CreateObject("BottomBar", canvas);
   Place(bar, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40, 0}, {1000, 170});
   // Five controls: menu, undo, restart, hint, settings.
-  Button(s, bar, "menuBtn", "菜单", {-400, 0, 0}, {185, 160}, kGold, kDarkInk, {});
+  Button(s, bar, "menuBtn", texts::Get("play.menu"), {-400, 0, 0}, {185, 160}, kGold, kDarkInk, {});
   eng::Ref<GameManage> gameRef(game);
-  Button(s, bar, "replayBtn", "重来", {0, 0, 0}, {185, 160}, kGold, kDarkInk, [gameRef] {
+  Button(s, bar, "replayBtn", texts::Get("play.replay"), {0, 0, 0}, {185, 160}, kGold, kDarkInk, [gameRef] {
     if (gameRef) gameRef->replayListener();
   });
-  Button(s, bar, "settingopen", "设置", {400, 0, 0}, {185, 160}, kGold, kDarkInk, {});
+  Button(s, bar, "settingopen", texts::Get("play.settings"), {400, 0, 0}, {185, 160}, kGold, kDarkInk, {});
 
   // Mode panel.
-  GameObject* modeBox = DimPanel(s, canvas, "GameMode", "选择模式", {860, 1100});
+  GameObject* modeBox = DimPanel(s, canvas, "GameMode", texts::Get("menu.chooseMode"), {860, 1100});
   GameObject* modePanel = modeBox->parent();
   auto* gameMode = modePanel->AddComponent<GameMode>();
   eng::Ref<GameMode> gm(gameMode);
-  Button(s, modeBox, "mode1", "箭头模式", {0, 250, 0}, {640, 190}, kGold, kDarkInk, [gm] {
+  Button(s, modeBox, "mode1", texts::Get("menu.mode1"), {0, 250, 0}, {640, 190}, kGold, kDarkInk, [gm] {
     if (gm) gm->ComdeChoose(1);
   });
-  Button(s, modeBox, "mode2", "光影模式", {0, 30, 0}, {640, 190}, kGold, kDarkInk, [gm] {
+  Button(s, modeBox, "mode2", texts::Get("menu.mode2"), {0, 30, 0}, {640, 190}, kGold, kDarkInk, [gm] {
     if (gm) gm->ComdeChoose(2);
   });
   eng::ObjRef modeObj(modePanel);
@@ -330,7 +333,7 @@ void BuildMenus(eng::Scene& s, GameObject* canvas, GameManage* game) {
            if (uiRef) uiRef->CloseInter(modeObj.get());
            if (*openDaily) (*openDaily)();
          });
-  Button(s, modeBox, "CloseMode", "关闭", {0, -420, 0}, {360, 150}, {0.85f, 0.87f, 0.92f, 1}, kDarkInk,
+  Button(s, modeBox, "CloseMode", texts::Get("common.close"), {0, -420, 0}, {360, 150}, {0.85f, 0.87f, 0.92f, 1}, kDarkInk,
          [uiRef, modeObj] {
            if (uiRef) uiRef->CloseInter(modeObj.get());
          });
@@ -340,16 +343,16 @@ void BuildMenus(eng::Scene& s, GameObject* canvas, GameManage* game) {
   gameMode->levelchooseinter = chooser;
 
   // Settings panel: the switches as they are at launch.
-  GameObject* setBox = DimPanel(s, canvas, "SettingUI", "设置", {860, 1160});
+  GameObject* setBox = DimPanel(s, canvas, "SettingUI", texts::Get("settings.title"), {860, 1360});
   GameObject* settings = setBox->parent();
   auto dispatch = [uiRef](GameObject* o) {
     if (uiRef) uiRef->SiwtchBtnState(o);
   };
-  GameObject* soundLabel = Label(s, setBox, "SoundLabel", "声音", 60, kInk);
+  GameObject* soundLabel = Label(s, setBox, "SoundLabel", texts::Get("settings.sound"), 60, kInk);
   Place(soundLabel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-180, 300, 0}, {300, 120});
   GameObject* musicLabel = Label(s, setBox, "MusicLabel", texts::Get("settings.music"), 60, kInk);
   Place(musicLabel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-180, 130, 0}, {300, 120});
-  GameObject* shakeLabel = Label(s, setBox, "ShakeLabel", "振动", 60, kInk);
+  GameObject* shakeLabel = Label(s, setBox, "ShakeLabel", texts::Get("settings.vibration"), 60, kInk);
   Place(shakeLabel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-180, -40, 0}, {300, 120});
   ui->AudioOFF = Switch(s, setBox, "AudioOFF", {180, 300, 0}, false, dispatch);
   ui->AudioON = Switch(s, setBox, "AudioON", {180, 300, 0}, true, dispatch);
@@ -362,15 +365,23 @@ void BuildMenus(eng::Scene& s, GameObject* canvas, GameManage* game) {
   const bool music = eng::Store::Instance().GetInt(AudioManager::kMusicKey, 1) != 0;
   ui->MusicOFF->SetActive(!music);
   ui->MusicON->SetActive(music);
+  GameObject* languageLabel = Label(s, setBox, "LanguageLabel", texts::Get("settings.language"), 60, kInk);
+  Place(languageLabel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-180, -210, 0}, {300, 120});
+  // Names the language spoken now; a tap speaks the other.
+  eng::ObjRef language(Button(s, setBox, "Language", texts::Get("settings.languageName"), {180, -210, 0}, {250, 144},
+                              kSwitchOn, kInk, {}));
+  language->GetComponent<eng::UIButton>()->onClick = [dispatch, language] {
+    if (language) dispatch(language.get());
+  };
   const bool haptics = eng::Haptics::Instance().enabled();
   ui->ShakeOFF->SetActive(!haptics);
   ui->ShakeON->SetActive(haptics);
   // The first-play cards again, from the start.
-  Button(s, setBox, "cardsAgain", texts::Get("settings.cards"), {0, -220, 0}, {360, 150}, kGold, kDarkInk, [&s] {
+  Button(s, setBox, "cardsAgain", texts::Get("settings.cards"), {0, -385, 0}, {360, 150}, kGold, kDarkInk, [&s] {
     if (TutorialCard* cards = s.FindObjectOfType<TutorialCard>(true)) cards->ShowAgain();
   });
   eng::ObjRef closeBtn(
-      Button(s, setBox, "CloseButton", "关闭", {0, -420, 0}, {360, 150}, {0.85f, 0.87f, 0.92f, 1}, kDarkInk, {}));
+      Button(s, setBox, "CloseButton", texts::Get("common.close"), {0, -560, 0}, {360, 150}, {0.85f, 0.87f, 0.92f, 1}, kDarkInk, {}));
   closeBtn->GetComponent<eng::UIButton>()->onClick = [dispatch, closeBtn] {
     if (closeBtn) dispatch(closeBtn.get());
   };

@@ -32,6 +32,7 @@
 #include "scene/BoardView.h"
 #include "scene/MapScripts.h"
 #include "services/AudioManager.h"
+#include "services/TextLabel.h"
 #include "services/Texts.h"
 
 namespace setup {
@@ -338,7 +339,7 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   canvasObj->AddComponent<eng::Canvas>();
   canvasObj->AddComponent<PointerGestures>();
 
-  GameObject* levelText = Label(s, canvasObj, "LevelText", "关卡 1", 64, {1, 1, 1, 1});
+  GameObject* levelText = Label(s, canvasObj, "LevelText", texts::Format("play.level", {"1"}), 64, {1, 1, 1, 1});
   {
     auto* rt = levelText->GetComponent<eng::RectTransform>();
     rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 1};
@@ -365,30 +366,32 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
     boardLevel->SetActive(false);
   }
 
-  GameObject* playBtn = Button(s, canvasObj, "playBtn", "开始", {0, 0, 0}, [game] { game->replayListener(); });
+  GameObject* playBtn = Button(s, canvasObj, "playBtn", texts::Get("play.start"), {0, 0, 0}, [game] { game->replayListener(); });
   playBtn->SetActive(false);
 
-  GameObject* nextBox = Panel(s, canvasObj, "NextNode", "过关!");
+  GameObject* nextBox = Panel(s, canvasObj, "NextNode", texts::Get("result.won"));
   GameObject* nextNode = nextBox->parent();
-  GameObject* nextbtn = Button(s, nextBox, "nextbtn", "下一关", {0, -150, 0}, [game] { game->replayListener(); });
+  GameObject* nextbtn = Button(s, nextBox, "nextbtn", texts::Get("result.next"), {0, -150, 0}, [game] { game->replayListener(); });
   // The menus bind the return control to the chooser.
-  GameObject* returnbtn = Button(s, nextBox, "returnbtn", "返回", {0, -150, 0}, [game] { game->replayListener(); });
+  GameObject* returnbtn = Button(s, nextBox, "returnbtn", texts::Get("result.back"), {0, -150, 0}, [game] { game->replayListener(); });
   nextNode->SetActive(false);
 
-  GameObject* overBox = Panel(s, canvasObj, "GameOver", "失败");
-  Button(s, overBox, "replaybtn", "重来", {0, -150, 0}, [game] { game->replayListener(); });
+  GameObject* overBox = Panel(s, canvasObj, "GameOver", texts::Get("over.title"));
+  // Its Chinese is another row's too: named, not looked up.
+  TextLabel::Bind(overBox->FindChild("Title"), "over.title");
+  Button(s, overBox, "replaybtn", texts::Get("play.replay"), {0, -150, 0}, [game] { game->replayListener(); });
   GameObject* reason = Label(s, overBox, "Reason", "", 48, {1, 1, 1, 0.9f});
   Place(reason, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 40, 0}, {-60, 90});
   overBox->parent()->SetActive(false);
 
-  GameObject* debugBox = Panel(s, canvasObj, "DebugPanel", "关卡");
+  GameObject* debugBox = Panel(s, canvasObj, "DebugPanel", texts::Get("debug.title"));
   GameObject* chooselevel = s.CreateObject("chooselevel", debugBox);
   Place(chooselevel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20, 0}, {500, 110});
   chooselevel->AddComponent<eng::UIImage>()->color = {1, 1, 1, 1};
   auto* field = chooselevel->AddComponent<eng::UIInputField>();
   field->placeholder = "1";
   field->characterLimit = 9;
-  Button(s, debugBox, "confirm", "OK", {0, -180, 0}, [game] { game->debugchoose(); });
+  Button(s, debugBox, "confirm", texts::Get("debug.confirm"), {0, -180, 0}, [game] { game->debugchoose(); });
   debugBox->parent()->SetActive(false);
 
   game->map = map;

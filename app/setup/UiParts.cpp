@@ -1,6 +1,10 @@
 #include "app/setup/UiParts.h"
 
+#include <string_view>
 #include <utility>
+
+#include "services/TextLabel.h"
+#include "services/Texts.h"
 
 namespace setup::ui {
 
@@ -25,6 +29,8 @@ eng::GameObject* Label(eng::Scene& s, eng::GameObject* parent, const char* name,
   t->fontSize = size;
   t->color = color;
   t->raycastTarget = false;
+  // A text of the table follows a change of language.
+  if (std::string_view key = texts::KeyOf(text); !key.empty()) TextLabel::Bind(o, std::string(key));
   return o;
 }
 

@@ -15,7 +15,8 @@ namespace setup::ui {
 eng::RectTransform* Place(eng::GameObject* o, eng::Vec2 anchorMin, eng::Vec2 anchorMax, eng::Vec2 pivot,
                           eng::Vec3 pos, eng::Vec2 size);
 
-// A text over the whole of its parent that lets hits through.
+// A text over the whole of its parent that lets hits through. A text that is
+// a row of the table (texts::Get) keeps its row, for a change of language.
 eng::GameObject* Label(eng::Scene& s, eng::GameObject* parent, const char* name, const std::string& text,
                        float size, eng::Color color = {1, 1, 1, 1});
 

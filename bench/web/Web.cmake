@@ -1,3 +1,9 @@
+# The native half of the step ratio (tests/web/step_ratio.sh): the game step
+# without a window, as the WebAssembly build runs it under node.
+add_executable(arrowcubes_step_bench ${CMAKE_CURRENT_LIST_DIR}/StepBench.cpp
+               ${CMAKE_SOURCE_DIR}/app/platform/web/BenchLevel.cpp)
+target_link_libraries(arrowcubes_step_bench PRIVATE arrowcubes_core arrowcubes_whole_tree)
+
 # The desktop half of the web page's frame ratio (tests/web/frame_ratio.js).
 if(NOT TARGET arrowcubes_frontend)
   return()

@@ -230,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "cannot read /nonexistent/ads.cfg: No such file"},
                       BadCase{"empty_ads_config_path", nullptr, "--level 1 --ads-config ''", "--ads-config needs a path"},
                       BadCase{"bad_video", nullptr, "--level 1 --video sometimes", "--video"},
-                      BadCase{"video_without_value", nullptr, "--level 1 --video", "--video"}),
+                      BadCase{"video_without_value", nullptr, "--level 1 --video", "--video"},
+                      BadCase{"unknown_language", nullptr, "--level 1 --lang fr", "--lang: \"fr\" is not zh or en"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Sim, ANamedPipeAsLevelFileIsRefusedAtOnce) {
@@ -393,6 +394,20 @@ TEST_F(Sim, TheLastLevelOfAModeShowsTheFinishPanel) {
   EXPECT_EQ(other.out.find("FinishPanel"), std::string::npos) << other.out;
   EXPECT_NE(other.out.find("\"path\":\"Canvas/ChooseLevel/chapterinterface/chapterlist/4\""), std::string::npos)
       << "the arrow mode's eleven chapters, not light mode's three: " << other.out;
+}
+
+// Headless runs speak Chinese whatever the store keeps; --lang says otherwise.
+TEST_F(Sim, SpeaksChineseUnlessToldAndNeverReadsTheKeptLanguage) {
+  fs::path store = Put("store.txt", "# arrowcubes store 1\nlevelInfo 9\nlevelInfo1 9\nlanguage 1\n");
+  const std::string run = "--store '" + store.string() + "' --level 3 --ui";
+  Outcome kept = Sim_(run);
+  ASSERT_EQ(kept.code, 0) << kept.err;
+  EXPECT_NE(kept.out.find("\"text\":\"关卡 9\""), std::string::npos) << kept.out;
+  Outcome english = Sim_(run + " --lang en");
+  ASSERT_EQ(english.code, 0) << english.err;
+  EXPECT_NE(english.out.find("\"text\":\"Level 9\""), std::string::npos) << english.out;
+  EXPECT_NE(english.out.find("\"text\":\"Playing level 3\""), std::string::npos) << english.out;
+  EXPECT_EQ(english.out.find("关卡"), std::string::npos) << english.out;
 }
 
 // A click on nothing there ends the run after the level was built: the

@@ -4,6 +4,11 @@
 
 #include <set>
 #include <string>
+#include <string_view>
+
+#include "engine/Store.h"
+#include "services/LanguageChoice.h"
+#include "support/FreshLaunch.h"
 
 namespace {
 
@@ -33,6 +38,9 @@ TEST(Texts, EveryRowHasBothColumnsWithTheSamePlacesAndAKeyOfItsOwn) {
     EXPECT_STRNE(rows[i].chinese, "");
     EXPECT_STRNE(rows[i].english, "");
     EXPECT_EQ(Places(rows[i].chinese), Places(rows[i].english));
+    // Han characters are three UTF-8 bytes led by 0xE4..0xE9: an English text has none.
+    EXPECT_EQ(std::string(rows[i].english).find_first_of("\xE4\xE5\xE6\xE7\xE8\xE9"), std::string::npos)
+        << rows[i].english;
   }
 }
 
@@ -60,3 +68,66 @@ TEST(Texts, LocalesPickTheLanguage) {
                {"", texts::Language::English},         {"C", texts::Language::English}};
   for (const Case& c : cases) EXPECT_EQ(texts::FromLocale(c.tag), c.want) << c.tag;
 }
+
+namespace {
+
+// Starts and leaves as a fresh install: Chinese, an empty store.
+class TextsKept : public ::testing::Test {
+ protected:
+  void SetUp() override { testlevels::FreshLaunch(); }
+  void TearDown() override { testlevels::FreshLaunch(); }
+};
+
+TEST_F(TextsKept, ARowsTextInTheCurrentLanguageNamesItsKey) {
+  struct Case {
+    texts::Language language;
+    const char* text;
+    const char* key;  // "" for none
+  };
+  const Case cases[] = {
+      {texts::Language::Chinese, "菜单", "play.menu"},
+      {texts::Language::English, "Menu", "play.menu"},
+      {texts::Language::Chinese, "Menu", ""},  // the other column is not looked at
+      {texts::Language::Chinese, "关卡 {0}", ""},  // a text with places is filled in, never given whole
+      {texts::Language::Chinese, "1", ""},
+      // Two rows, one wording in both languages: either row is right.
+      {texts::Language::English, "Back", "*"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    texts::SetLanguage(c.language);
+    std::string_view key = texts::KeyOf(c.text);
+    if (std::string_view(c.key) == "*") {
+      ASSERT_FALSE(key.empty());
+      EXPECT_EQ(texts::Get(key), c.text);
+    } else {
+      EXPECT_EQ(key, c.key);
+    }
+  }
+}
+
+TEST_F(TextsKept, AStartTakesTheKeptChoiceElseTheSystemsLanguage) {
+  struct Case {
+    int kept;  // -1: nothing kept
+    const char* system;
+    texts::Language want;
+  };
+  using L = texts::Language;
+  const Case cases[] = {
+      {-1, "en-US", L::English},     {-1, "zh-CN", L::Chinese},       {-1, "zh_TW.UTF-8", L::Chinese},
+      {-1, "fr_FR.UTF-8", L::English}, {-1, "", L::Chinese},          {-1, "C", L::Chinese},
+      {-1, "C.UTF-8", L::Chinese},   {-1, "POSIX", L::Chinese},       {0, "en-US", L::Chinese},
+      {1, "zh-CN", L::English},      {7, "en-GB", L::English},        {7, "zh", L::Chinese},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kept) + " " + c.system);
+    eng::Store::Instance().DeleteAll();
+    if (c.kept >= 0) eng::Store::Instance().SetInt(texts::kLanguageKey, c.kept);
+    EXPECT_EQ(texts::ChooseAtStart(c.system), c.want);
+    if (c.kept >= 0) {
+      EXPECT_EQ(eng::Store::Instance().GetInt(texts::kLanguageKey), c.kept) << "a start writes nothing";
+    }
+  }
+}
+
+}  // namespace

@@ -12,7 +12,7 @@ target_link_options(arrowcubes PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONM
 #  - named pipes: node's file system makes none;
 #  - MainThreadQueue's posts from other threads: no threads in this build.
 set(ARROWCUBES_WEB_TEST_FILTER TEST_FILTER
-    "-Sim.*:Sim/*:SolveCommand.*:StoreTest.ValuesSurviveARestartOfTheProcess:StoreTest.AProcessKilledWhileWritingLeavesAWholeFile:StoreTest.AWriteWaitsForTheLockOfAnotherCopy:StoreTest.CopiesKilledAtRandomMomentsNeverLoseOrUndoProgress:MainThreadQueue.WorkPostedFromOtherThreadsRunsInTheNextFrameInOrder:MainThreadQueuePost.*:StoreTest.ACopyOfTheDamageThatCannotBeWrittenLeavesNoFileAndSavesNothing:ProgressRace.*:Plot.*:HeadlessTools.*:DailyPlay.*:AssetsRead.ANamedPipeIsRefusedWithoutWaitingForAWriter:StoreTest.ANamedPipeAtTheStoresPathIsRefusedAtOnceAndLeftAlone:AdSettingsFiles.AUserFileThatIsNoPlainTextFileIsToldAndTheShippedSettingsStand")
+    "-Sim.*:Sim/*:SimZoom.*:SolveCommand.*:StoreTest.ValuesSurviveARestartOfTheProcess:StoreTest.AProcessKilledWhileWritingLeavesAWholeFile:StoreTest.AWriteWaitsForTheLockOfAnotherCopy:StoreTest.CopiesKilledAtRandomMomentsNeverLoseOrUndoProgress:MainThreadQueue.WorkPostedFromOtherThreadsRunsInTheNextFrameInOrder:MainThreadQueuePost.*:StoreTest.ACopyOfTheDamageThatCannotBeWrittenLeavesNoFileAndSavesNothing:ProgressRace.*:Plot.*:HeadlessTools.*:DailyPlay.*:AssetsRead.ANamedPipeIsRefusedWithoutWaitingForAWriter:StoreTest.ANamedPipeAtTheStoresPathIsRefusedAtOnceAndLeftAlone:AdSettingsFiles.AUserFileThatIsNoPlainTextFileIsToldAndTheShippedSettingsStand")
 
 # The game's outcomes on this build against the desktop build's (tools/web.sh
 # builds the desktop first; skipped without it).
@@ -22,3 +22,6 @@ add_test(NAME web.SameGameAsDesktop
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/same_game.sh $<TARGET_FILE:arrowcubes> ${ARROWCUBES_DESKTOP_EXE}
                  ${CMAKE_SOURCE_DIR}/assets)
 set_tests_properties(web.SameGameAsDesktop PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+
+# The page's server: compressed forms, caching by name, validators.
+add_test(NAME web.Serve COMMAND ${ARROWCUBES_NODE} ${CMAKE_CURRENT_LIST_DIR}/serve_test.js)

@@ -4,9 +4,16 @@
 // tap one press); the result panel comes up and its next button opens level
 // 2; the progress is there after a reload and after the browser restarts;
 // the menus open by touch (mode panel, chapter page, level page) and choose
-// a level; the canvas follows the phone turned sideways.
+// a level; the canvas follows the phone turned sideways. Then the page as a
+// phone's app: its manifest and icons, the offline copy (a reload with the
+// network off plays and wins, a new build replaces the copy), the vibration
+// switch, the frame loop asleep when nothing moves and while the page is
+// hidden, both languages, and the loading screen.
 //
-//   node browser_test.js --web BUILD-WEB/web --game DESKTOP-EXE [--picture PNG]
+//   node browser_test.js --web BUILD-WEB/web --game DESKTOP-EXE [--picture PNG] [--pictures DIR]
+//
+// --pictures DIR writes the loading screen (loading.png) and the game in
+// English (browser-en.png) there.
 //
 // The taps that win level 1 come from the desktop game's own solver. Every
 // wait is bounded; the whole run too.
@@ -20,7 +27,8 @@ const { requireDriver } = require('./driver.js');
 const png = require('./png.js');
 const serve = require('./serve.js');
 
-const PHONE = { viewport: { width: 360, height: 740 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+// A Chinese phone unless a check says otherwise: the game's texts as they always were.
+const PHONE = { viewport: { width: 360, height: 740 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true, locale: 'zh-CN' };
 const WAIT_MS = 30000;
 
 function args() {
@@ -55,12 +63,13 @@ function distance(a, b) {
   return Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
 }
 
-async function launch(chromium, userDir) {
+async function launch(chromium, userDir, options = {}) {
   return chromium.launchPersistentContext(userDir, {
     executablePath: chromiumPath(),
     headless: true,
     args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox', '--autoplay-policy=user-gesture-required'],
     ...PHONE,
+    ...options,
   });
 }
 
@@ -320,9 +329,10 @@ async function main() {
   if (!taps) throw new Error('the solver found no win of level 1: ' + solved);
   const line = taps.trim().split(/\s+/).map((t) => t.split(',').map(Number));
 
-  const sizes = serve.downloadSize(a.web);
+  const sizes = serve.downloadSize(a.web).gzip;
+  if (a.pictures) fs.mkdirSync(a.pictures, { recursive: true });
   const total = Object.values(sizes).reduce((x, y) => x + y, 0);
-  console.log('download, gzipped: ' + Object.entries(sizes).map(([k, v]) => k + ' ' + v).join(', ') + '; total ' + total + ' bytes');
+  console.log(serve.sizeLine(a.web));
   check(total < 3 * 1024 * 1024, 'the page downloads in under 3 MB compressed (' + total + ' bytes)');
 
   const server = await serve.start(a.web, 0);
@@ -368,6 +378,7 @@ async function main() {
     const audioBefore = await page.evaluate(async () => {
       if (typeof AL === 'undefined' || !AL.currentCtx) return 'none';
       await AL.currentCtx.audioCtx.suspend();
+      arrowcubesWeb.soundRan = false;
       return AL.currentCtx.audioCtx.state;
     });
     check(audioBefore === 'suspended', 'the sound is held before the first tap (' + audioBefore + ')');
@@ -386,7 +397,9 @@ async function main() {
     check(true, 'the result panel shows after ' + line.length + ' taps');
     const downs = await page.evaluate(() => arrowcubesWeb.pointerDowns || 0);
     check(downs === line.length, 'each tap made one press (' + downs + ' presses for ' + line.length + ' taps)');
-    const audioAfter = await page.evaluate(() => (typeof AL !== 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx.state : 'none');
+    // Running, or ran and paused again since the sounds are over.
+    const audioAfter = await page.evaluate(() => (typeof AL !== 'undefined' && AL.currentCtx)
+      ? (arrowcubesWeb.soundRan ? 'running' : AL.currentCtx.audioCtx.state) : 'none');
     console.log('        sound before the first tap: ' + audioBefore + ', after: ' + audioAfter);
     check(audioAfter === 'running', 'sound runs after the first tap');
     const peak = await page.evaluate(() => arrowcubesWeb.audioPeak || 0);
@@ -522,6 +535,18 @@ async function main() {
     server.close();
     fs.rmSync(userDir, { recursive: true, force: true });
   }
+
+  await checkAppAndOffline(chromium, a.web, line);
+  const phone = await serve.start(a.web, 0);
+  const phoneUrl = 'http://127.0.0.1:' + phone.address().port + '/';
+  try {
+    await checkVibration(chromium, phoneUrl, line);
+    await checkAsleepAndHidden(chromium, phoneUrl, line);
+    await checkLanguages(chromium, phoneUrl, a.pictures);
+    await checkLoadingScreen(chromium, phoneUrl, a.pictures);
+  } finally {
+    phone.close();
+  }
   if (failures.length) {
     console.log(failures.length + ' check(s) failed');
     process.exit(1);
@@ -529,11 +554,267 @@ async function main() {
   console.log('the game plays in the browser');
 }
 
+// A fresh browser of its own for one check; closed and removed afterwards.
+async function withBrowser(chromium, options, run) {
+  const userDir = fs.mkdtempSync(path.join(os.tmpdir(), 'arrowcubes-browser-'));
+  const context = await launch(chromium, userDir, options);
+  try {
+    return await run(context);
+  } finally {
+    await context.close().catch(() => {});
+    fs.rmSync(userDir, { recursive: true, force: true });
+  }
+}
+
+// Level 1 opened by the page's option, at rest, with its cells.
+async function openLevel1(context, url) {
+  const page = await open(context, url + '?cards=0&level=1');
+  const play = await waitForReport(page, 'play-open');
+  await waitForRest(page);
+  return { page, play };
+}
+
+async function tapCell(page, play, [row, col]) {
+  const cell = play.cells.find((c) => c.row === row && c.col === col);
+  await waitForRest(page);
+  await page.touchscreen.tap(cell.x, cell.y);
+}
+
+async function tapControl(page, name) {
+  const control = await waitForControl(page, name);
+  if (control) await page.touchscreen.tap(control.x, control.y);
+  return !!control;
+}
+
+// The text shown by the element at the end of a path, as last told.
+async function shownText(page, suffix) {
+  return page.evaluate((end) => {
+    const ui = arrowcubesWeb.events.filter((e) => e.kind === 'ui').pop();
+    const t = ui && ui.texts.find((k) => k.path === end || k.path.endsWith('/' + end));
+    return t ? t.text : null;
+  }, suffix);
+}
+
+// The manifest and its icons; the offline copy: the page controlled by its
+// worker after the first load, a reload with the network off that plays and
+// wins level 1, and a new build whose copy replaces the old one while the
+// progress stays. Served from a copy of the build, so that it can change.
+async function checkAppAndOffline(chromium, webDir, line) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'arrowcubes-web-'));
+  fs.cpSync(webDir, dir, { recursive: true });
+  const server = await serve.start(dir, 0);
+  const url = 'http://127.0.0.1:' + server.address().port + '/';
+  try {
+    const manifest = await fetch(url + 'manifest.webmanifest').then((r) => r.json());
+    check(!!manifest.name && !!manifest.short_name && !!manifest.start_url && ['standalone', 'fullscreen'].includes(manifest.display) &&
+          manifest.orientation === 'portrait' && /^#[0-9a-f]{6}$/i.test(manifest.background_color) && /^#[0-9a-f]{6}$/i.test(manifest.theme_color),
+          'the manifest names the app, its start, its display, portrait and its colours');
+    const icons = manifest.icons || [];
+    for (const icon of icons) {
+      const [w, h] = icon.sizes.split('x').map(Number);
+      const got = await fetch(url + icon.src).then(async (r) => (r.ok ? png.decode(Buffer.from(await r.arrayBuffer())) : null)).catch(() => null);
+      check(got && got.width === w && got.height === h, 'the icon ' + icon.src + ' is there at ' + icon.sizes);
+    }
+    check(icons.some((i) => i.sizes === '192x192') && icons.some((i) => i.sizes === '512x512') &&
+          icons.some((i) => (i.purpose || '').includes('maskable')), 'icons at 192 and 512 pixels and a maskable one');
+
+    await withBrowser(chromium, {}, async (context) => {
+      const page = await open(context, url);
+      await waitForReport(page, 'first-frame');
+      const touchIcon = await page.evaluate(() => { const l = document.querySelector('link[rel="apple-touch-icon"]'); return l && l.href; });
+      check(!!touchIcon && (await fetch(touchIcon)).ok, 'the page names an apple touch icon that is there');
+      const controlled = await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller !== null,
+                                                    null, { timeout: WAIT_MS, polling: 100 }).then(() => true, () => false);
+      check(controlled, 'the service worker controls the page after the first load');
+      const before = await page.evaluate(() => caches.keys());
+      check(before.length === 1 && before[0].startsWith('arrowcubes-'), 'one offline copy, named by the build (' + before + ')');
+
+      await context.setOffline(true);
+      await page.goto(url + '?cards=0&level=1', { timeout: WAIT_MS });
+      const play = await waitForReport(page, 'play-open');
+      check(play.level === 1, 'with the network off, a reload draws the game (level ' + play.level + ')');
+      for (const tap of line) await tapCell(page, play, tap);
+      await waitForReport(page, 'result');
+      check(true, 'with the network off, level 1 is won');
+      await page.waitForFunction(() => arrowcubesWeb.storeWrites > 0 && !arrowcubesWeb.storeBusy(), null, { timeout: WAIT_MS, polling: 50 });
+      await context.setOffline(false);
+
+      // A new build: other files, so another worker and another hash.
+      const worker = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
+      const version = /const VERSION = '([0-9a-f]+)'/.exec(worker)[1];
+      const next = version.split('').reverse().join('');
+      fs.writeFileSync(path.join(dir, 'sw.js'), worker.replace(version, next));
+      for (const z of ['.gz', '.br']) fs.rmSync(path.join(dir, 'sw.js' + z), { force: true });
+      await page.goto(url, { timeout: WAIT_MS });
+      const replaced = await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 && k[0] === 'arrowcubes-' + v),
+                                                  next, { timeout: WAIT_MS, polling: 200 }).then(() => true, () => false);
+      check(replaced, 'a new build replaces the offline copy (' + (await page.evaluate(() => caches.keys())) + ')');
+      await page.goto(url, { timeout: WAIT_MS });
+      const after = await waitForReport(page, 'play-open');
+      check(after.level === 2, 'the progress won offline is kept through the new build (level ' + after.level + ')');
+    });
+  } finally {
+    server.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The browser's vibration interface, recorded: called by a slide with the
+// switch on, and not with it off.
+async function checkVibration(chromium, url, line) {
+  await withBrowser(chromium, {}, async (context) => {
+    await context.addInitScript(() => {
+      window.vibrations = [];
+      navigator.vibrate = (pattern) => { window.vibrations.push(pattern); return true; };
+    });
+    const { page, play } = await openLevel1(context, url);
+    await tapCell(page, play, line[0]);
+    await waitForRest(page);
+    const on = await page.evaluate(() => window.vibrations);
+    check(on.length > 0 && on.every((p) => [].concat(p).every((ms) => ms > 0 && ms <= 100)),
+          'a slide vibrates with vibration on (' + JSON.stringify(on) + ')');
+    for (const name of ['settingopen', 'ShakeON', 'CloseButton']) await tapControl(page, name);
+    await tapCell(page, play, line[1]);
+    await waitForRest(page);
+    const off = await page.evaluate(() => window.vibrations.length);
+    check(off === on.length, 'a slide does not vibrate with vibration off (' + (off - on.length) + ' more)');
+  });
+}
+
+// The page told it is hidden or shown, as a phone tells it; returns what was
+// just before.
+function hidePage(h) {
+  const was = { turns: arrowcubesWeb.turns, drawn: arrowcubesWeb.drawn, gameTime: arrowcubesWeb.gameTime,
+                sound: (typeof AL !== 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx.state : 'none' };
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+  document.dispatchEvent(new Event('visibilitychange'));
+  return was;
+}
+function hide(page, hidden) {
+  return page.evaluate((h) => window.hidePage(h), hidden);
+}
+
+// Idle, the frame loop sleeps; hidden, it stops with the game clock and the
+// sound, and goes on where it was when shown again.
+async function checkAsleepAndHidden(chromium, url, line) {
+  await withBrowser(chromium, {}, async (context) => {
+    await context.addInitScript({ content: hidePage.toString() + '\nwindow.hidePage = hidePage;' });
+    const { page, play } = await openLevel1(context, url);
+    await page.waitForTimeout(300);
+    const t0 = await page.evaluate(() => arrowcubesWeb.turns);
+    await page.waitForTimeout(1000);
+    const idle = await page.evaluate(() => ({ turns: arrowcubesWeb.turns, asleep: arrowcubesWeb.asleep }));
+    check(idle.asleep && idle.turns - t0 <= 1, 'at rest the frame loop sleeps (' + (idle.turns - t0) + ' frames in 1 s)');
+
+    await tapCell(page, play, line[0]);
+    // Hidden in mid-slide, with its sound on: hidden in the very moment it is seen so.
+    const hiddenAt = await page.evaluate(() => new Promise((resolve) => {
+      const began = Date.now();
+      const poll = setInterval(() => {
+        const sounding = typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx.state === 'running';
+        if (!(sounding && arrowcubesWeb.idle === false) && Date.now() - began < 5000) return;
+        clearInterval(poll);
+        resolve(window.hidePage(true));
+      }, 2);
+    }));
+    await page.waitForTimeout(1000);
+    const still = await page.evaluate(() => ({ turns: arrowcubesWeb.turns, drawn: arrowcubesWeb.drawn, gameTime: arrowcubesWeb.gameTime,
+      sound: (typeof AL !== 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx.state : 'none' }));
+    check(still.turns === hiddenAt.turns && still.drawn === hiddenAt.drawn, 'hidden, no frame runs or is drawn (' +
+          (still.turns - hiddenAt.turns) + ' frames)');
+    check(still.gameTime === hiddenAt.gameTime, 'hidden, the game clock stands still');
+    check(hiddenAt.sound === 'running' && still.sound === 'suspended', 'hidden, the sound stops (' + hiddenAt.sound + ' then ' + still.sound + ')');
+    await hide(page, false);
+    await page.waitForTimeout(150);
+    const shown = await page.evaluate(() => ({ turns: arrowcubesWeb.turns, gameTime: arrowcubesWeb.gameTime,
+      sound: (typeof AL !== 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx.state : 'none' }));
+    check(shown.turns > still.turns, 'shown again, the frame loop runs');
+    const jump = shown.gameTime - hiddenAt.gameTime;
+    check(jump < 0.5, 'shown again, the game goes on where it was (' + jump.toFixed(3) + ' s of game time since it was hidden 1 s)');
+    await tapCell(page, play, line[1]);
+    const heard = await page.waitForFunction(() => AL.currentCtx.audioCtx.state === 'running', null, { timeout: 5000, polling: 10 })
+      .then(() => true, () => false);
+    check(heard, 'shown again, the next tap is heard');
+    for (const tap of line.slice(2)) await tapCell(page, play, tap);
+    await waitForReport(page, 'result');
+    check(true, 'the level hidden in mid-slide is still won');
+  });
+}
+
+// Both languages draw: the browser's language at a first start, the
+// settings switch, and the choice kept over the browser's.
+async function checkLanguages(chromium, url, pictures) {
+  const shots = {};
+  for (const [locale, want] of [['zh-CN', '菜单'], ['en-US', 'Menu']]) {
+    await withBrowser(chromium, { locale }, async (context) => {
+      const { page } = await openLevel1(context, url);
+      check(await shownText(page, 'menuBtn/Text') === want, 'a first start in ' + locale + ' shows "' + want + '"');
+      shots[locale] = { page: png.decode(await page.screenshot()), at: await waitForControl(page, 'menuBtn') };
+      if (locale !== 'en-US') return;
+      if (pictures) await page.screenshot({ path: path.join(pictures, 'browser-en.png') });
+      for (const name of ['settingopen', 'Language']) await tapControl(page, name);
+      await page.waitForFunction(() => {
+        const ui = arrowcubesWeb.events.filter((e) => e.kind === 'ui').pop();
+        return ui && ui.texts.some((t) => t.text === '语言');
+      }, null, { timeout: 5000, polling: 50 }).catch(() => {});
+      check(await shownText(page, 'LanguageLabel') === '语言', 'the switch turns the settings to Chinese');
+      await tapControl(page, 'CloseButton');
+      await page.waitForFunction(() => arrowcubesWeb.storeWrites > 0 && !arrowcubesWeb.storeBusy(), null, { timeout: WAIT_MS, polling: 50 });
+      await page.reload({ timeout: WAIT_MS });
+      await waitForReport(page, 'play-open');
+      await waitForRest(page);
+      check(await shownText(page, 'menuBtn/Text') === '菜单', 'the choice is kept over the browser\'s English');
+      check(await page.evaluate(() => document.documentElement.lang) === 'zh', 'the page tells its language');
+    });
+  }
+  // The button's words are drawn: its middle differs between the two.
+  const dpr = PHONE.deviceScaleFactor, zh = shots['zh-CN'], en = shots['en-US'];
+  if (zh.at && en.at) {
+    let differ = 0;
+    for (let dx = -30; dx <= 30; dx += 3)
+      for (let dy = -8; dy <= 8; dy += 2)
+        if (distance(zh.page.at((zh.at.x + dx) * dpr, (zh.at.y + dy) * dpr), en.page.at((en.at.x + dx) * dpr, (en.at.y + dy) * dpr)) > 60) ++differ;
+    check(differ > 5, 'the menu button draws its words in each language (' + differ + ' points differ)');
+  }
+}
+
+// The loading screen, held on while the module downloads: the game's colours,
+// its name and a bar, the player's language, and never the toolchain's text.
+async function checkLoadingScreen(chromium, url, pictures) {
+  for (const [locale, word] of [['zh-CN', '载入中'], ['en-US', 'Loading']]) {
+    await withBrowser(chromium, { locale }, async (context) => {
+      await context.addInitScript(() => {
+        window.loadingSeen = [];
+        new MutationObserver(() => { const l = document.getElementById('loading'); if (l) window.loadingSeen.push(l.innerText); })
+          .observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
+      });
+      const page = context.pages()[0] || (await context.newPage());
+      await page.route(/\.wasm$/, async (route) => { await new Promise((r) => setTimeout(r, 1500)); await route.continue(); });
+      await page.goto(url, { timeout: WAIT_MS });
+      await page.waitForTimeout(700);
+      const shown = await page.evaluate(() => {
+        const l = document.getElementById('loading');
+        return { visible: l && getComputedStyle(l).display !== 'none', text: l ? l.innerText : '', background: l ? getComputedStyle(l).backgroundColor : '' };
+      });
+      check(shown.visible && shown.text.includes('arrowcubes') && shown.text.includes(word) && shown.background === 'rgb(26, 28, 43)',
+            'while loading, the screen shows the name and "' + word + '" on the game\'s night blue (' + JSON.stringify(shown.text) + ')');
+      if (pictures && locale === 'zh-CN') await page.screenshot({ path: path.join(pictures, 'loading.png') });
+      await waitForReport(page, 'first-frame');
+      const seen = await page.evaluate(() => ({ texts: window.loadingSeen.concat([document.body.innerText]), status: arrowcubesWeb.loadingTexts }));
+      const toolchain = seen.texts.filter((t) => /Downloading|Running|\.\.\.\s*\(/.test(t));
+      check(toolchain.length === 0, 'no toolchain text is ever shown (' + seen.status.length + ' status lines kept off the screen)');
+      check(await page.evaluate(() => getComputedStyle(document.getElementById('loading')).display) === 'none',
+            'the loading screen goes at the first frame');
+    });
+  }
+}
+
 // The whole run is bounded, whatever hangs.
 setTimeout(() => {
-  console.log('FAILED  the browser test did not finish within 180 s');
+  console.log('FAILED  the browser test did not finish within 420 s');
   process.exit(1);
-}, 180000).unref();
+}, 420000).unref();
 main().catch((e) => {
   console.log('FAILED  ' + (e && e.stack ? e.stack : e));
   process.exit(1);

@@ -1,9 +1,14 @@
-// Serves the web build's folder on 127.0.0.1, compressed as a web server
-// would send it (gzip when the browser takes it). Port 0 takes a free one.
+// Serves the web build's folder on 127.0.0.1 as a web server would: the
+// precompressed brotli or gzip form of a file when the browser takes it
+// (gzip made here when the build has none), the right types, and caching:
+// files named by their content hash are kept by the browser for a year,
+// everything else is asked again each time and answered "not modified" by
+// its validators (ETag, Last-Modified). Port 0 takes a free one.
 //
 //   node serve.js DIR [PORT]        prints "serving http://127.0.0.1:PORT/"
 //   node serve.js DIR --size-only   prints the download size only
 'use strict';
+const crypto = require('crypto');
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
@@ -15,16 +20,38 @@ const TYPES = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
+// "arrowcubes_web.0123456789.wasm": a name that changes with the content.
+const HASHED = /\.[0-9a-f]{10}\.[a-z]+$/;
 
-// The bytes of a file as sent: gzip at its best level, cached by mtime.
+// A file as sent, by its form ('br', 'gzip', or '' as it is), cached by mtime.
 const cache = new Map();
-function gzipped(file, stat) {
-  const hit = cache.get(file);
-  if (hit && hit.mtime === stat.mtimeMs) return hit.body;
-  const body = zlib.gzipSync(fs.readFileSync(file), { level: 9 });
-  cache.set(file, { mtime: stat.mtimeMs, body });
-  return body;
+function body(file, stat, form) {
+  const key = file + '|' + form;
+  const hit = cache.get(key);
+  if (hit && hit.mtime === stat.mtimeMs) return hit;
+  let bytes;
+  const ready = form === 'br' ? file + '.br' : form === 'gzip' ? file + '.gz' : null;
+  if (ready && fs.existsSync(ready)) bytes = fs.readFileSync(ready);
+  else if (form === 'gzip') bytes = zlib.gzipSync(fs.readFileSync(file), { level: 9 });
+  else if (form === 'br') return null;
+  else bytes = fs.readFileSync(file);
+  // One tag a form: a cache must not hand gzip to a browser that asked for brotli.
+  const tag = '"' + crypto.createHash('sha1').update(bytes).digest('hex').slice(0, 20) + (form ? '-' + form : '') + '"';
+  const out = { mtime: stat.mtimeMs, bytes, tag };
+  cache.set(key, out);
+  return out;
+}
+
+// The forms a request takes, best first.
+function forms(req, file) {
+  const accept = req.headers['accept-encoding'] || '';
+  if (path.extname(file) === '.png') return [''];
+  const out = [];
+  if (/\bbr\b/.test(accept)) out.push('br');
+  if (/\bgzip\b/.test(accept)) out.push('gzip');
+  return out.concat(['']);
 }
 
 function start(dir, port) {
@@ -48,19 +75,31 @@ function start(dir, port) {
         res.writeHead(404).end('not found');
         return;
       }
-      const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
-      const gzip = /\bgzip\b/.test(req.headers['accept-encoding'] || '');
-      let body;
+      let sent, form;
       try {
-        body = gzip ? gzipped(file, stat) : fs.readFileSync(file);
+        for (form of forms(req, file)) if ((sent = body(file, stat, form))) break;
       } catch (e) {
         res.writeHead(500).end(String(e));
         return;
       }
-      if (gzip) headers['Content-Encoding'] = 'gzip';
-      headers['Content-Length'] = body.length;
+      const headers = {
+        'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+        'Cache-Control': HASHED.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache',
+        ETag: sent.tag,
+        'Last-Modified': new Date(Math.floor(stat.mtimeMs / 1000) * 1000).toUTCString(),
+        Vary: 'Accept-Encoding',
+      };
+      if (path.basename(file) === 'sw.js') headers['Service-Worker-Allowed'] = '/';
+      const match = req.headers['if-none-match'];
+      const since = Date.parse(req.headers['if-modified-since'] || '');
+      if (match ? match.split(/\s*,\s*/).includes(sent.tag) : since >= Math.floor(stat.mtimeMs / 1000) * 1000) {
+        res.writeHead(304, headers).end();
+        return;
+      }
+      if (form) headers['Content-Encoding'] = form;
+      headers['Content-Length'] = sent.bytes.length;
       res.writeHead(200, headers);
-      res.end(req.method === 'HEAD' ? undefined : body);
+      res.end(req.method === 'HEAD' ? undefined : sent.bytes);
     });
   });
   return new Promise((resolve, reject) => {
@@ -69,18 +108,28 @@ function start(dir, port) {
   });
 }
 
-// The bytes a browser downloads for the page: each file gzipped.
+// The bytes a browser downloads for the page on a first visit: each file
+// the page loads (not the icons), in its gzip form and in its brotli form.
 function downloadSize(dir) {
-  const out = {};
+  const gzip = {}, br = {};
   for (const name of fs.readdirSync(dir)) {
     const file = path.join(dir, name);
     if (!fs.statSync(file).isFile() || !TYPES[path.extname(name)] || name.endsWith('.png')) continue;
-    out[name] = zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+    gzip[name] = fs.existsSync(file + '.gz') ? fs.statSync(file + '.gz').size
+                                             : zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+    if (fs.existsSync(file + '.br')) br[name] = fs.statSync(file + '.br').size;
   }
-  return out;
+  return { gzip, br };
 }
 
-module.exports = { start, downloadSize };
+function sizeLine(dir) {
+  const { gzip, br } = downloadSize(dir);
+  const total = (o) => Object.values(o).reduce((a, b) => a + b, 0);
+  return 'download, gzipped: ' + Object.entries(gzip).map(([k, v]) => k + ' ' + v).join(', ') + '; total ' +
+         total(gzip) + ' bytes' + (Object.keys(br).length ? '; with brotli ' + total(br) + ' bytes' : '');
+}
+
+module.exports = { start, downloadSize, sizeLine };
 
 if (require.main === module) {
   const dir = process.argv[2];
@@ -89,9 +138,7 @@ if (require.main === module) {
     console.error('serve.js: no index.html in ' + dir + ' (build first: bash tools/web.sh --no-serve)');
     process.exit(2);
   }
-  const sizes = downloadSize(dir);
-  const total = Object.values(sizes).reduce((a, b) => a + b, 0);
-  console.log('download, gzipped: ' + Object.entries(sizes).map(([k, v]) => k + ' ' + v).join(', ') + '; total ' + total + ' bytes');
+  console.log(sizeLine(dir));
   if (process.argv[3] === '--size-only') process.exit(0);
   start(dir, port).then((server) => {
     console.log('serving http://127.0.0.1:' + server.address().port + '/');

@@ -11,6 +11,12 @@
 
 #include "engine/Log.h"
 
+// The pause of a device (ALC_SOFT_pause_device), from the browser's OpenAL.
+extern "C" {
+void emscripten_alcDevicePauseSOFT(ALCdevice* device);
+void emscripten_alcDeviceResumeSOFT(ALCdevice* device);
+}
+
 namespace arrowcubes::platform {
 
 WebAudioOutput::WebAudioOutput() : mixer_(kRate), mix_(kBufferFrames), pcm_(kBufferFrames) {
@@ -51,10 +57,34 @@ bool WebAudioOutput::Running() const {
   }) != 0;
 }
 
+void WebAudioOutput::Pause() {
+  if (!device_) return;
+  if (!paused_) {
+    emscripten_alcDevicePauseSOFT(static_cast<ALCdevice*>(device_));
+    paused_ = true;
+    resuming_ = false;
+    return;
+  }
+  // The browser's OpenAL resumes its sound at any touch on the page, paused or not.
+  EM_ASM({
+    if (typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx.state === 'running')
+      AL.currentCtx.audioCtx.suspend();
+  });
+}
+
+void WebAudioOutput::Resume() {
+  if (!paused_ || hidden_ || !device_) return;
+  emscripten_alcDeviceResumeSOFT(static_cast<ALCdevice*>(device_));
+  paused_ = false;
+  resuming_ = true;
+}
+
 void WebAudioOutput::Submit(std::vector<eng::AudioEvent> events) {
   if (!source_) return;
   mixer_.Apply(events);
+  if (mixer_.voiceCount() > 0) Resume();
   Feed();
+  if (!sounding()) Pause();
 }
 
 void WebAudioOutput::Feed() {
@@ -65,16 +95,21 @@ void WebAudioOutput::Feed() {
     alSourceUnqueueBuffers(source_, 1, &b);
     free_.push_back(b);
   }
-  if (!Running()) {
+  const bool running = Running();
+  if (running && !everRan_) EM_ASM({ if (typeof arrowcubesWeb !== 'undefined') arrowcubesWeb.soundRan = true; });
+  everRan_ = everRan_ || running;
+  if (running) resuming_ = false;
+  if (!running && !(resuming_ && everRan_)) {
     // Suspended until the first tap: the voices run on unheard rather than
     // being played late.
     mixer_.Mix(mix_.data(), kRate / 60);
     return;
   }
-  // Called once a frame (at 60 Hz, 735 samples): keep the queue full.
+  // Called once a frame (at 60 Hz, 735 samples): keep the queue full while
+  // a voice plays; with none, let it run dry.
   float peak = 0;
   int queued = 0;
-  while (!free_.empty()) {
+  while (!free_.empty() && mixer_.voiceCount() > 0) {
     mixer_.Mix(mix_.data(), kBufferFrames);
     for (float v : mix_) peak = std::max(peak, std::abs(v));
     ++queued;
@@ -92,9 +127,46 @@ void WebAudioOutput::Feed() {
       arrowcubesWeb.audioBuffers = (arrowcubesWeb.audioBuffers || 0) + $0;
       arrowcubesWeb.audioPeak = Math.max(arrowcubesWeb.audioPeak || 0, $1);
     }, queued, peak);
+  if (queued == 0) return;
   ALint state = 0;
   alGetSourcei(source_, AL_SOURCE_STATE, &state);
   if (state != AL_PLAYING) alSourcePlay(source_);
+}
+
+bool WebAudioOutput::sounding() const {
+  if (!source_) return false;
+  if (mixer_.voiceCount() > 0) return true;
+  ALint queued = 0, done = 0;
+  alGetSourcei(source_, AL_BUFFERS_QUEUED, &queued);
+  alGetSourcei(source_, AL_BUFFERS_PROCESSED, &done);
+  return queued > done && (Running() || resuming_);
+}
+
+void WebAudioOutput::Hold(bool hidden) {
+  if (!source_) return;
+  hidden_ = hidden;
+  if (hidden)
+    Pause();
+  else if (sounding())
+    Resume();
+}
+
+void WebAudioOutput::Pump() {
+  if (!source_ || hidden_) return;
+  Feed();
+  if (!sounding()) Pause();
+}
+
+void WebAudioOutput::Unlock() {
+  if (!source_) return;
+  // Inside the browser's handler of the gesture, where a resume is allowed.
+  if (paused_)
+    Resume();
+  else
+    EM_ASM({
+      if (typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx.state === 'suspended')
+        AL.currentCtx.audioCtx.resume();
+    });
 }
 
 }  // namespace arrowcubes::platform

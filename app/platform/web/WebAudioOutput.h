@@ -1,7 +1,9 @@
 // Sound in the browser: the Mixer's stream queued in short buffers on one
 // OpenAL source, which the browser plays through Web Audio. The page's audio
 // stays suspended until the player's first tap (see WebWindow::OnGesture);
-// until then the buffers are dropped rather than heard late.
+// until then the buffers are dropped rather than heard late. Buffers are
+// queued only while a voice plays, and with none the browser's sound is
+// paused (its rendering and its timers stop): silence costs nothing.
 #pragma once
 
 #include <vector>
@@ -15,7 +17,7 @@ class WebAudioOutput : public AudioOutput {
  public:
   static constexpr int kRate = 44100;
   static constexpr int kBufferFrames = 1024;  // 23 ms
-  static constexpr int kBuffers = 4;
+  static constexpr int kBuffers = 8;  // 186 ms: a timer's pump keeps it full while the frame loop sleeps
 
   WebAudioOutput();
   ~WebAudioOutput() override;
@@ -24,10 +26,22 @@ class WebAudioOutput : public AudioOutput {
 
   void Submit(std::vector<eng::AudioEvent> events) override;
   bool playing() const override { return source_ != 0; }
+  // A voice plays, or what was queued is still being heard: the frame loop
+  // must go on feeding or draining.
+  bool sounding() const;
+  // The page hidden: the browser's sound stops where it is; shown, it goes on
+  // (when it ran before).
+  void Hold(bool hidden);
+  // A tap: the browser allows sound from within it.
+  void Unlock();
+  // Keeps the queue full between frames (music while nothing moves).
+  void Pump();
 
  private:
   void Feed();
   bool Running() const;
+  void Pause();
+  void Resume();
 
   Mixer mixer_;
   void* device_ = nullptr;
@@ -36,6 +50,10 @@ class WebAudioOutput : public AudioOutput {
   std::vector<unsigned> free_;
   std::vector<float> mix_;
   std::vector<short> pcm_;
+  bool paused_ = false;    // by us, for silence or a hidden page
+  bool hidden_ = false;
+  bool resuming_ = false;  // our resume is on its way: what is queued now plays when it lands
+  bool everRan_ = false;   // the browser has let the sound run (a tap, or no rule against it)
 };
 
 }  // namespace arrowcubes::platform

@@ -4,9 +4,14 @@
 // What a page script or a test needs told (play open with the cells' points,
 // the result panel, the first frame, the store written) goes to
 // arrowcubesWeb.report as one JSON object each, in CSS pixels from the top left.
+//
+// The frame loop sleeps when nothing moves, nothing waits and no sound plays,
+// and while the page is hidden; input, a new size or the page shown again
+// wake it. Its clock stands still meanwhile, so the game goes on where it was.
 #ifdef __EMSCRIPTEN__
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <cmath>
@@ -23,6 +28,7 @@
 #include "app/platform/web/FrameBench.h"
 #include "app/platform/web/WebAudioOutput.h"
 #include "app/platform/web/WebWindow.h"
+#include "app/setup/Language.h"
 #include "app/setup/MenuScene.h"
 #include "app/setup/PlayScene.h"
 #include "app/setup/UiPaths.h"
@@ -31,6 +37,7 @@
 #include "engine/Camera.h"
 #include "engine/Escape.h"
 #include "engine/GameObject.h"
+#include "engine/Haptics.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
@@ -116,20 +123,72 @@ struct Game {
   bool toldFirst = false;
   bool toldIdle = false;
   Json toldUi;
+  std::string toldLanguage;
+  eng::ObjRef video;  // the rewarded video's panel: its countdown runs on game time
+  bool running = true;
+  std::map<std::string, double> startMs;
+  double startedAt = 0;
+  uint64_t turns = 0;
+  long pump = 0;  // the sound's timer while the loop sleeps
 
-  // The controls that take a press now, told again whenever one appears, goes
-  // or moves, so that a test can press them where a player would.
+  // The loop stops and its clock with it; what still sounds (the music) is
+  // fed by a timer of its own, a few times a second rather than each frame.
+  void Sleep() {
+    if (!running) return;
+    running = false;
+    window.Freeze(true);
+    emscripten_pause_main_loop();
+    EM_ASM({ arrowcubesWeb.asleep = true; });
+    if (audio.sounding() && !window.hidden() && !pump) pump = emscripten_set_interval(PumpSound, 50, this);
+  }
+  void Wake() {
+    if (running || window.hidden()) return;
+    StopPump();
+    running = true;
+    window.Freeze(false);
+    emscripten_resume_main_loop();
+    EM_ASM({ arrowcubesWeb.asleep = false; });
+  }
+  void StopPump() {
+    if (pump) emscripten_clear_interval(pump);
+    pump = 0;
+  }
+  static void PumpSound(void* self) {
+    Game& g = *static_cast<Game*>(self);
+    g.audio.Pump();
+    if (!g.audio.sounding() || g.window.hidden()) g.StopPump();
+  }
+  bool Quiet() const { return front->idle() && !(video && video->activeInHierarchy()); }
+
+  // The page's loading screen speaks the language the game speaks, next time too.
+  void TellLanguage() {
+    const char* now = setup::CurrentLanguageCode();
+    if (toldLanguage == now) return;
+    toldLanguage = now;
+    EM_ASM({
+      var code = UTF8ToString($0);
+      document.documentElement.lang = code;
+      try { localStorage.setItem('arrowcubes-lang', code); } catch (e) {}
+    }, now);
+  }
+
+  // The controls that take a press now, and the texts shown, told again
+  // whenever one appears, goes, moves or changes, so that a test can press
+  // them where a player would and read what the player reads.
   void ReportUi() {
-    Json now = Json::array();
+    Json now = Json::array(), shown = Json::array();
     for (const setup::UiEntry& e : setup::ListUi(*scene)) {
+      if (e.text && !e.text->empty()) shown.push_back(Json{{"path", e.path}, {"text", *e.text}});
       if (!e.interactable || !setup::CentreOnScreen(*scene, e)) continue;
       Json control = {{"path", e.path}};
       AddPoint(control, setup::PressPoint(*scene, e));
       now.push_back(std::move(control));
     }
-    if (now == toldUi) return;
-    toldUi = now;
-    Report({{"kind", "ui"}, {"controls", std::move(now)}});
+    Json told = {{"controls", std::move(now)}, {"texts", std::move(shown)}};
+    if (told == toldUi) return;
+    toldUi = told;
+    told["kind"] = "ui";
+    Report(told);
   }
 
   // The piece on a cell as a test looks for it: its code, its colour, and
@@ -151,8 +210,8 @@ struct Game {
   }
 
   void AddPoint(Json& out, eng::Vec2 p, const char* kx = "x", const char* ky = "y") const {
-    out[kx] = Rounded(p.x * window.cssWidth() / window.width(), 1);
-    out[ky] = Rounded((window.height() - p.y) * window.cssHeight() / window.height(), 1);
+    out[kx] = Rounded(window.cssLeft() + p.x * window.cssWidth() / window.width(), 1);
+    out[ky] = Rounded(window.cssTop() + (window.height() - p.y) * window.cssHeight() / window.height(), 1);
   }
 };
 
@@ -161,9 +220,18 @@ Game* game = nullptr;
 void Frame() {
   Game& g = *game;
   g.front->RunFrame();
+  ++g.turns;
+  EM_ASM({
+    arrowcubesWeb.turns = $0;
+    arrowcubesWeb.drawn = $1;
+    arrowcubesWeb.gameTime = $2;
+  }, static_cast<double>(g.turns), static_cast<double>(g.front->framesDrawn()), g.scene->time());
+  g.TellLanguage();
   if (!g.toldFirst && g.front->framesDrawn() >= 1) {
     g.toldFirst = true;
-    Report({{"kind", "first-frame"}, {"width", g.window.width()}, {"height", g.window.height()}});
+    // Where the start's time went, in milliseconds: for the first frame's measure.
+    g.startMs["frame"] = emscripten_get_now() - g.startedAt;
+    Report({{"kind", "first-frame"}, {"startMs", g.startMs}, {"width", g.window.width()}, {"height", g.window.height()}});
   }
   // Once a drawn frame, not once a step; nothing changes while the game idles.
   if (!g.front->idle() || !g.toldIdle) g.ReportUi();
@@ -171,12 +239,42 @@ void Frame() {
     g.toldIdle = g.front->idle();
     EM_ASM({ arrowcubesWeb.idle = !!$0; }, g.toldIdle ? 1 : 0);
   }
+  if (g.Quiet()) g.Sleep();
+}
+
+// The browser's vibration: a light tick, a light and a medium knock, each its
+// own short pattern. Browsers without it (iOS Safari) stay silent.
+void Vibrate(eng::Haptics::Kind kind) {
+  // A pulse, or a pulse, a pause and a pulse, in milliseconds.
+  int pulse = 8, pause = 0;
+  if (kind == eng::Haptics::Kind::LightImpact) pulse = 16;
+  if (kind == eng::Haptics::Kind::MediumImpact) pulse = 24, pause = 40;
+  EM_ASM({
+    try {
+      if (typeof navigator !== "undefined" && typeof navigator.vibrate === "function")
+        navigator.vibrate($1 > 0 ? [ $0, $1, $0 ] : $0);
+    } catch (e) {}
+  }, pulse, pause);
+}
+
+std::string BrowserLanguage() {
+  char* raw = reinterpret_cast<char*>(EM_ASM_INT({ return allocateUTF8((navigator.languages && navigator.languages[0]) || navigator.language || ""); }));
+  std::string out = raw;
+  std::free(raw);
+  return out;
 }
 
 void StartGame() {
   auto q = Query();
   eng::Store::Instance().SetAfterWrite([](const std::filesystem::path&) { EM_ASM({ arrowcubesWeb.syncStore(); }); });
   eng::Store::Instance().Open(kStoreFile);
+  std::string lang = q.count("lang") ? q["lang"] : "";
+  if (!lang.empty() && !setup::IsLanguageCode(lang)) {
+    Fail("page option lang=" + lang + " is not zh or en; the saved or the browser's language is used");
+    lang.clear();
+  }
+  setup::StartLanguage(lang, BrowserLanguage());
+  eng::Haptics::Instance().SetPlayer(Vibrate);
   try {
     game = new Game();
   } catch (const std::exception& e) {
@@ -184,7 +282,9 @@ void StartGame() {
     return;
   }
   Game& g = *game;
+  const double began = emscripten_get_now();
   LoadFont(g.font);
+  g.startMs["font"] = emscripten_get_now() - began;
   g.renderer.SetFont(g.font.loaded() ? &g.font : nullptr);
 
   if (q.count("bench")) {
@@ -214,6 +314,8 @@ void StartGame() {
     return;
   }
   g.scene->Step(kStep);  // the level is built before the first frame is shown
+  g.startMs["scene"] = emscripten_get_now() - began - g.startMs["font"];
+  g.startedAt = emscripten_get_now();
   for (const std::string& e : g.scene->errors()) Fail(e);
   g.front = std::make_unique<FrontEnd>(g.window, g.renderer, g.audio, *g.scene);
   g.watcher = std::make_unique<PlayWatcher>(*g.scene);
@@ -242,6 +344,19 @@ void StartGame() {
   // A phone turned sideways, or a browser window resized: the interface and the board fit again.
   g.front->afterResize = [&g] { setup::RefitScreen(*g.scene); };
   g.front->onBack = [&g] { setup::GoBack(*g.scene); };
+  g.video = eng::ObjRef(g.scene->Find("AdVideo"));
+  g.window.onWake = [&g] { g.Wake(); };
+  g.window.onGesture = [&g] { g.audio.Unlock(); };
+  g.window.onVisibility = [&g](bool hidden) {
+    g.audio.Hold(hidden);
+    if (hidden) {
+      g.Sleep();
+      g.StopPump();
+    } else {
+      g.Wake();
+    }
+  };
+  EM_ASM({ arrowcubesWeb.asleep = false; });
   emscripten_set_main_loop(Frame, 0, 0);
 }
 

@@ -23,7 +23,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
   for (int i = 0; i < e->numTouches; ++i) {
     const EmscriptenTouchPoint& t = e->touches[i];
     if (!t.isChanged) continue;
-    float x = static_cast<float>(t.clientX), y = static_cast<float>(t.clientY);
+    float x = static_cast<float>(t.clientX - w->cssLeft()), y = static_cast<float>(t.clientY - w->cssTop());
     std::optional<WindowEvent> out;
     const eng::Vec2 at = w->pointer().Drawable(x, y);
     switch (type) {
@@ -55,7 +55,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
   WebWindow* w = Self(user);
-  float x = static_cast<float>(e->clientX), y = static_cast<float>(e->clientY);
+  float x = static_cast<float>(e->clientX - w->cssLeft()), y = static_cast<float>(e->clientY - w->cssTop());
   std::optional<WindowEvent> out;
   switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
@@ -122,6 +122,11 @@ EM_BOOL OnOrientation(int, const EmscriptenOrientationChangeEvent*, void* user) 
   return EM_FALSE;
 }
 
+EM_BOOL OnVisibilityEvent(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+  Self(user)->OnVisibility(e->hidden != 0);
+  return EM_FALSE;
+}
+
 }  // namespace
 
 WebWindow::WebWindow(std::string canvasSelector) : canvas_(std::move(canvasSelector)) {
@@ -155,6 +160,9 @@ WebWindow::WebWindow(std::string canvasSelector) : canvas_(std::move(canvasSelec
   emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnResizeEvent);
   emscripten_set_orientationchange_callback(this, EM_FALSE, OnOrientation);
+  emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibilityEvent);
+  EmscriptenVisibilityChangeEvent v;
+  if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS) hidden_ = v.hidden != 0;
   OnResize();
   events_.clear();  // the first size is the window's, not a change
 }
@@ -168,6 +176,8 @@ void WebWindow::OnResize() {
   double cw = 0, ch = 0;
   emscripten_get_element_css_size(canvas_.c_str(), &cw, &ch);
   double dpr = emscripten_get_device_pixel_ratio();
+  cssX_ = EM_ASM_DOUBLE({ var c = document.querySelector(UTF8ToString($0)); return c ? c.getBoundingClientRect().left : 0; }, canvas_.c_str());
+  cssY_ = EM_ASM_DOUBLE({ var c = document.querySelector(UTF8ToString($0)); return c ? c.getBoundingClientRect().top : 0; }, canvas_.c_str());
   cssW_ = std::max(1.0, cw);
   cssH_ = std::max(1.0, ch);
   int w = std::max(1, static_cast<int>(std::lround(cssW_ * dpr)));
@@ -183,6 +193,7 @@ void WebWindow::OnResize() {
   e.width = w;
   e.height = h;
   events_.push_back(e);
+  if (onWake) onWake();
 }
 
 void WebWindow::Push(const WindowEvent& e) {
@@ -190,6 +201,7 @@ void WebWindow::Push(const WindowEvent& e) {
   if (e.kind == WindowEvent::Kind::PointerDown)
     EM_ASM({ if (typeof arrowcubesWeb !== 'undefined') arrowcubesWeb.pointerDowns = (arrowcubesWeb.pointerDowns || 0) + 1; });
   events_.push_back(e);
+  if (onWake) onWake();
 }
 
 bool WebWindow::PollEvent(WindowEvent& e) {
@@ -199,14 +211,28 @@ bool WebWindow::PollEvent(WindowEvent& e) {
   return true;
 }
 
-double WebWindow::Now() const { return (emscripten_get_now() - start_) / 1000.0; }
+double WebWindow::Now() const { return ((frozenAt_ >= 0 ? frozenAt_ : emscripten_get_now()) - start_) / 1000.0; }
+
+void WebWindow::Freeze(bool frozen) {
+  if (frozen == (frozenAt_ >= 0)) return;
+  if (frozen) {
+    frozenAt_ = emscripten_get_now();
+  } else {
+    // The time stood still is taken out of the clock.
+    start_ += emscripten_get_now() - frozenAt_;
+    frozenAt_ = -1;
+  }
+}
+
+void WebWindow::OnVisibility(bool hidden) {
+  if (hidden == hidden_) return;
+  hidden_ = hidden;
+  if (onVisibility) onVisibility(hidden);
+}
 
 void WebWindow::OnGesture() {
   // Inside the browser's handler of the gesture, where a resume is allowed.
-  EM_ASM({
-    if (typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx.state === 'suspended')
-      AL.currentCtx.audioCtx.resume();
-  });
+  if (onGesture) onGesture();
 }
 
 }  // namespace arrowcubes::platform

@@ -1,11 +1,15 @@
 // The game's window in a web page: a WebGL 2 context on the page's canvas,
 // which the page stretches over the whole screen; the canvas is kept at the
 // screen's device pixels and follows resizes and turns of the phone. Touch
-// and mouse come from the browser's events through a PointerFilter, in page
-// pixels: the canvas sits at the page's top left.
+// and mouse come from the browser's events through a PointerFilter, in
+// canvas pixels: the page keeps the canvas clear of a notch and a home bar,
+// so it may sit away from the page's top left. Its clock stands still
+// while frozen (the page hidden, or the frame loop asleep), so that the game
+// goes on where it stopped rather than catching up.
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "app/platform/Window.h"
@@ -33,6 +37,9 @@ class WebWindow : public Window {
   // The size of the canvas in CSS pixels, for telling the page where things are.
   double cssWidth() const { return cssW_; }
   double cssHeight() const { return cssH_; }
+  // Where the canvas's top left is on the page, in CSS pixels.
+  double cssLeft() const { return cssX_; }
+  double cssTop() const { return cssY_; }
 
   // Called by the browser's event handlers; public for them only.
   void OnResize();
@@ -41,13 +48,28 @@ class WebWindow : public Window {
   setup::TwoFingers& fingers() { return fingers_; }
   // The first press of the pointer: browsers allow sound from then on.
   void OnGesture();
+  void OnVisibility(bool hidden);
+
+  // Stops or restarts the clock.
+  void Freeze(bool frozen);
+  bool hidden() const { return hidden_; }
+
+  // Called when an event comes (input, a new size): the frame loop wakes.
+  std::function<void()> onWake;
+  // Called within the browser's handler of a tap, where sound may start.
+  std::function<void()> onGesture;
+  // Called when the page is hidden (true) or shown again (false).
+  std::function<void(bool)> onVisibility;
 
  private:
   std::string canvas_;
   int context_ = 0;
   int drawW_ = 1, drawH_ = 1;
   double cssW_ = 1, cssH_ = 1;
+  double cssX_ = 0, cssY_ = 0;
   double start_ = 0;
+  double frozenAt_ = -1;  // page time the clock stopped at; below 0: running
+  bool hidden_ = false;
   std::deque<WindowEvent> events_;
   PointerFilter pointer_;
   setup::TwoFingers fingers_;

@@ -19,6 +19,7 @@ function arrowcubesReport(e) { arrowcubesWeb.report(JSON.stringify(e)); }
 // be read the game still starts, but nothing is written back, so that the
 // progress already saved there is never overwritten by a fresh one.
 arrowcubesWeb.mountStore = function (dir, then) {
+  arrowcubesWeb.mainAt = typeof performance !== 'undefined' ? performance.now() : 0;
   FS.mkdir(dir);
   FS.mount(IDBFS, {}, dir);
   arrowcubesWeb.loadStore(dir, function (err, skipped) {
@@ -33,6 +34,7 @@ arrowcubesWeb.mountStore = function (dir, then) {
     } else {
       arrowcubesWeb.storeLoaded = true;
     }
+    arrowcubesWeb.storeAt = typeof performance !== 'undefined' ? performance.now() : 0;
     then();
   });
 };

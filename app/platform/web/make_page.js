@@ -1,0 +1,71 @@
+// Lays out the web page of a build: the module's files under names that
+// carry their content hash (so a server may let browsers keep them for
+// good), the page pointing at them, the manifest and the icons, the service
+// worker with the list of every file and the build's hash, and each text or
+// binary file beside its gzip and brotli forms for the server to send.
+//
+//   node make_page.js STAGE PAGE-SOURCES ICONS OUT
+'use strict';
+const crypto = require('crypto');
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+
+const [stage, sources, icons, out] = process.argv.slice(2);
+if (!out) {
+  console.error('usage: make_page.js STAGE PAGE-SOURCES ICONS OUT');
+  process.exit(2);
+}
+const hash = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
+const read = (file) => {
+  try {
+    return fs.readFileSync(file);
+  } catch (e) {
+    console.error('make_page.js: cannot read ' + file + ' (' + e.code + ')');
+    process.exit(1);
+  }
+};
+
+// Written into a fresh folder beside the old one, which it then replaces:
+// a half-made page is never served.
+const next = out + '.new';
+fs.rmSync(next, { recursive: true, force: true });
+fs.mkdirSync(next, { recursive: true });
+
+const named = {};
+for (const base of ['arrowcubes_web.js', 'arrowcubes_web.wasm', 'arrowcubes_web.data']) {
+  const bytes = read(path.join(stage, base));
+  const ext = path.extname(base);
+  const name = base.slice(0, -ext.length) + '.' + hash(bytes).slice(0, 10) + ext;
+  fs.writeFileSync(path.join(next, name), bytes);
+  named[base] = name;
+}
+for (const icon of fs.readdirSync(icons).filter((f) => f.endsWith('.png')))
+  fs.copyFileSync(path.join(icons, icon), path.join(next, icon));
+fs.copyFileSync(path.join(sources, 'manifest.webmanifest'), path.join(next, 'manifest.webmanifest'));
+const page = read(path.join(sources, 'index.html')).toString()
+  .replace('__FILES__', JSON.stringify(named))
+  .replace('__SCRIPT__', named['arrowcubes_web.js'])
+  .replace('__WASM__', named['arrowcubes_web.wasm']);
+fs.writeFileSync(path.join(next, 'index.html'), page);
+
+// The build's hash covers every file the worker keeps.
+const files = fs.readdirSync(next).sort();
+const all = crypto.createHash('sha256');
+for (const f of files) all.update(f).update(read(path.join(next, f)));
+const version = all.digest('hex').slice(0, 16);
+const worker = read(path.join(sources, 'sw.js')).toString()
+  .replace('__VERSION__', version)
+  .replace('__FILES__', JSON.stringify(['./'].concat(files)));
+fs.writeFileSync(path.join(next, 'sw.js'), worker);
+
+for (const f of fs.readdirSync(next)) {
+  if (f.endsWith('.png')) continue;  // already compressed
+  const bytes = read(path.join(next, f));
+  fs.writeFileSync(path.join(next, f + '.gz'), zlib.gzipSync(bytes, { level: 9 }));
+  fs.writeFileSync(path.join(next, f + '.br'), zlib.brotliCompressSync(bytes, {
+    params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } }));
+}
+fs.rmSync(out, { recursive: true, force: true });
+fs.renameSync(next, out);
+console.log('web page of build ' + version + ' in ' + out);

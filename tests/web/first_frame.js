@@ -1,0 +1,78 @@
+// How long a phone waits for the game's first frame on a slow line: 1.6
+// Mbit/s down, 750 kbit/s up, 150 ms of latency, the processor 4 times
+// slower. Cold (an empty browser: every file over the line) and warm (the
+// second start, from the service worker's copy). Each the median of a few
+// rounds, in a fresh browser each. Goal: under 2.5 s cold, under 1 s warm.
+//
+//   node first_frame.js --web BUILD-WEB/web [--rounds 3]
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { requireDriver } = require('./driver.js');
+const serve = require('./serve.js');
+
+const LINE = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
+
+async function firstFrame(page, url) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', LINE);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  await page.goto(url, { waitUntil: 'commit' });
+  await page.waitForFunction(() => window.arrowcubesWeb && arrowcubesWeb.events.some((e) => e.kind === 'first-frame' || e.kind === 'error'),
+                             null, { timeout: 60000, polling: 20 });
+  // From the start of the navigation, as the browser counts it.
+  const at = await page.evaluate(() => {
+    const files = {};
+    for (const r of performance.getEntriesByType('resource')) files[r.name.split('/').pop().split('.').pop()] = Math.round(r.responseEnd);
+    return { first: arrowcubesWeb.firstFrameAt, start: arrowcubesWeb.events.find((e) => e.kind === 'first-frame').startMs, runtime: Math.round(arrowcubesWeb.runtimeAt), main: Math.round(arrowcubesWeb.mainAt),
+             store: Math.round(arrowcubesWeb.storeAt), files };
+  });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  if (process.env.ARROWCUBES_FIRST_FRAME_STEPS) console.log(JSON.stringify(at));
+  return at.first;
+}
+
+function median(v) {
+  const s = v.slice().sort((x, y) => x - y);
+  return s[Math.floor(s.length / 2)];
+}
+
+async function main() {
+  const a = {};
+  for (let i = 2; i + 1 < process.argv.length; i += 2) a[process.argv[i].slice(2)] = process.argv[i + 1];
+  if (!a.web) throw new Error('usage: first_frame.js --web DIR [--rounds N]');
+  const rounds = Number(a.rounds || 3);
+  const { chromium } = requireDriver();
+  const server = await serve.start(a.web, 0);
+  const url = 'http://127.0.0.1:' + server.address().port + '/?level=1';
+  const exe = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) => fs.existsSync(p));
+  const cold = [], warm = [];
+  try {
+    for (let r = 0; r < rounds; ++r) {
+      const userDir = fs.mkdtempSync(path.join(os.tmpdir(), 'arrowcubes-first-'));
+      const context = await chromium.launchPersistentContext(userDir, {
+        executablePath: exe, headless: true, args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'],
+        viewport: { width: 360, height: 740 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true, locale: 'zh-CN' });
+      try {
+        const page = context.pages()[0] || (await context.newPage());
+        cold.push(await firstFrame(page, url));
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000, polling: 100 });
+        await page.waitForTimeout(500);
+        warm.push(await firstFrame(page, url));
+      } finally {
+        await context.close();
+        fs.rmSync(userDir, { recursive: true, force: true });
+      }
+    }
+  } finally {
+    server.close();
+  }
+  console.log('first frame on a 1.6 Mbit/s, 150 ms line with the processor 4x slower (' + serve.sizeLine(a.web) + '):');
+  console.log('  cold            ' + (median(cold) / 1000).toFixed(2) + ' s (rounds: ' + cold.map((x) => (x / 1000).toFixed(2)).join(', ') + '; goal under 2.5 s)');
+  console.log('  service worker  ' + (median(warm) / 1000).toFixed(2) + ' s (rounds: ' + warm.map((x) => (x / 1000).toFixed(2)).join(', ') + '; goal under 1 s)');
+}
+
+setTimeout(() => { console.log('first_frame.js: no result within 280 s'); process.exit(1); }, 280000).unref();
+main().catch((e) => { console.log('first_frame.js: ' + (e.stack || e)); process.exit(1); });
