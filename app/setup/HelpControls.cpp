@@ -8,6 +8,7 @@
 #include "flow/ChooseLevel.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
+#include "services/TextLabel.h"
 #include "services/Texts.h"
 
 namespace setup {
@@ -66,7 +67,7 @@ void BuildHelpControls(eng::Scene& s, GameObject* canvas, GameObject* bar, GameM
   // Above the bar: the counter, and over it the notices.
   help->tapsText = Tip(s, bar, "tapsText", 20, 520, 44);
   help->stuckTip = Tip(s, bar, "stuckTip", 140, 900, 48);
-  help->stuckTip->GetComponent<eng::UIText>()->text = texts::Get("play.stuck");
+  TextLabel::Bind(help->stuckTip, "play.stuck");
   help->stuckTip->SetActive(false);
   help->hintTip = Tip(s, bar, "hintTip", 260, 700, 48);
   help->hintTip->SetActive(false);

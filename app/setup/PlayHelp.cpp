@@ -33,6 +33,7 @@
 #include "pieces/WallGroupMove.h"
 #include "pieces/WallMove.h"
 #include "scene/MapScripts.h"
+#include "services/TextLabel.h"
 #include "services/Texts.h"
 
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
@@ -208,6 +209,11 @@ void SetText(const eng::ObjRef& o, const std::string& text) {
     if (auto* ct = c->GetComponent<eng::UIText>()) ct->text = text;
 }
 
+// A text of the table that follows a change of language.
+void SetRow(const eng::ObjRef& o, const char* key, std::vector<std::string> args = {}) {
+  if (o) TextLabel::Bind(o.get(), key, std::move(args));
+}
+
 void Show(const eng::ObjRef& o, bool on) {
   if (o && o->activeSelf() != on) o->SetActive(on);
 }
@@ -347,8 +353,7 @@ void PlayHelp::NewAttempt() {
 }
 
 void PlayHelp::RefreshLabels() {
-  SetText(tapsText,
-          texts::Format("play.taps", {std::to_string(taps()), par_ > 0 ? std::to_string(par_) : "-"}));
+  SetRow(tapsText, "play.taps", {std::to_string(taps()), par_ > 0 ? std::to_string(par_) : "-"});
   SetInteractable(undoBtn, !taps_.empty() && !impl_->wonShown);
   SetInteractable(lossUndoBtn, !taps_.empty());
 }
@@ -495,7 +500,7 @@ void PlayHelp::ShowAnswer() {
       Show(hintTip, false);
     } else {
       hint_.reset();
-      SetText(hintTip, texts::Get(a.verdict == Verdict::None ? "hint.none" : "hint.unknown"));
+      SetRow(hintTip, a.verdict == Verdict::None ? "hint.none" : "hint.unknown");
       Show(hintTip, true);
     }
   }
@@ -669,12 +674,11 @@ void PlayHelp::ShowWin() {
   winnable_ = true;
   RefreshLabels();
   SetText(resultStars, StarText(stars));
-  SetText(resultBest, texts::Format("result.best", {std::to_string(best.taps), StarText(best.stars)}));
+  SetRow(resultBest, "result.best", {std::to_string(best.taps), StarText(best.stars)});
   // The last level of a mode.
   if (!ChooseLevel::LevelFileExists(m.mode, m.level + 1) && m.level > 0) {
     const int last = m.level;
-    SetText(finishStars, texts::Format("finish.stars", {std::to_string(LevelStars::Sum(m.mode, 1, last)),
-                                                        std::to_string(last * 3)}));
+    SetRow(finishStars, "finish.stars", {std::to_string(LevelStars::Sum(m.mode, 1, last)), std::to_string(last * 3)});
     Show(finishPanel, true);
   }
 }
