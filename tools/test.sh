@@ -11,16 +11,21 @@ bash tools/deps.sh
 export ARROWCUBES_WERROR=ON
 jobs="$(nproc)"
 
-bash tools/build.sh
+# Line tables are enough for the traces of a failure, and build far faster
+# than full debug information; the sanitizer builds need no more than -O1.
+light=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+quick=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
+
+bash tools/build.sh "${light[@]}"
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
 
-ARROWCUBES_BUILD_DIR=build-sanitize bash tools/build.sh \
+ARROWCUBES_BUILD_DIR=build-sanitize bash tools/build.sh "${quick[@]}" \
   -DARROWCUBES_HEADLESS=ON -DARROWCUBES_SANITIZE=ON -DARROWCUBES_BENCH=OFF
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs" --timeout 600)
 
 # Only the tests of threads (files named *Thread*) are built here.
-ARROWCUBES_BUILD_DIR=build-tsan bash tools/build.sh \
+ARROWCUBES_BUILD_DIR=build-tsan bash tools/build.sh "${quick[@]}" \
   -DARROWCUBES_HEADLESS=ON -DARROWCUBES_TSAN=ON -DARROWCUBES_BENCH=OFF
 # g++ 12's ThreadSanitizer cannot place its shadow memory under the address
 # randomisation of newer kernels; it runs without it where that is allowed.
