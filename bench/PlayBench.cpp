@@ -15,24 +15,11 @@
 #include "engine/Store.h"
 #include "flow/GameData.h"
 
+#include "bench/BenchLevels.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string BigLevel() {
-  std::string text = "bench";
-  for (int c = 0; c < 21; ++c) text += ",c" + std::to_string(c);
-  for (int r = 0; r < 21; ++r) {
-    text += "\nr" + std::to_string(r);
-    for (int c = 0; c < 21; ++c) {
-      int v = 1 + (r * 7 + c * 3 + (r * c) % 5) % 4;
-      if ((r * 13 + c * 5) % 37 == 0) v = 5;
-      if ((r * 11 + c * 17) % 53 == 0) v = 11;
-      text += "," + std::to_string(v);
-    }
-  }
-  return text;
-}
 
 std::unique_ptr<setup::PlaySession> OpenBigLevel(const std::string& level) {
   GameData::GetInstance()->Reset();
@@ -85,7 +72,7 @@ struct TapWalk {
 void BM_Play21x21(benchmark::State& state) {
   eng::Log::SetEcho(false);
   eng::Store::Instance().Open(std::filesystem::temp_directory_path() / "arrowcubes-bench-store.txt");
-  const std::string level = BigLevel();
+  const std::string level = benchlevels::Full21x21();
   double gameSeconds = 0, frames = 0, stepSeconds = 0, steps = 0;
   size_t stepped = 0, pressed = 0;
   for (auto _ : state) {
@@ -114,7 +101,7 @@ BENCHMARK(BM_Play21x21)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_Tap21x21(benchmark::State& state) {
   eng::Log::SetEcho(false);
   eng::Store::Instance().Open(std::filesystem::temp_directory_path() / "arrowcubes-bench-store.txt");
-  const std::string level = BigLevel();
+  const std::string level = benchlevels::Full21x21();
   std::unique_ptr<setup::PlaySession> session;
   TapWalk walk;
   double stepSeconds = 0, steps = 0, pressSeconds = 0;
@@ -140,7 +127,7 @@ BENCHMARK(BM_Tap21x21)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_OpeningDrop21x21(benchmark::State& state) {
   eng::Log::SetEcho(false);
   eng::Store::Instance().Open(std::filesystem::temp_directory_path() / "arrowcubes-bench-store.txt");
-  const std::string level = BigLevel();
+  const std::string level = benchlevels::Full21x21();
   double frames = 0, seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();

@@ -16,26 +16,12 @@
 #include "flow/GameData.h"
 #include "levels/ArrowModel.h"
 
+#include "bench/BenchLevels.h"
+
 namespace {
 
-// Every cell a piece: a tap rarely clears much, so 60 taps still leave a game.
-std::string FullLevel() {
-  std::string text = "bench";
-  for (int c = 0; c < 21; ++c) text += ",c" + std::to_string(c);
-  for (int r = 0; r < 21; ++r) {
-    text += "\nr" + std::to_string(r);
-    for (int c = 0; c < 21; ++c) {
-      int v = 1 + (r * 7 + c * 3 + (r * c) % 5) % 4;
-      if ((r * 13 + c * 5) % 37 == 0) v = 5;
-      if ((r * 11 + c * 17) % 53 == 0) v = 11;
-      text += "," + std::to_string(v);
-    }
-  }
-  return text;
-}
-
 void BM_UndoAfter60TapsOn21x21(benchmark::State& state) {
-  const std::string level = FullLevel();
+  const std::string level = benchlevels::Full21x21();
   for (auto _ : state) {
     state.PauseTiming();
     GameData::GetInstance()->Reset();

@@ -1,9 +1,10 @@
 #include "board/SlidingCal.h"
 
-#include "board/RuleTimes.h"
 #include <algorithm>
 #include <string>
 
+#include "board/Direction.h"
+#include "board/RuleTimes.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -28,17 +29,7 @@ namespace {
 
 constexpr int kNoStop = 20;
 
-// Row and column change of a direction code 1 left, 2 up, 3 right, 4 down.
-bool Step(int dir, int& dr, int& dc) {
-  dr = dc = 0;
-  switch (dir) {
-    case 1: dc = -1; return true;
-    case 2: dr = -1; return true;
-    case 3: dc = 1; return true;
-    case 4: dr = 1; return true;
-    default: return false;
-  }
-}
+using direction::Step;
 
 bool Contains(const std::vector<int>& list, int pos) { return std::find(list.begin(), list.end(), pos) != list.end(); }
 

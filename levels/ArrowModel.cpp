@@ -5,6 +5,7 @@
 #include <cstring>
 #include <queue>
 
+#include "board/Direction.h"
 #include "board/LocalData.h"
 #include "board/RuleTimes.h"
 #include "engine/Error.h"
@@ -25,16 +26,7 @@ constexpr int kBumpEnd = ruletimes::Hundredths(ruletimes::kBumpLength);
 constexpr int kTouchedBomb = ruletimes::Hundredths(ruletimes::kTouchedBombDelay);
 constexpr int kChainedBomb = ruletimes::Hundredths(ruletimes::kChainedBombDelay);
 
-bool Step(int dir, int& dr, int& dc) {
-  dr = dc = 0;
-  switch (dir) {
-    case 1: dc = -1; return true;
-    case 2: dr = -1; return true;
-    case 3: dc = 1; return true;
-    case 4: dr = 1; return true;
-    default: return false;
-  }
-}
+using direction::Step;
 
 bool IsCube(int code) { return code >= 1 && code <= 4; }
 bool IsWall(int code) { return code >= 5 && code <= 9; }
