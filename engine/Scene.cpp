@@ -315,7 +315,7 @@ void Scene::StopRoutines(Component* owner) {
 }
 
 bool Scene::HasPendingWork() const {
-  return !invokes_.empty() || !routines_.empty() || tweens_.HasRunning() || !delayedDestroys_.empty();
+  return keepAwake_ || !invokes_.empty() || !routines_.empty() || tweens_.HasRunning() || !delayedDestroys_.empty();
 }
 
 void Scene::RunRoutines() {
@@ -379,6 +379,7 @@ void Scene::RunInvokes() {
 
 void Scene::Step(float dt) {
   ++frame_;
+  keepAwake_ = false;
   changesLastFrame_ = changesThisFrame_;
   changesThisFrame_ = 0;
   dt_ = dt;

@@ -159,6 +159,10 @@ class Scene {
 
   // Something is still scheduled: a delayed call, a routine or a running tween.
   bool HasPendingWork() const;
+  // Asked during a frame by work that goes on in the next one without a
+  // routine, a tween or a delayed call of its own (a search worked out in
+  // slices): the front ends keep stepping rather than sleep.
+  void KeepAwake() { keepAwake_ = true; }
   // World transforms changed during the last frame (the front end idles when none did).
   uint64_t transformChangesLastFrame() const { return changesLastFrame_; }
   size_t pendingInvokeCount() const;
@@ -269,6 +273,7 @@ class Scene {
   uint64_t activityChanges_ = 0, startsCheckedAt_ = UINT64_MAX;
   uint64_t structureChanges_ = 0;
   PointerSink* pointerSink_ = nullptr;
+  bool keepAwake_ = false;
   std::vector<PendingInvoke> invokes_;
   std::vector<RunningRoutine> routines_;
   std::vector<GameObject*> destroyQueue_;

@@ -2,6 +2,7 @@
 
 #include "app/platform/SceneDrawList.h"
 #include "engine/Audio.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/PointerSink.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
@@ -102,7 +103,9 @@ bool FrontEnd::RunFrame() {
 
   bool busy = input || needDraw_ || reader_.list().particlesPlaying > 0;
   for (int i = 0; i < steps; ++i) {
-    bool waiting = scene_.HasPendingWork();
+    // Work posted for the main thread (the advertising network, where it has no
+    // thread of its own, pumps its timers through it) keeps the loop stepping.
+    bool waiting = scene_.HasPendingWork() || eng::MainThreadQueue::Instance().pending() > 0;
     scene_.Step(static_cast<float>(clock_.step()));
     ++stepsRun_;
     if (afterStep) afterStep();

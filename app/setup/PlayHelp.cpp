@@ -558,7 +558,10 @@ void PlayHelp::AtRestNow() {
     } else {
       ready = m.search->Run().verdict == m.search->answer().verdict;
     }
-    if (!ready) return;
+    if (!ready) {
+      if (eng::Scene* s = scene()) s->KeepAwake();
+      return;
+    }
     Answer a = m.search->answer();
     m.searchBoard.RememberAnswers(*m.search);
     m.search.reset();
