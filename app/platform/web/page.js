@@ -24,10 +24,10 @@ arrowcubesWeb.mountStore = function (dir, then) {
   FS.mount(IDBFS, {}, dir);
   // The page may have opened the database already, while the files came.
   var early = arrowcubesWeb.storeDb || Promise.reject();
-  early.then(function (db) { if (!IDBFS.dbs[dir]) IDBFS.dbs[dir] = db; }, function () {}).then(function () { load(dir, then); });
+  early.then(function (db) { if (!IDBFS.dbs[dir]) IDBFS.dbs[dir] = db; }, function () {}).then(function () { readStore(dir, then); });
 };
 
-function load(dir, then) {
+function readStore(dir, then) {
   arrowcubesWeb.loadStore(dir, function (err, skipped) {
     if (skipped.length) {
       console.warn('arrowcubes: saved records skipped and set aside: ' + skipped.join('; '));
