@@ -77,16 +77,16 @@ async function main() {
     server.close();
   }
   // Each figure the median of the rounds on its own.
-  const line = (rounds, name) => {
+  const line = (rounds, name, goal) => {
     const keys = (pick) => Object.keys(pick(rounds[0]));
     const fmt = (pick) => keys(pick).map((k) => k + ' ' + Math.round(median(rounds.map((r) => pick(r)[k] || 0)))).join(', ');
     const first = rounds.map((r) => r.at['first frame']);
     return '  ' + name.padEnd(16) + (median(first) / 1000).toFixed(2) + ' s (rounds: ' + first.map((x) => (x / 1000).toFixed(2)).join(', ') +
-           ')\n    at (ms): ' + fmt((r) => r.at) + '\n    start steps (ms): ' + fmt((r) => r.steps);
+           '; goal under ' + goal + ')\n    at (ms): ' + fmt((r) => r.at) + '\n    start steps (ms): ' + fmt((r) => r.steps);
   };
   console.log('first frame on a 1.6 Mbit/s, 150 ms line with the processor 4x slower (' + serve.sizeLine(a.web) + '):');
-  console.log(line(cold, 'cold') + '\n    goal under 2.5 s');
-  console.log(line(warm, 'service worker') + '\n    goal under 1 s');
+  console.log(line(cold, 'cold', '2.5 s'));
+  console.log(line(warm, 'service worker', '1 s'));
 }
 
 setTimeout(() => { console.log('first_frame.js: no result within 280 s'); process.exit(1); }, 280000).unref();
