@@ -582,6 +582,12 @@ void PlayHelp::AtRestNow() {
     ShowAnswer();
     return;
   }
+  // What was told of another board goes with it: a notice stands only on the board proven lost.
+  if (m.answer) {
+    m.answer.reset();
+    winnable_.reset();
+    Show(stuckTip, false);
+  }
   m.StopSearch();
   m.searchKey = key;
   m.searchBoard = m.mirror;
@@ -599,7 +605,7 @@ void PlayHelp::AtRestNow() {
     });
   }
 #endif
-  // The first slice at once: a small board is answered in the frame it comes to rest.
+  // Looked at once (in slices, the first slice): a small board is answered in the frame it comes to rest.
   AtRestNow();
 }
 
