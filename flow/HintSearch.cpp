@@ -188,7 +188,7 @@ bool HintSearch::Advance(long boards) {
 }
 
 bool HintSearch::AdvanceFor(std::chrono::microseconds slice) {
-  // A few hundred boards take well under a millisecond even in the browser.
+  // A few dozen boards take a small part of a millisecond, in the browser too.
   constexpr long kBoardsPerLook = 64;
   const auto until = std::chrono::steady_clock::now() + slice;
   bool ready = Advance(kBoardsPerLook);

@@ -49,7 +49,7 @@ class HintSearch {
   // Continues for up to `boards` boards; true once the answer is final.
   bool Advance(long boards);
   // Continues for about `slice` of time, looking at the clock every few
-  // hundred boards; true once the answer is final.
+  // dozen boards; true once the answer is final.
   bool AdvanceFor(std::chrono::microseconds slice);
   bool done() const;
   // The whole board's answer, once done.
