@@ -4,7 +4,9 @@
 // tap one press); the result panel comes up and its next button opens level
 // 2; the progress is there after a reload and after the browser restarts;
 // the menus open by touch (mode panel, chapter page, level page) and choose
-// a level; the canvas follows the phone turned sideways. Then the page as a
+// a level; a stuck player is helped on levels 1 and 10 (a wrong tap into a
+// dead end and its notice, undo, the hints followed to the win, the stars on
+// the level page); the canvas follows the phone turned sideways. Then the page as a
 // phone's app: its manifest and icons, the offline copy (a reload with the
 // network off plays and wins, a new build replaces the copy), the vibration
 // switch, the frame loop asleep when nothing moves and while the page is

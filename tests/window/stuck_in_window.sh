@@ -51,6 +51,7 @@ for _ in $(seq 1 20); do
   [ -n "${row:-}" ] || break
   click hintBtn
   sleep 0.5
+  text_shown hintTip && fail "the hint found no winning line where the desktop game finds $row,$col"
   click_at "cell $row $col"
   taps+=("$row,$col")
   row=""
