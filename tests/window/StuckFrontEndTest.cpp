@@ -108,8 +108,8 @@ TEST(StuckFrontEnd, ASlicedVerdictIsOnScreenBeforeTheLoopSleeps) {
     int level, row, col;
     bool winnable;
   };
-  // Level 10: the right cube at 2,0 slides to 2,1 and blocks the pair for ever;
-  // the right cube at 2,3 slides off and leaves a win.
+  // Level 10: the right cube at 2,0 slides up to the left cube at 2,3, and the
+  // two face each other for ever; a first tap on 2,3 leaves a win.
   for (const Case c : {Case{10, 2, 0, false}, Case{10, 2, 3, true}}) {
     SCOPED_TRACE("level " + std::to_string(c.level) + ", tap " + std::to_string(c.row) + "," +
                  std::to_string(c.col));
