@@ -4,15 +4,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "app/cli/Say.h"
 #include "app/cli/Solve.h"
@@ -168,25 +172,50 @@ std::vector<int> ShippedLevels(int mode) {
 
 std::vector<ReportRow> MeasureShippedLevels() {
   std::vector<ReportRow> rows;
+  std::vector<std::string> texts;
   for (int mode = 1; mode <= 2; ++mode)
     for (int level : ShippedLevels(mode)) {
-      const std::string text = eng::Assets::LoadFile(LocalData::PathFor(mode == 2 ? "map2" : "map", level));
       ReportRow r;
       r.mode = mode;
       r.level = level;
-      r.size = SizeText(text, mode);
-      r.mechanics = Mechanics(text, mode);
-      r.measure = MeasureLevel(text, mode, kReportPlayouts, static_cast<uint64_t>(mode * 1000 + level), 20000000);
-      r.players = MeasurePlayers(text, mode, kReportMaxBoards);
-      if (mode == 1) r.joints = model::MeasureJoints(model::ParseArrowLevel(text, "level"), kReportMaxBoards);
-      if (mode == 2) {
-        int camps[6] = {};
-        for (int code : model::ParseLightLevel(text, "level").codes) ++camps[code];
-        r.makeup = r.size;
-        for (int c = 1; c <= 5; ++c) r.makeup += " " + std::to_string(camps[c]);
-      }
       rows.push_back(r);
+      texts.push_back(eng::Assets::LoadFile(LocalData::PathFor(mode == 2 ? "map2" : "map", level)));
     }
+  // The levels measure on their own (the models share nothing), so on as many
+  // threads as there are cores; the first error stops the rest.
+  std::atomic<size_t> next{0};
+  std::mutex failed;
+  std::exception_ptr error;
+  auto work = [&] {
+    for (size_t i = next++; i < rows.size(); i = next++) {
+      ReportRow& r = rows[i];
+      const std::string& text = texts[i];
+      const int mode = r.mode;
+      try {
+        r.size = SizeText(text, mode);
+        r.mechanics = Mechanics(text, mode);
+        r.measure = MeasureLevel(text, mode, kReportPlayouts, static_cast<uint64_t>(mode * 1000 + r.level), 20000000);
+        r.players = MeasurePlayers(text, mode, kReportMaxBoards);
+        if (mode == 1) r.joints = model::MeasureJoints(model::ParseArrowLevel(text, "level"), kReportMaxBoards);
+        if (mode == 2) {
+          int camps[6] = {};
+          for (int code : model::ParseLightLevel(text, "level").codes) ++camps[code];
+          r.makeup = r.size;
+          for (int c = 1; c <= 5; ++c) r.makeup += " " + std::to_string(camps[c]);
+        }
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(failed);
+        if (!error) error = std::current_exception();
+        next = rows.size();
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  const unsigned cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  for (unsigned t = 1; t < cores; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  if (error) std::rethrow_exception(error);
   return rows;
 }
 
