@@ -33,9 +33,12 @@ std::vector<GeneratedLevel> GenerateLevels(const GenerateOptions& o, const std::
   std::vector<GeneratedLevel> out;
   std::set<std::string> seen(avoid.begin(), avoid.end());
   eng::Random rng(o.seed);
+  model::ArrowRecipe recipe = o.arrow;
+  // A pair bigger than the player models' graph would not pass anyway.
+  recipe.pairStates = std::min(recipe.pairStates, o.maxBoards);
   for (int t = 0; t < o.tries && static_cast<int>(out.size()) < o.count; ++t) {
     const int level = o.firstLevel + static_cast<int>(out.size());
-    const std::string text = o.mode == 2 ? MakeLightCandidate(o.light, rng, level) : MakeArrowCandidate(o.arrow, rng, level);
+    const std::string text = o.mode == 2 ? MakeLightCandidate(o.light, rng, level) : MakeArrowCandidate(recipe, rng, level);
     const std::string canon = CanonicalBoard(text, o.mode);
     if (seen.count(canon)) continue;
     LevelMeasure m = MeasureLevel(text, o.mode, 0, 0, SearchLimitsOf(o));
@@ -201,8 +204,6 @@ int RunGenerate(int argc, char** argv) {
       }
       else throw UsageError("unknown option \"" + a + "\" (arrowcubes generate --help lists them)");
     }
-    // A pair bigger than the player models' graph would not pass anyway.
-    o.arrow.pairStates = std::min(o.arrow.pairStates, o.maxBoards);
     if (o.minPar > o.maxPar) throw UsageError("--min-par is above --max-par");
     if (o.minRandomPct > o.maxRandomPct) throw UsageError("--min-random is above --max-random");
     if (o.minLookAheadPct > o.maxLookAheadPct) throw UsageError("--min-look-ahead is above --max-look-ahead");

@@ -97,7 +97,7 @@ cli::GenerateOptions JoinedPair(uint64_t seed, bool needed) {
   o.arrow.pairGaps = 1;
   o.arrow.aimed = 1;
   o.arrow.pairNeeded = o.jointNeeded = o.noFreeRoom = needed;
-  o.arrow.pairStates = 20000;
+  o.maxBoards = 20000;
   o.count = 2;
   return o;
 }
