@@ -210,11 +210,15 @@ std::vector<ReportRow> MeasureShippedLevels() {
       }
     }
   };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  work();  // a web build without threads
+#else
   std::vector<std::thread> threads;
   const unsigned cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
   for (unsigned t = 1; t < cores; ++t) threads.emplace_back(work);
   work();
   for (std::thread& t : threads) t.join();
+#endif
   if (error) std::rethrow_exception(error);
   return rows;
 }
