@@ -185,7 +185,7 @@ void FillPair(std::vector<int>& grid, const ArrowRecipe& rc, const RoomRect& a, 
       if (!a.Holds(k / rc.cols, k % rc.cols) && !b.Holds(k / rc.cols, k % rc.cols) && code != 5) code = 0;
     }
     const RoomJoints j = MeasureJoints(pair, rc.pairStates, true);
-    if (j.AllNeeded() && j.parts.size() == 1 && j.parts[0].par > 0 && !j.parts[0].freeApart) return;
+    if (j.AllNeeded() && j.parts.size() == 1 && !j.parts[0].freeApart) return;
   }
 }
 

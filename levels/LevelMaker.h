@@ -71,8 +71,8 @@ std::vector<RoomRect> WalledRooms(const ArrowGrid& grid);
 // meet through openings or a bomb beside their wall are one part) that holds
 // pieces of two or more walled rooms: the shortest win of the part, and the
 // same rooms played apart, the openings walled up and each room alone with the
-// other rooms' pieces taken away. The joint is needed when the rooms apart
-// cannot all be won, or only in another number of taps.
+// other rooms' pieces taken away. The joint is needed when the part is won and
+// the rooms apart cannot all be won, or only in another number of taps.
 struct JointPart {
   int rooms = 0;          // walled rooms with pieces in the part
   bool decided = false;   // every search finished
@@ -80,7 +80,7 @@ struct JointPart {
   bool apartWon = false;  // every room apart is won
   int apartPar = 0;       // their shortest wins added up
   bool freeApart = false; // some room apart is won by every order of taps
-  bool needed() const { return decided && (!apartWon || apartPar != par); }
+  bool needed() const { return decided && par > 0 && (!apartWon || apartPar != par); }
 };
 struct RoomJoints {
   int walledRooms = 1;
