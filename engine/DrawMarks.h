@@ -11,6 +11,7 @@
 // structureVersion().
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,6 +23,12 @@ class GameObject;
 class DrawMarks {
  public:
   static constexpr size_t kMaxLog = 1 << 16;
+
+  DrawMarks() : id_(NewId()) {}
+  DrawMarks(const DrawMarks&) = delete;
+  DrawMarks& operator=(const DrawMarks&) = delete;
+  // Told apart from every other scene's, also one made later at the same address.
+  uint64_t id() const { return id_; }
 
   void Mark(const GameObject* object) {
     if (!watched_) return;
@@ -49,10 +56,15 @@ class DrawMarks {
   }
 
  private:
+  static uint64_t NewId() {
+    static std::atomic<uint64_t> ids{0};
+    return ++ids;
+  }
   void Drop() const {
     base_ += log_.size() + 1;  // one past, so that no kept place holds
     log_.clear();
   }
+  const uint64_t id_;
   mutable bool watched_ = false;
   mutable uint64_t base_ = 0;
   mutable std::vector<const GameObject*> log_;

@@ -8,9 +8,10 @@
 #include <set>
 #include <string>
 #include <typeinfo>
-#include <unordered_map>
+#include <functional>
 
 #include "engine/Camera.h"
+#include "engine/Drawn.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -88,6 +89,7 @@ struct SceneDrawList::Kept {
   bool celebrating = false;
 
   const eng::Scene* scene = nullptr;
+  uint64_t sceneId = 0;
   uint64_t structure = 0;
   uint64_t place = 0;  // in the scene's draw marks
   struct Slot {
@@ -117,13 +119,17 @@ struct SceneDrawList::Kept {
     uint32_t first = 0, count = 0;
   };
   struct ObjectSlots {
+    const eng::GameObject* object = nullptr;
     Range meshes, particles;
+    int32_t group = -1;  // the group whose object it is
+    bool ui = false;     // laid out in the interface
+    bool operator<(const ObjectSlots& o) const { return std::less<>()(object, o.object); }
   };
   std::vector<Slot> slots;
   std::vector<ParticleSlot> particleSlots;
   std::vector<LightSlot> lightSlots;
   std::vector<LookAt> groupLooks, crusherLooks, celebrationLooks;
-  std::unordered_map<const eng::GameObject*, ObjectSlots> ofObject;
+  std::vector<ObjectSlots> ofObject;  // by object, for the marks
   std::vector<uint32_t> groupSlots;  // the slots of each group, group after group
   std::vector<Range> groupRange;     // into groupSlots, by group
   std::vector<uint32_t> crusherSlots;
@@ -132,6 +138,12 @@ struct SceneDrawList::Kept {
   std::vector<char> crushing;        // by block of moving walls, this frame
   std::vector<char> groupDirty;      // by group: its cubes moved, its bridges follow
   std::vector<uint32_t> dirty;       // slots to read again
+  std::vector<char> lookDirty;       // by group: its object moved
+  std::vector<const eng::GameObject*> uiObjects;
+  bool uiDirty = false;              // an object of the interface moved
+  bool uiChanged = false;
+  int uiWidth = -1, uiHeight = -1;   // the screen it was laid out for
+  uint64_t drawn = ~uint64_t{0};     // eng::DrawnVersion() at the last read
   uint64_t stamp = 0;                // of this read
 
   // Each kind: the slot of each of its own instances, where its bridges start
@@ -233,6 +245,7 @@ bool Is(const eng::Component& c) {
 // What the walk hands down the tree while it collects.
 struct Context {
   bool border = false;
+  bool ui = false;       // under a canvas
   int32_t crusher = -1;  // the block of moving walls the object moves with
   int32_t group = -1;    // the group the object's cubes belong to
 };
@@ -241,6 +254,10 @@ struct Context {
 // scene's tree changes.
 void Collect(const eng::GameObject& o, Kept& k, Context ctx) {
   if (!o.activeSelf()) return;
+  Kept::ObjectSlots mine;
+  mine.object = &o;
+  mine.meshes.first = static_cast<uint32_t>(k.slots.size());
+  mine.particles.first = static_cast<uint32_t>(k.particleSlots.size());
   for (auto& c : o.components()) {
     if (!c->enabled()) continue;
     if (Is<eng::DrawnAs>(*c)) {
@@ -250,6 +267,7 @@ void Collect(const eng::GameObject& o, Kept& k, Context ctx) {
         case eng::DrawnAs::Kind::Group:
           ctx.group = static_cast<int32_t>(k.groupLooks.size());
           k.groupLooks.push_back({look, &o});
+          mine.group = ctx.group;
           break;
         case eng::DrawnAs::Kind::Crusher:
           ctx.crusher = static_cast<int32_t>(k.crusherLooks.size());
@@ -267,8 +285,15 @@ void Collect(const eng::GameObject& o, Kept& k, Context ctx) {
       k.particleSlots.push_back({&o, static_cast<const eng::ParticleSystem*>(c.get())});
     } else if (Is<eng::Light>(*c)) {
       k.lightSlots.push_back({&o, static_cast<const eng::Light*>(c.get())});
+    } else if (Is<eng::Canvas>(*c)) {
+      ctx.ui = true;
     }
   }
+  mine.meshes.count = static_cast<uint32_t>(k.slots.size()) - mine.meshes.first;
+  mine.particles.count = static_cast<uint32_t>(k.particleSlots.size()) - mine.particles.first;
+  mine.ui = ctx.ui;
+  if (ctx.ui) k.uiObjects.push_back(&o);
+  if (k.keeps && (mine.meshes.count || mine.particles.count || mine.group >= 0 || mine.ui)) k.ofObject.push_back(mine);
   for (size_t i = 0; i < o.childCount(); ++i) Collect(*o.child(i), k, ctx);
 }
 
@@ -279,22 +304,14 @@ void CollectAll(const eng::Scene& scene, Kept& k) {
   k.groupLooks.clear();
   k.crusherLooks.clear();
   k.celebrationLooks.clear();
+  k.uiObjects.clear();
+  k.ofObject.clear();
   for (size_t i = 0; i < scene.rootCount(); ++i) Collect(*scene.root(i), k, Context{});
   k.scene = &scene;
+  k.sceneId = scene.drawMarks().id();
   k.structure = scene.structureVersion();
 
-  // An object's slots lie side by side, as the walk found them.
-  k.ofObject.clear();
-  for (uint32_t i = 0; i < k.slots.size(); ++i) {
-    Kept::Range& r = k.ofObject[k.slots[i].object].meshes;
-    if (r.count == 0) r.first = i;
-    ++r.count;
-  }
-  for (uint32_t i = 0; i < k.particleSlots.size(); ++i) {
-    Kept::Range& r = k.ofObject[k.particleSlots[i].object].particles;
-    if (r.count == 0) r.first = i;
-    ++r.count;
-  }
+  std::sort(k.ofObject.begin(), k.ofObject.end());
   k.groupRange.assign(k.groupLooks.size(), {});
   for (const Kept::Slot& s : k.slots)
     if (s.group >= 0) ++k.groupRange[s.group].count;
@@ -315,6 +332,7 @@ void CollectAll(const eng::Scene& scene, Kept& k) {
     if (s.crusher >= 0) k.crusherSlots.push_back(i);
   }
   k.squashes.assign(k.groupLooks.size(), eng::Vec3{1, 1, 1});
+  k.lookDirty.assign(k.groupLooks.size(), 1);
   k.groupDirty.assign(k.groupLooks.size(), 1);
   k.bridgeRange.assign(k.groupLooks.size(), {});
   k.playing.clear();
@@ -355,10 +373,14 @@ void TakeMarks(const eng::Scene& scene, Kept& k) {
   const eng::DrawMarks& marks = scene.drawMarks();
   const eng::GameObject* const* at = marks.From(k.place);
   for (uint64_t n = marks.end() - k.place; n > 0; --n, ++at) {
-    auto found = k.ofObject.find(*at);
-    if (found == k.ofObject.end()) continue;
-    const Kept::ObjectSlots& o = found->second;
+    Kept::ObjectSlots key;
+    key.object = *at;
+    auto found = std::lower_bound(k.ofObject.begin(), k.ofObject.end(), key);
+    if (found == k.ofObject.end() || found->object != *at) continue;
+    const Kept::ObjectSlots& o = *found;
     for (uint32_t i = 0; i < o.meshes.count; ++i) MarkDirty(k, o.meshes.first + i);
+    if (o.group >= 0) k.lookDirty[o.group] = 1;
+    k.uiDirty = k.uiDirty || o.ui;
     for (uint32_t i = 0; i < o.particles.count; ++i) {
       Kept::ParticleSlot& p = k.particleSlots[o.particles.first + i];
       if (!p.listed && p.system->isPlaying()) {
@@ -547,25 +569,51 @@ void Unglow(Kept& k) {
   k.glowed.clear();
 }
 
+// The flash over a cell, if any: the first that lights it, as a flash list
+// read in order finds it. Cells go into a small table by their low bits; two
+// cells that share a place there are looked for in the list.
+struct FlashCells {
+  static constexpr int kSide = 64;
+  std::array<int16_t, kSide * kSide> at;  // -1: none; -2: more than one cell
+  FlashCells() { at.fill(-1); }
+  static size_t Place(uint32_t key) { return ((key >> 16) % kSide) * kSide + (key & 0xFFFF) % kSide; }
+};
+
+const Kept::Flash* FlashOver(const Kept& w, const FlashCells& t, uint32_t cell) {
+  int16_t f = t.at[FlashCells::Place(cell)];
+  if (f == -1) return nullptr;
+  if (f >= 0) return CellKey(w.flashes[f].x, w.flashes[f].z) == cell ? &w.flashes[f] : nullptr;
+  for (const Kept::Flash& each : w.flashes)
+    if (each.strength > 0 && CellKey(each.x, each.z) == cell) return &each;
+  return nullptr;
+}
+
 void AddFlashes(Kept& w) {
   if (w.flashes.empty()) return;
+  static thread_local FlashCells table;
+  for (size_t f = 0; f < w.flashes.size(); ++f) {
+    const Kept::Flash& each = w.flashes[f];
+    if (each.strength <= 0) continue;
+    const uint32_t key = CellKey(each.x, each.z);
+    int16_t& at = table.at[FlashCells::Place(key)];
+    if (at == -1) at = static_cast<int16_t>(f);
+    else if (at >= 0 && CellKey(w.flashes[at].x, w.flashes[at].z) != key) at = -2;
+  }
   for (MeshKind k : {MeshKind::Cube, MeshKind::Wall, MeshKind::MoveWall, MeshKind::Chevron, MeshKind::Bomb,
                      MeshKind::Sphere, MeshKind::Border}) {
     std::vector<Instance>& list = w.out().meshes[static_cast<int>(k)];
     const std::vector<uint32_t>& cells = w.cellAt[static_cast<int>(k)];
     for (size_t at = 0; at < w.added[static_cast<int>(k)]; ++at) {
-      const uint32_t cell = cells[at];
-      for (const Kept::Flash& f : w.flashes)
-        if (f.strength > 0 && CellKey(f.x, f.z) == cell) {
-          Instance& i = list[at];
-          float s = 0.6f * f.strength;
-          Glow(i, s, s, s * 0.9f);
-          w.glowed.push_back({static_cast<uint8_t>(k), static_cast<uint32_t>(at)});
-          w.changed[static_cast<int>(k)] = true;
-          break;
-        }
+      const Kept::Flash* f = FlashOver(w, table, cells[at]);
+      if (!f) continue;
+      Instance& i = list[at];
+      float s = 0.6f * f->strength;
+      Glow(i, s, s, s * 0.9f);
+      w.glowed.push_back({static_cast<uint8_t>(k), static_cast<uint32_t>(at)});
+      w.changed[static_cast<int>(k)] = true;
     }
   }
+  for (const Kept::Flash& each : w.flashes) table.at[FlashCells::Place(CellKey(each.x, each.z))] = -1;
 }
 
 Instance Flat(eng::Vec3 at, float size, eng::Color color, float glow) {
@@ -792,7 +840,7 @@ void Fill(const eng::Scene& scene, Kept& k) {
   ++k.stamp;
   k.dirty.clear();
 
-  const bool tree = k.scene != &scene || k.structure != scene.structureVersion();
+  const bool tree = k.scene != &scene || k.sceneId != scene.drawMarks().id() || k.structure != scene.structureVersion();
   if (tree) CollectAll(scene, k);
   const bool whole = tree || !k.any || !k.keeps || !scene.drawMarks().Holds(k.place);
   if (whole) {
@@ -807,9 +855,18 @@ void Fill(const eng::Scene& scene, Kept& k) {
     Unglow(k);
     TakeMarks(scene, k);
   }
-  // The looks of the groups: a group whose scale changed is read again whole.
+  // The looks of the groups: asked again after a change of a drawn field (a
+  // slide began), of a group that moved, or of one not at rest when last
+  // asked; a group whose scale changed is read again whole.
+  const uint64_t drawn = eng::DrawnVersion();
+  const bool fields = whole || drawn != k.drawn;
+
+  k.drawn = drawn;
   k.crushing.resize(k.crusherLooks.size());
   for (size_t g = 0; g < k.groupLooks.size(); ++g) {
+    const bool resting = k.squashes[g] == eng::Vec3{1, 1, 1};
+    if (!fields && !k.lookDirty[g] && resting) continue;
+    k.lookDirty[g] = 0;
     eng::Vec3 squash;
     ReadGroup(k.groupLooks[g], k, squash);
     if (squash == k.squashes[g]) continue;
@@ -831,8 +888,19 @@ void Fill(const eng::Scene& scene, Kept& k) {
   out.lights.clear();
   for (const Kept::LightSlot& l : k.lightSlots)
     out.lights.push_back({(l.object->rotation() * eng::Vec3{0, 0, 1}).Normalized(), l.light->color, l.light->intensity});
-  std::swap(out.ui, k.lastUi);  // filled again over the list of two reads ago
-  AddInterface(scene, k);
+  // The interface is laid out again only when a drawn field, the tree, the
+  // screen or the place of one of its objects changed; the layout leaves its
+  // objects' places read, so that their next move is marked.
+  k.uiChanged = false;
+  if (fields || k.uiDirty || out.width != k.uiWidth || out.height != k.uiHeight) {
+    std::swap(out.ui, k.lastUi);  // filled again over the list of two reads ago
+    AddInterface(scene, k);
+    k.uiChanged = out.ui != k.lastUi;
+    for (const eng::GameObject* o : k.uiObjects) o->position();
+    k.uiWidth = out.width;
+    k.uiHeight = out.height;
+    k.uiDirty = false;
+  }
   if (k.keeps) {
     scene.drawMarks().ReadAll();
     k.place = scene.drawMarks().end();
@@ -917,7 +985,7 @@ bool SceneDrawList::Read(const eng::Scene& scene) {
     changed = changed || k.changed[m];
   }
   changed = changed || now.width != lastWidth || now.height != lastHeight || !SameCamera(now.camera, k.lastCamera) ||
-            now.lights.size() != k.lastLights.size() || now.ui != k.lastUi;
+            now.lights.size() != k.lastLights.size() || k.uiChanged;
   for (size_t i = 0; !changed && i < now.lights.size(); ++i) changed = !SameLight(now.lights[i], k.lastLights[i]);
   k.lastCamera = now.camera;
   k.lastLights = now.lights;
