@@ -123,13 +123,39 @@ struct SceneDrawList::Kept {
     Range meshes, particles;
     int32_t group = -1;  // the group whose object it is
     bool ui = false;     // laid out in the interface
-    bool operator<(const ObjectSlots& o) const { return std::less<>()(object, o.object); }
   };
   std::vector<Slot> slots;
   std::vector<ParticleSlot> particleSlots;
   std::vector<LightSlot> lightSlots;
   std::vector<LookAt> groupLooks, crusherLooks, celebrationLooks;
-  std::vector<ObjectSlots> ofObject;  // by object, for the marks
+  std::vector<ObjectSlots> ofObject;  // the objects the marks may name
+  // Where each of them is in ofObject, by its address: a table of open
+  // addressing, one past the place (0: empty), twice as large as needed.
+  std::vector<uint32_t> objectTable;
+  int objectBits = 0;
+  static size_t PlaceOf(const eng::GameObject* o, int bits) {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(o) >> 4) * 0x9E3779B97F4A7C15ull >> (64 - bits));
+  }
+  void IndexObjects() {
+    objectBits = 4;
+    while ((size_t{1} << objectBits) < 2 * ofObject.size()) ++objectBits;
+    objectTable.assign(size_t{1} << objectBits, 0);
+    const size_t mask = objectTable.size() - 1;
+    for (uint32_t i = 0; i < ofObject.size(); ++i) {
+      size_t at = PlaceOf(ofObject[i].object, objectBits);
+      while (objectTable[at] != 0) at = (at + 1) & mask;
+      objectTable[at] = i + 1;
+    }
+  }
+  const ObjectSlots* Find(const eng::GameObject* o) const {
+    if (objectTable.empty()) return nullptr;
+    const size_t mask = objectTable.size() - 1;
+    for (size_t at = PlaceOf(o, objectBits);; at = (at + 1) & mask) {
+      const uint32_t i = objectTable[at];
+      if (i == 0) return nullptr;
+      if (ofObject[i - 1].object == o) return &ofObject[i - 1];
+    }
+  }
   std::vector<uint32_t> groupSlots;  // the slots of each group, group after group
   std::vector<Range> groupRange;     // into groupSlots, by group
   std::vector<uint32_t> crusherSlots;
@@ -311,7 +337,7 @@ void CollectAll(const eng::Scene& scene, Kept& k) {
   k.sceneId = scene.drawMarks().id();
   k.structure = scene.structureVersion();
 
-  std::sort(k.ofObject.begin(), k.ofObject.end());
+  k.IndexObjects();
   k.groupRange.assign(k.groupLooks.size(), {});
   for (const Kept::Slot& s : k.slots)
     if (s.group >= 0) ++k.groupRange[s.group].count;
@@ -373,10 +399,8 @@ void TakeMarks(const eng::Scene& scene, Kept& k) {
   const eng::DrawMarks& marks = scene.drawMarks();
   const eng::GameObject* const* at = marks.From(k.place);
   for (uint64_t n = marks.end() - k.place; n > 0; --n, ++at) {
-    Kept::ObjectSlots key;
-    key.object = *at;
-    auto found = std::lower_bound(k.ofObject.begin(), k.ofObject.end(), key);
-    if (found == k.ofObject.end() || found->object != *at) continue;
+    const Kept::ObjectSlots* found = k.Find(*at);
+    if (!found) continue;
     const Kept::ObjectSlots& o = *found;
     for (uint32_t i = 0; i < o.meshes.count; ++i) MarkDirty(k, o.meshes.first + i);
     if (o.group >= 0) k.lookDirty[o.group] = 1;

@@ -219,12 +219,13 @@ void FrameRatio() {
   struct Phase {
     std::vector<double> game, bare, ratio, step, build;
   } drop, play, rest, slide;
+  bool drawnChanged = false;
   auto frame = [&](Phase& ph) {
     auto t0 = Clock::now();
     scene->Step(1.0f / 60);
     watcher.Check();
     auto t1 = Clock::now();
-    reader.Read(*scene);
+    drawnChanged = reader.Read(*scene);
     auto t2 = Clock::now();
     renderer.Draw(reader.list());
     glFinish();
@@ -245,12 +246,12 @@ void FrameRatio() {
   for (int i = 0; !watcher.playOpen() && i < 600; ++i) frame(drop);
   // The board at rest, nothing moving.
   for (int i = 0; i < 60; ++i) frame(rest);
-  // One group sliding: a single tap and the frames of its slide until the
-  // board is still again.
+  // One group sliding: a single tap and the frames of its slide, until
+  // nothing drawn changes any more.
   scene->input().QueueTap(PlayWatcher::CellScreenPoint(*scene, 0, 7));
-  for (int i = 0; i < 120; ++i) {
+  for (int i = 0, still = 0; i < 180 && still < 3; ++i) {
     frame(slide);
-    if (i > 2 && scene->transformChangesLastFrame() == 0) break;
+    still = drawnChanged || i < 3 ? 0 : still + 1;
   }
   // Play: a tap every half second, groups sliding, bumping and dying.
   for (int i = 0; i < 360; ++i) {
