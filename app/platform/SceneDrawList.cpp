@@ -61,8 +61,9 @@ float Unit(uint32_t& state) {
 // scene holds to draw in drawing order (found again only when the scene's
 // tree changes), each mesh's instance as last read, and the walk's scratch
 // lists, so that a frame allocates nothing. The scene's draw marks tell which
-// objects to read again; the looks of the groups, the bursts playing, the
-// lights, the camera and the interface are read every time.
+// objects to read again, and eng::DrawnVersion() when the interface and the
+// looks of the groups are to be read again; the bursts playing, the lights
+// and the camera are read every time.
 //
 // Each kind's list holds the meshes' own instances in drawing order, then
 // (for cubes) the bridges of the groups, then what this frame adds: bursts,

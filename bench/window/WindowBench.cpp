@@ -271,6 +271,11 @@ void FrameRatio() {
               "play %.1f us, opening drop %.1f us\n",
               Median(rest.build) * 1e6, Median(slide.build) * 1e6, slide.build.size(), Median(play.build) * 1e6,
               Median(drop.build) * 1e6);
+  {
+    std::vector<double> b = play.build;
+    std::sort(b.begin(), b.end());
+    std::printf("  reading the scene in play: 90th percentile %.1f us, slowest %.1f us\n", b[b.size() * 9 / 10] * 1e6, b.back() * 1e6);
+  }
   std::printf("  ratio, full frame against a bare instanced draw: %.2f\n", Median(play.ratio));
 }
 
