@@ -101,7 +101,6 @@ struct SceneDrawList::Kept {
     int8_t kind = -1;  // the list it is drawn in; -1: not drawn
     uint32_t at = 0;   // its place there
     uint64_t stamp = 0;
-    Instance instance{};
   };
   struct ParticleSlot {
     const eng::GameObject* object;
@@ -126,6 +125,7 @@ struct SceneDrawList::Kept {
     bool ui = false;     // laid out in the interface
   };
   std::vector<Slot> slots;
+  std::vector<Instance> instances;  // by slot, as last read (kept apart: the walk stays small)
   std::vector<ParticleSlot> particleSlots;
   std::vector<LightSlot> lightSlots;
   std::vector<LookAt> groupLooks, crusherLooks, celebrationLooks;
@@ -180,6 +180,7 @@ struct SceneDrawList::Kept {
   // The cell of each of those and of the bridges, packed: a flash looks here
   // rather than through every instance.
   std::array<std::vector<uint32_t>, kMeshKinds> cellAt;
+  std::array<bool, kMeshKinds> cellsKnown{};  // worked out at the first flash after a layout
   std::vector<Instance> bridges;  // every group's, group after group
   std::vector<Range> bridgeRange;  // by group
   std::array<std::vector<Instance>, kMeshKinds> extra;  // this frame's additions
@@ -479,19 +480,19 @@ void BridgesOf(Kept& k, size_t group, std::vector<Instance>& out) {
   for (uint32_t i = r.first; i < r.first + r.count; ++i) {
     const Kept::Slot& s = k.slots[k.groupSlots[i]];
     if (s.kind != static_cast<int8_t>(MeshKind::Cube)) continue;
-    if (!first) first = &s.instance;
-    cells.push_back({Cell(s.instance.position[2] - first->position[2]), Cell(s.instance.position[0] - first->position[0]),
-                     k.groupSlots[i]});
+    const Instance& c = k.instances[k.groupSlots[i]];
+    if (!first) first = &c;
+    cells.push_back({Cell(c.position[2] - first->position[2]), Cell(c.position[0] - first->position[0]), k.groupSlots[i]});
   }
   std::sort(cells.begin(), cells.end());
   for (size_t i = 0; i < cells.size(); ++i) {
     const Kept::CellOf& c = cells[i];
-    const Instance& at = k.slots[c.index].instance;
+    const Instance& at = k.instances[c.index];
     if (i + 1 < cells.size() && cells[i + 1].z == c.z && cells[i + 1].x == c.x + 1)
-      bridge(at, k.slots[cells[i + 1].index].instance, true);
+      bridge(at, k.instances[cells[i + 1].index], true);
     auto up = std::lower_bound(cells.begin() + static_cast<std::ptrdiff_t>(i), cells.end(),
                                Kept::CellOf{c.z + 1, c.x, 0});
-    if (up != cells.end() && up->z == c.z + 1 && up->x == c.x) bridge(at, k.slots[up->index].instance, false);
+    if (up != cells.end() && up->z == c.z + 1 && up->x == c.x) bridge(at, k.instances[up->index], false);
   }
 }
 
@@ -507,7 +508,7 @@ void LayOut(Kept& k) {
     Kept::Slot& s = k.slots[i];
     if (s.kind < 0) continue;
     s.at = static_cast<uint32_t>(out.meshes[s.kind].size());
-    out.meshes[s.kind].push_back(s.instance);
+    out.meshes[s.kind].push_back(k.instances[i]);
     k.slotAt[s.kind].push_back(i);
   }
   k.bridges.clear();
@@ -524,10 +525,9 @@ void LayOut(Kept& k) {
     const std::vector<Instance>& was = k.before[m];
     const size_t wasOwn = std::min(was.size(), k.added[m]);
     k.added[m] = out.meshes[m].size();
-    k.changed[m] = k.changed[m] || wasOwn != k.added[m] || was.size() != wasOwn ||
+    k.changed[m] = k.changed[m] || !k.keeps || wasOwn != k.added[m] || was.size() != wasOwn ||
                    (wasOwn > 0 && std::memcmp(was.data(), out.meshes[m].data(), wasOwn * sizeof(Instance)) != 0);
-    k.cellAt[m].resize(out.meshes[m].size());
-    for (size_t i = 0; i < out.meshes[m].size(); ++i) k.cellAt[m][i] = CellKey(out.meshes[m][i]);
+    k.cellsKnown[m] = false;
   }
   std::fill(k.groupDirty.begin(), k.groupDirty.end(), 0);
   k.glowed.clear();
@@ -544,15 +544,15 @@ bool ReadDirty(Kept& k) {
     ReadSlot(k, s, kind, now);
     if (kind != s.kind) {
       s.kind = kind;
-      if (kind >= 0) s.instance = now;
+      if (kind >= 0) k.instances[i] = now;
       relay = true;
       continue;
     }
-    if (kind < 0 || SameInstance(now, s.instance)) continue;
-    s.instance = now;
+    if (kind < 0 || SameInstance(now, k.instances[i])) continue;
+    k.instances[i] = now;
     if (!relay) {
       out.meshes[kind][s.at] = now;
-      k.cellAt[kind][s.at] = CellKey(now);
+      if (k.cellsKnown[kind]) k.cellAt[kind][s.at] = CellKey(now);
       k.changed[kind] = true;
     }
     if (s.group >= 0 && kind == static_cast<int8_t>(MeshKind::Cube)) k.groupDirty[s.group] = 1;
@@ -572,7 +572,7 @@ bool ReadDirty(Kept& k) {
       continue;
     std::copy(k.bridgeScratch.begin(), k.bridgeScratch.end(), k.bridges.begin() + r.first);
     std::copy(k.bridgeScratch.begin(), k.bridgeScratch.end(), cubes.begin() + static_cast<std::ptrdiff_t>(bridgesAt + r.first));
-    for (size_t i = 0; i < r.count; ++i)
+    for (size_t i = 0; k.cellsKnown[static_cast<int>(MeshKind::Cube)] && i < r.count; ++i)
       k.cellAt[static_cast<int>(MeshKind::Cube)][bridgesAt + r.first + i] = CellKey(k.bridgeScratch[i]);
     k.changed[static_cast<int>(MeshKind::Cube)] = true;
   }
@@ -588,7 +588,7 @@ void Unglow(Kept& k) {
   DrawList& out = k.out();
   for (const Kept::Glowed& g : k.glowed) {
     const std::vector<uint32_t>& own = k.slotAt[g.kind];
-    out.meshes[g.kind][g.at] = g.at < own.size() ? k.slots[own[g.at]].instance : k.bridges[g.at - own.size()];
+    out.meshes[g.kind][g.at] = g.at < own.size() ? k.instances[own[g.at]] : k.bridges[g.at - own.size()];
     k.changed[g.kind] = true;
   }
   k.glowed.clear();
@@ -627,7 +627,12 @@ void AddFlashes(Kept& w) {
   for (MeshKind k : {MeshKind::Cube, MeshKind::Wall, MeshKind::MoveWall, MeshKind::Chevron, MeshKind::Bomb,
                      MeshKind::Sphere, MeshKind::Border}) {
     std::vector<Instance>& list = w.out().meshes[static_cast<int>(k)];
-    const std::vector<uint32_t>& cells = w.cellAt[static_cast<int>(k)];
+    std::vector<uint32_t>& cells = w.cellAt[static_cast<int>(k)];
+    if (!w.cellsKnown[static_cast<int>(k)]) {
+      cells.resize(w.added[static_cast<int>(k)]);
+      for (size_t at = 0; at < cells.size(); ++at) cells[at] = CellKey(list[at]);
+      w.cellsKnown[static_cast<int>(k)] = true;
+    }
     for (size_t at = 0; at < w.added[static_cast<int>(k)]; ++at) {
       const Kept::Flash* f = FlashOver(w, table, cells[at]);
       if (!f) continue;
@@ -676,7 +681,7 @@ void FindBursts(Kept& k) {
   for (uint32_t i : k.crusherSlots) {
     const Kept::Slot& s = k.slots[i];
     if (k.crushing[s.crusher] && s.kind == static_cast<int8_t>(MeshKind::MoveWall))
-      k.movingWalls.push_back({s.instance.position[0], s.instance.position[1], s.instance.position[2]});
+      k.movingWalls.push_back({k.instances[i].position[0], k.instances[i].position[1], k.instances[i].position[2]});
   }
 }
 
@@ -900,7 +905,8 @@ void Fill(const eng::Scene& scene, Kept& k) {
     for (uint32_t i = r.first; i < r.first + r.count; ++i) MarkDirty(k, k.groupSlots[i]);
   }
   if (whole) {
-    for (Kept::Slot& s : k.slots) ReadSlot(k, s, s.kind, s.instance);
+    k.instances.resize(k.slots.size());
+    for (size_t i = 0; i < k.slots.size(); ++i) ReadSlot(k, k.slots[i], k.slots[i].kind, k.instances[i]);
     LayOut(k);
   } else if (ReadDirty(k)) {
     LayOut(k);
