@@ -64,15 +64,73 @@ ArrowBoard::ArrowBoard(const ArrowGrid& grid) : rows_(grid.rows), cols_(grid.col
     // Codes with no piece keep no meaning for the rules beyond "not empty".
     code_[static_cast<size_t>(i)] = static_cast<int8_t>(c >= 0 && c < 100 ? c : 99);
   }
+  RehashCells();
+  cells_.reserve(static_cast<size_t>(2 * cubes()));
   for (int i = 0; i < n; ++i) {
     if (!IsCube(code_[static_cast<size_t>(i)]) || owner_[static_cast<size_t>(i)] >= 0) continue;
-    Group g;
-    for (int cell : Region(i)) {
-      g.cells.push_back(static_cast<int16_t>(cell));
-      owner_[static_cast<size_t>(cell)] = static_cast<int16_t>(groups_.size());
+    const std::vector<int> region = Region(i);
+    const int g = NewGroup(static_cast<int>(region.size()));
+    int16_t* m = Members(g);
+    for (int cell : region) {
+      *m++ = static_cast<int16_t>(cell);
+      owner_[static_cast<size_t>(cell)] = static_cast<int16_t>(g);
     }
-    groups_.push_back(std::move(g));
   }
+}
+
+ArrowBoard::ArrowBoard(const ArrowBoard& o) {
+  cells_.reserve(o.cells_.capacity());
+  *this = o;
+}
+
+ArrowBoard& ArrowBoard::operator=(const ArrowBoard& o) {
+  if (this == &o) return *this;
+  rows_ = o.rows_;
+  cols_ = o.cols_;
+  // Plain numbers: each a copy of bytes into room kept from the last copy.
+  code_ = o.code_;
+  owner_ = o.owner_;
+  groups_ = o.groups_;
+  cells_ = o.cells_;
+  crushed_ = o.crushed_;
+  cellHash_ = o.cellHash_;
+  happened_ = o.happened_;
+  return *this;
+}
+
+uint64_t ArrowBoard::CellHash(int k, int code) {
+  if (code == 0) return 0;
+  uint64_t x = (static_cast<uint64_t>(k) << 8 | static_cast<uint8_t>(code)) * 0x9E3779B97F4A7C15ull;
+  x ^= x >> 31;
+  x *= 0xbf58476d1ce4e5b9ull;
+  x ^= x >> 29;
+  return x;
+}
+
+void ArrowBoard::RehashCells() {
+  cellHash_ = 0;
+  for (size_t k = 0; k < code_.size(); ++k) cellHash_ ^= CellHash(static_cast<int>(k), code_[k]);
+}
+
+int ArrowBoard::NewGroup(int size) {
+  if (cells_.size() + static_cast<size_t>(size) > cells_.capacity()) PackCells();
+  const int g = static_cast<int>(groups_.size());
+  groups_.push_back({static_cast<int32_t>(cells_.size()), size, 0});
+  cells_.resize(cells_.size() + static_cast<size_t>(size));
+  return g;
+}
+
+// Members of groups that shrank leave gaps; closed up when the list is full.
+void ArrowBoard::PackCells() {
+  size_t to = 0;
+  for (Group& g : groups_) {
+    std::memmove(cells_.data() + to, cells_.data() + g.begin, static_cast<size_t>(g.size) * sizeof(int16_t));
+    g.begin = static_cast<int32_t>(to);
+    to += static_cast<size_t>(g.size);
+  }
+  cells_.resize(to);
+  // At most every cube again in groups split off: room that never runs out.
+  cells_.reserve(std::max(cells_.capacity(), 2 * to + 16));
 }
 
 namespace {
@@ -108,21 +166,23 @@ ArrowBoard::ArrowBoard(const ArrowState& st) : rows_(st.rows), cols_(st.cols) {
     const int c = st.codes[static_cast<size_t>(i)];
     code_[static_cast<size_t>(i)] = static_cast<int8_t>(c >= 0 && c < 100 ? c : 99);
   }
+  RehashCells();
+  cells_.reserve(static_cast<size_t>(2 * cubes()));
   auto cellText = [&](int k) { return "cell " + std::to_string(k / cols_) + "," + std::to_string(k % cols_); };
   for (size_t g = 0; g < st.groups.size(); ++g) {
     const ArrowGroupState& gs = st.groups[g];
     if (gs.cells.empty()) throw eng::Error("group " + std::to_string(g) + " has no cube");
-    Group gr;
-    gr.reshnum = std::max(gs.reshnum, 0);
     for (int k : gs.cells) {
       if (k < 0 || k >= n) throw eng::Error("group " + std::to_string(g) + ": cell " + std::to_string(k) + " is off the board");
       if (!IsCube(code_[static_cast<size_t>(k)]) || code_[static_cast<size_t>(k)] != code_[static_cast<size_t>(gs.cells[0])])
         throw eng::Error("group " + std::to_string(g) + ": " + cellText(k) + " holds no cube of the group's way");
       if (owner_[static_cast<size_t>(k)] >= 0) throw eng::Error(cellText(k) + " is in two groups");
       owner_[static_cast<size_t>(k)] = static_cast<int16_t>(g);
-      gr.cells.push_back(static_cast<int16_t>(k));
     }
-    groups_.push_back(std::move(gr));
+    const int gi = NewGroup(static_cast<int>(gs.cells.size()));
+    groups_[g].reshnum = std::max(gs.reshnum, 0);
+    int16_t* m = Members(gi);
+    for (int k : gs.cells) *m++ = static_cast<int16_t>(k);
   }
   for (int k = 0; k < n; ++k)
     if (IsCube(code_[static_cast<size_t>(k)]) && owner_[static_cast<size_t>(k)] < 0)
@@ -140,9 +200,10 @@ ArrowState ArrowBoard::State() const {
   st.codes.assign(code_.begin(), code_.end());
   std::vector<int> id(groups_.size(), -1);
   for (size_t g = 0; g < groups_.size(); ++g) {
-    if (groups_[g].cells.empty()) continue;
+    const int gi = static_cast<int>(g);
+    if (Size(gi) == 0) continue;
     id[g] = static_cast<int>(st.groups.size());
-    st.groups.push_back({std::vector<int>(groups_[g].cells.begin(), groups_[g].cells.end()), groups_[g].reshnum});
+    st.groups.push_back({std::vector<int>(Members(gi), Members(gi) + Size(gi)), groups_[g].reshnum});
   }
   for (int16_t g : crushed_) st.crushed.push_back(g >= 0 ? id[static_cast<size_t>(g)] : -1);
   return st;
@@ -213,7 +274,7 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
   thread_local std::vector<std::pair<int16_t, int16_t>> order;
   order.clear();
   for (size_t g = 0; g < groups_.size(); ++g)
-    if (!groups_[g].cells.empty()) order.emplace_back(groups_[g].cells.front(), static_cast<int16_t>(g));
+    if (groups_[g].size > 0) order.emplace_back(cells_[static_cast<size_t>(groups_[g].begin)], static_cast<int16_t>(g));
   bool inOrder = true;  // the groups were made in the order of their first cubes
   for (size_t i = 1; i < order.size(); ++i)
     if (order[i].first < order[i - 1].first) {
@@ -227,41 +288,72 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
   int live = 0, several = 0;
   for (const auto& [front, g] : order) {
     canon[static_cast<size_t>(g)] = static_cast<int16_t>(live++);
-    several += groups_[static_cast<size_t>(g)].cells.size() > 1;
+    several += Size(g) > 1;
   }
   varint(static_cast<unsigned>(several));
   for (const auto& [front, g] : order) {
-    const Group& gr = groups_[static_cast<size_t>(g)];
-    const int size = static_cast<int>(gr.cells.size());
+    const int size = Size(g);
     if (size < 2) continue;
     varint(static_cast<unsigned>(size));
     // Deaths beyond the cubes left split nothing more.
-    varint(static_cast<unsigned>(std::min(gr.reshnum, size)));
-    for (int16_t c : gr.cells) varint(static_cast<unsigned>(rank[c]));
+    varint(static_cast<unsigned>(std::min(groups_[static_cast<size_t>(g)].reshnum, size)));
+    const int16_t* m = Members(g);
+    for (int i = 0; i < size; ++i) varint(static_cast<unsigned>(rank[m[i]]));
   }
   int crushed = 0;
-  for (int16_t g : crushed_) crushed += g >= 0 && groups_[static_cast<size_t>(g)].cells.size() > 1;
+  for (int16_t g : crushed_) crushed += g >= 0 && Size(g) > 1;
   varint(static_cast<unsigned>(crushed));
   for (int16_t g : crushed_)
-    if (g >= 0 && groups_[static_cast<size_t>(g)].cells.size() > 1) varint(static_cast<unsigned>(canon[static_cast<size_t>(g)]));
+    if (g >= 0 && Size(g) > 1) varint(static_cast<unsigned>(canon[static_cast<size_t>(g)]));
   const size_t key = static_cast<size_t>(w - buf);
   // The order the groups were made in, when it is not that of their first cubes.
   if (!inOrder)
     for (size_t g = 0; g < groups_.size(); ++g)
-      if (!groups_[g].cells.empty()) varint(static_cast<unsigned>(canon[g]));
+      if (groups_[g].size > 0) varint(static_cast<unsigned>(canon[g]));
   out.insert(out.end(), buf, w);
   return key;
 }
 
+// What Encode keeps in its key, hashed without writing it out: the codes (kept
+// up to date cell by cell), the groups of several (a sum, as the key orders
+// them by their first cubes) and the crushed list, each group in it by its
+// first cube (what its rank in the key stands for).
+uint64_t ArrowBoard::Hash() const {
+  auto mix = [](uint64_t h, uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 0xff51afd7ed558ccdull;
+    return h ^ (h >> 32);
+  };
+  uint64_t groups = 0;
+  for (const Group& g : groups_) {
+    if (g.size < 2) continue;
+    uint64_t h = static_cast<uint64_t>(g.size) << 16 | static_cast<uint64_t>(std::min(g.reshnum, g.size));
+    const int16_t* m = cells_.data() + g.begin;
+    for (int i = 0; i < g.size; ++i) h = mix(h, static_cast<uint64_t>(m[i]));
+    groups += h;
+  }
+  uint64_t crushed = 0x5bd1e995;
+  for (int16_t g : crushed_)
+    if (g >= 0 && Size(g) > 1) crushed = mix(crushed, static_cast<uint64_t>(Front(g)));
+  return cellHash_ ^ mix(groups, crushed);
+}
+
 bool ArrowBoard::SameAs(const ArrowBoard& o) const {
-  return code_.size() == o.code_.size() && std::memcmp(code_.data(), o.code_.data(), code_.size()) == 0 &&
-         groups_ == o.groups_ && crushed_ == o.crushed_;
+  if (cellHash_ != o.cellHash_ || groups_.size() != o.groups_.size() || crushed_ != o.crushed_ ||
+      code_ != o.code_)
+    return false;
+  for (size_t g = 0; g < groups_.size(); ++g) {
+    const Group &a = groups_[g], &b = o.groups_[g];
+    if (a.size != b.size || a.reshnum != b.reshnum ||
+        std::memcmp(cells_.data() + a.begin, o.cells_.data() + b.begin, static_cast<size_t>(a.size) * sizeof(int16_t)))
+      return false;
+  }
+  return true;
 }
 
 void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
   const int n = rows_ * cols_;
   thread_local std::vector<int16_t> cells;
-  thread_local std::vector<Group> canon;
   Reader in{bytes, bytes + length};
   cells.clear();
   for (int b = 0; b < (n + 7) / 8; ++b)
@@ -279,51 +371,57 @@ void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
   if (others)
     for (int16_t k : cells)
       if (code_[static_cast<size_t>(k)] == 15) code_[static_cast<size_t>(k)] = static_cast<int8_t>(*in.p++);
+  RehashCells();
   // The groups of several cubes, then every cube in none as a group of its
-  // own, all in the order of their first cubes.
-  thread_local std::vector<Group> several;
+  // own, all in the order of their first cubes: `canon` holds where each
+  // begins in `members` and its size and deaths.
+  thread_local std::vector<int16_t> members;
+  thread_local std::vector<Group> canon;
   thread_local std::vector<int16_t> frontOf;
+  members.clear();
+  canon.clear();
   frontOf.assign(static_cast<size_t>(n), -1);
   const size_t count = in.Varint();
-  if (several.size() < count) several.resize(count);
+  thread_local std::vector<Group> several;
+  several.resize(count);
   for (size_t i = 0; i < count; ++i) {
     Group& g = several[i];
-    const int size = static_cast<int>(in.Varint());
+    g.size = static_cast<int>(in.Varint());
     g.reshnum = static_cast<int>(in.Varint());
-    g.cells.clear();
-    for (int j = 0; j < size; ++j) {
+    g.begin = static_cast<int32_t>(members.size());
+    for (int j = 0; j < g.size; ++j) {
       const int16_t k = cells[in.Varint()];
-      g.cells.push_back(k);
+      members.push_back(k);
       owner_[static_cast<size_t>(k)] = -2;
     }
-    frontOf[static_cast<size_t>(g.cells.front())] = static_cast<int16_t>(i);
+    frontOf[static_cast<size_t>(members[static_cast<size_t>(g.begin)])] = static_cast<int16_t>(i);
   }
-  size_t live = 0;
   for (int16_t k : cells) {
     if (!IsCube(code_[static_cast<size_t>(k)])) continue;
     const int16_t f = frontOf[static_cast<size_t>(k)];
     if (f < 0 && owner_[static_cast<size_t>(k)] == -2) continue;
-    if (canon.size() <= live) canon.emplace_back();
-    Group& g = canon[live++];
     if (f >= 0) {
-      std::swap(g.cells, several[static_cast<size_t>(f)].cells);
-      g.reshnum = several[static_cast<size_t>(f)].reshnum;
+      canon.push_back(several[static_cast<size_t>(f)]);
     } else {
-      g.cells.assign(1, k);
-      g.reshnum = 0;
+      canon.push_back({static_cast<int32_t>(members.size()), 1, 0});
+      members.push_back(k);
     }
   }
+  const size_t live = canon.size();
   crushed_.resize(in.Varint());
   for (int16_t& g : crushed_) g = static_cast<int16_t>(in.Varint());
   groups_.resize(live);
+  cells_.clear();
+  if (cells_.capacity() < 2 * members.size()) cells_.reserve(2 * members.size());
   thread_local std::vector<int16_t> idOf;
   idOf.resize(live);
   for (size_t i = 0; i < live; ++i) {
     const size_t r = in.p < in.end ? in.Varint() : i;
-    std::swap(groups_[i].cells, canon[r].cells);
-    groups_[i].reshnum = canon[r].reshnum;
+    const Group& c = canon[r];
+    groups_[i] = {static_cast<int32_t>(cells_.size()), c.size, c.reshnum};
+    cells_.insert(cells_.end(), members.begin() + c.begin, members.begin() + c.begin + c.size);
     idOf[r] = static_cast<int16_t>(i);
-    for (int16_t k : groups_[i].cells) owner_[static_cast<size_t>(k)] = static_cast<int16_t>(i);
+    for (int j = 0; j < c.size; ++j) owner_[static_cast<size_t>(members[static_cast<size_t>(c.begin + j)])] = static_cast<int16_t>(i);
   }
   for (int16_t& g : crushed_) g = idOf[static_cast<size_t>(g)];
   happened_ = {};
@@ -338,7 +436,7 @@ int ArrowBoard::cubes() const {
 std::vector<std::vector<int>> ArrowBoard::Groups() const {
   std::vector<std::vector<int>> out;
   for (const Group& g : groups_)
-    if (!g.cells.empty()) out.emplace_back(g.cells.begin(), g.cells.end());
+    if (g.size > 0) out.emplace_back(cells_.begin() + g.begin, cells_.begin() + g.begin + g.size);
   std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.front() < b.front(); });
   return out;
 }
@@ -361,35 +459,38 @@ std::vector<int> ArrowBoard::Region(int cell) const {
 }
 
 void ArrowBoard::RemoveMember(int g, int cell) {
-  auto& cells = groups_[static_cast<size_t>(g)].cells;
-  cells.erase(std::remove(cells.begin(), cells.end(), static_cast<int16_t>(cell)), cells.end());
+  int16_t* m = Members(g);
+  int32_t& size = groups_[static_cast<size_t>(g)].size;
+  size = static_cast<int32_t>(std::remove(m, m + size, static_cast<int16_t>(cell)) - m);
 }
 
 void ArrowBoard::KillCube(int cell) {
   const int g = owner_[static_cast<size_t>(cell)];
   if (g >= 0) RemoveMember(g, cell);
-  code_[static_cast<size_t>(cell)] = 0;
+  SetCode(cell, 0);
   owner_[static_cast<size_t>(cell)] = -1;
 }
 
 // One call splits off one region at most, read from the grid: cubes of another
 // group that touch it with the same direction come along.
 void ArrowBoard::Split(int g) {
-  const std::vector<int16_t> members = groups_[static_cast<size_t>(g)].cells;
-  if (members.size() < 2) return;
+  if (Size(g) < 2) return;
+  thread_local std::vector<int16_t> members;
+  members.assign(Members(g), Members(g) + Size(g));
   std::vector<int> reference;
   for (size_t i = 0; i < members.size(); ++i) {
     const int m = members[i];
     if (!IsCube(code_[static_cast<size_t>(m)])) continue;
     if (i == 0) reference = Region(m);
     if (std::find(reference.begin(), reference.end(), m) != reference.end()) continue;
-    const int ng = static_cast<int>(groups_.size());
-    groups_.push_back({});
-    for (int cell : Region(m)) {
+    const std::vector<int> region = Region(m);
+    const int ng = NewGroup(static_cast<int>(region.size()));
+    int added = 0;
+    for (int cell : region) {
       const int old = owner_[static_cast<size_t>(cell)];
       if (old >= 0) RemoveMember(old, cell);
       owner_[static_cast<size_t>(cell)] = static_cast<int16_t>(ng);
-      groups_[static_cast<size_t>(ng)].cells.push_back(static_cast<int16_t>(cell));
+      Members(ng)[added++] = static_cast<int16_t>(cell);
     }
     return;
   }
@@ -426,7 +527,7 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
     q.pop_back();
     if (e.kind == Event::kBlast) {
       if (code_[static_cast<size_t>(e.what)] != 11) continue;  // a bomb goes off once
-      code_[static_cast<size_t>(e.what)] = 0;
+      SetCode(e.what, 0);
       ++happened_.blasts;
       happened_.chained += e.knocked ? 1 : 0;
       const int r0 = e.what / cols_, c0 = e.what % cols_;
@@ -438,7 +539,7 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
           if (IsCube(code))
             KillCube(k);
           else if (IsWall(code))
-            code_[static_cast<size_t>(k)] = 0;
+            SetCode(k, 0);
           else if (code == 11)
             push({Event::kBlast, e.time + kChainedBomb, 0, k, 0, true});
         }
@@ -454,7 +555,7 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
     int dr, dc;
     Step(e.dir, dr, dc);
     thread_local std::vector<int16_t> members;
-    members = groups_[static_cast<size_t>(e.what)].cells;
+    members.assign(Members(e.what), Members(e.what) + Size(e.what));
     for (int m : members) {
       if (owner_[static_cast<size_t>(m)] != e.what) continue;
       const int r = m / cols_ + dr, c = m % cols_ + dc;
@@ -476,9 +577,8 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
 }
 
 void ArrowBoard::SlideGroup(int gi) {
-  Group& g = groups_[static_cast<size_t>(gi)];
   thread_local std::vector<int16_t> members;
-  members = g.cells;
+  members.assign(Members(gi), Members(gi) + Size(gi));
   if (members.empty()) return;
   const int dir = code_[static_cast<size_t>(members.front())];
   int dr, dc;
@@ -504,11 +604,12 @@ void ArrowBoard::SlideGroup(int gi) {
     }
   }
   for (int m : members) {
-    code_[static_cast<size_t>(m)] = 0;
+    SetCode(m, 0);
     owner_[static_cast<size_t>(m)] = -1;
   }
-  thread_local std::vector<int16_t> kept;
-  kept.clear();
+  // The members kept are written over the group's own, in order.
+  int16_t* kept = Members(gi);
+  int keptCount = 0;
   int wallDeaths = 0;
   for (size_t i = 0; i < members.size(); ++i) {
     if (d >= kNoStop) continue;  // every member runs into the border or a wall
@@ -526,11 +627,11 @@ void ArrowBoard::SlideGroup(int gi) {
       continue;
     }
     const int k = Idx(nr, nc);
-    code_[static_cast<size_t>(k)] = static_cast<int8_t>(dir);
+    SetCode(k, dir);
     owner_[static_cast<size_t>(k)] = static_cast<int16_t>(gi);
-    kept.push_back(static_cast<int16_t>(k));
+    kept[keptCount++] = static_cast<int16_t>(k);
   }
-  groups_[static_cast<size_t>(gi)].cells = kept;
+  groups_[static_cast<size_t>(gi)].size = keptCount;
   groups_[static_cast<size_t>(gi)].reshnum += wallDeaths;
   if (d >= kNoStop) return;
   const Event start{Event::kBumpOver, 0, 0, gi, dir};
@@ -564,7 +665,7 @@ void ArrowBoard::MoveWalls(int cell) {
     d = std::min(d, room(k));
   }
   const int8_t wallCode = code_[static_cast<size_t>(cell)];
-  for (int k : block) code_[static_cast<size_t>(k)] = 0;
+  for (int k : block) SetCode(k, 0);
   // The walls run over the cubes on their way; nearer ones first.
   for (int step = 1; step <= d; ++step)
     for (int k : block) {
@@ -579,7 +680,7 @@ void ArrowBoard::MoveWalls(int cell) {
   std::vector<int> ends;
   for (int k : block) {
     const int t = Idx(k / cols_ + dr * d, k % cols_ + dc * d);
-    code_[static_cast<size_t>(t)] = wallCode;
+    SetCode(t, wallCode);
     ends.push_back(t);
   }
   // On arrival the walls stand a little into the cells ahead: a bomb there is
@@ -625,7 +726,7 @@ std::vector<ArrowMove> ArrowBoard::Moves() const {
     bool tap = false;
     if (IsCube(code)) {
       const int g = owner_[static_cast<size_t>(k)];
-      tap = g >= 0 && groups_[static_cast<size_t>(g)].cells.front() == k;
+      tap = g >= 0 && Size(g) > 0 && Front(g) == k;
     } else if (IsMovingWall(code) && !wallSeen[static_cast<size_t>(k)]) {
       // The block's cells, as Region finds them.
       stack.assign(1, k);
@@ -678,7 +779,11 @@ void ArrowBoard::PointLines(Lines& l) const {
 }
 
 bool ArrowBoard::Isolated(int gi, const Lines& all) const {
-  const std::vector<int16_t>& members = groups_[static_cast<size_t>(gi)].cells;
+  struct {
+    const int16_t *b, *e;
+    const int16_t* begin() const { return b; }
+    const int16_t* end() const { return e; }
+  } const members{Members(gi), Members(gi) + Size(gi)};
   // The group's own cubes are no threat to it.
   Lines l = all;
   for (int m : members) {
@@ -688,7 +793,7 @@ bool ArrowBoard::Isolated(int gi, const Lines& all) const {
     l.down[c] &= ~(1u << r);
     l.up[c] &= ~(1u << r);
   }
-  const int dir = code_[static_cast<size_t>(members.front())];
+  const int dir = code_[static_cast<size_t>(*members.b)];
   int dr, dc;
   Step(dir, dr, dc);
   auto nearBomb = [&](int r0, int c0) {
@@ -724,8 +829,8 @@ std::vector<ArrowMove> ArrowBoard::SearchMoves() const {
   Lines lines;
   PointLines(lines);
   for (size_t g = 0; g < groups_.size(); ++g) {
-    if (groups_[g].cells.empty() || !Isolated(static_cast<int>(g), lines)) continue;
-    const int k = groups_[g].cells.front();
+    if (groups_[g].size == 0 || !Isolated(static_cast<int>(g), lines)) continue;
+    const int k = Front(static_cast<int>(g));
     return {{k / cols_, k % cols_}};
   }
   return Moves();
@@ -742,10 +847,8 @@ std::string ArrowBoard::Key() const {
   std::string s = Codes();
   std::vector<int> order;
   for (size_t g = 0; g < groups_.size(); ++g)
-    if (!groups_[g].cells.empty()) order.push_back(static_cast<int>(g));
-  std::sort(order.begin(), order.end(), [&](int a, int b) {
-    return groups_[static_cast<size_t>(a)].cells.front() < groups_[static_cast<size_t>(b)].cells.front();
-  });
+    if (groups_[g].size > 0) order.push_back(static_cast<int>(g));
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return Front(a) < Front(b); });
   std::vector<int> rank(groups_.size(), -1);
   for (size_t i = 0; i < order.size(); ++i) rank[static_cast<size_t>(order[i])] = static_cast<int>(i);
   auto put = [&](int v) {
@@ -753,16 +856,15 @@ std::string ArrowBoard::Key() const {
     s += static_cast<char>((v >> 8) & 0xff);
   };
   for (int g : order) {
-    const Group& gr = groups_[static_cast<size_t>(g)];
     s += '|';
-    for (int16_t c : gr.cells) put(c);
+    const int size = Size(g);
+    for (int i = 0; i < size; ++i) put(Members(g)[i]);
     // Only a group of several cubes can still be split.
-    const int size = static_cast<int>(gr.cells.size());
-    s += static_cast<char>(size > 1 ? std::min(gr.reshnum, size) : 0);
+    s += static_cast<char>(size > 1 ? std::min(groups_[static_cast<size_t>(g)].reshnum, size) : 0);
   }
   s += '#';
   for (int16_t g : crushed_)
-    if (g >= 0 && groups_[static_cast<size_t>(g)].cells.size() > 1) put(rank[static_cast<size_t>(g)]);
+    if (g >= 0 && Size(g) > 1) put(rank[static_cast<size_t>(g)]);
   return s;
 }
 

@@ -40,11 +40,11 @@ void StateTable::Grow() {
   slots_.swap(slots);
 }
 
-StateTable::Added StateTable::Add(const uint8_t* bytes, size_t keyLength, size_t totalLength) {
+StateTable::Added StateTable::Add(const uint8_t* bytes, size_t keyLength, size_t totalLength, uint64_t fullHash) {
   constexpr size_t kBlock = size_t{1} << kBlockBits;
   if (keyLength > 0xffff || totalLength - keyLength > 0xffff) throw std::length_error("board too long to keep");
   if ((entries_.size() + 1) * 4 > slots_.size() * 3) Grow();
-  const uint64_t hash = Hash(bytes, keyLength) & 0xffffffffull;
+  const uint64_t hash = (fullHash ^ (fullHash >> 32)) & 0xffffffffull;
   const size_t mask = slots_.size() - 1;
   size_t s = static_cast<size_t>(hash) & mask;
   for (; slots_[s]; s = (s + 1) & mask) {

@@ -37,12 +37,16 @@ class Chunked {
 class StateTable {
  public:
   // Adds the entry unless one with the same key is there. Returns its index and
-  // whether it is new.
+  // whether it is new. `hash` is any 64 bits that equal keys share (Hash() of
+  // the key, unless the caller keeps one of its own): only the bytes decide.
   struct Added {
     uint32_t index;
     bool fresh;
   };
-  Added Add(const uint8_t* bytes, size_t keyLength, size_t totalLength);
+  Added Add(const uint8_t* bytes, size_t keyLength, size_t totalLength, uint64_t hash);
+  Added Add(const uint8_t* bytes, size_t keyLength, size_t totalLength) {
+    return Add(bytes, keyLength, totalLength, Hash(bytes, keyLength));
+  }
 
   size_t size() const { return entries_.size(); }
   const uint8_t* bytes(uint32_t i) const { return At(entries_[i].offset); }
@@ -68,8 +72,8 @@ class StateTable {
   std::vector<std::unique_ptr<uint8_t[]>> blocks_;  // entries never cross a block
   size_t used_ = 0;                                 // bytes used of the last block
   Chunked<Entry> entries_;
-  // The low half of the hash above the entry index + 1, so that growing and
-  // most compares need no entry; 0 is free.
+  // 32 bits of the hash above the entry index + 1, so that growing and most
+  // compares need no entry; 0 is free.
   std::vector<uint64_t> slots_;
 };
 
