@@ -68,7 +68,8 @@ ArrowBoard::ArrowBoard(const ArrowGrid& grid) : rows_(grid.rows), cols_(grid.col
   cells_.reserve(static_cast<size_t>(2 * cubes()));
   for (int i = 0; i < n; ++i) {
     if (!IsCube(code_[static_cast<size_t>(i)]) || owner_[static_cast<size_t>(i)] >= 0) continue;
-    const std::vector<int> region = Region(i);
+    std::vector<int> region;
+    Region(i, region);
     const int g = NewGroup(static_cast<int>(region.size()));
     int16_t* m = Members(g);
     for (int cell : region) {
@@ -214,13 +215,28 @@ ArrowState ArrowBoard::State() const {
 // Groups: in the order of their first cube, size, deaths to split for, and
 // members as their rank among the cells held. Then the crushed list; after
 // the key, the order the groups were made in.
+namespace {
+
+// A set of cells as bits, with the count of those below any cell.
+struct CellBits {
+  static constexpr int kWords = (kMaxCells + 63) / 64;
+  uint64_t word[kWords] = {};
+  int before[kWords] = {};
+  void Count() {
+    for (int i = 1; i < kWords; ++i) before[i] = before[i - 1] + __builtin_popcountll(word[i - 1]);
+  }
+  int Below(int k) const {
+    return before[k >> 6] + __builtin_popcountll(word[k >> 6] & ((uint64_t{1} << (k & 63)) - 1));
+  }
+};
+
+}  // namespace
+
 size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
   const int n = rows_ * cols_;
   // Room for the longest board: every cell a group of one, every code escaped.
   constexpr size_t kRoom = 16 * kMaxCells;
   thread_local uint8_t buf[kRoom];
-  thread_local int16_t rank[kMaxCells];
-  thread_local std::vector<int16_t> canon;
   uint8_t* w = buf;
   auto varint = [&w](unsigned v) {
     while (v >= 0x80) {
@@ -230,11 +246,11 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
     *w++ = static_cast<uint8_t>(v);
   };
   // Eight cells at a time: most boards are mostly empty.
+  CellBits held;
   uint8_t* bits = w;
   uint8_t* h = w + (n + 7) / 8;
   uint64_t halfAcc = 0;
   unsigned halfCount = 0;
-  int held = 0;
   bool others = false;
   const int8_t* codes = code_.data();
   for (int k0 = 0; k0 < n; k0 += 8) {
@@ -249,12 +265,11 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
       for (int k = k0; k < n; ++k) mask |= (codes[k] != 0 ? 1u : 0u) << (k - k0);
     }
     *bits++ = static_cast<uint8_t>(mask);
+    held.word[k0 >> 6] |= static_cast<uint64_t>(mask) << (k0 & 63);
     for (unsigned m = mask; m; m &= m - 1) {
-      const int k = k0 + __builtin_ctz(m);
-      const unsigned c = static_cast<uint8_t>(codes[k]);
+      const unsigned c = static_cast<uint8_t>(codes[k0 + __builtin_ctz(m)]);
       others |= c > 11;
       halfAcc |= static_cast<uint64_t>(c <= 11 ? c : 15u) << (4 * halfCount);
-      rank[k] = static_cast<int16_t>(held++);
       if (++halfCount == 16) {
         std::memcpy(h, &halfAcc, 8);
         h += 8;
@@ -270,46 +285,48 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
       const int c = code_[static_cast<size_t>(k)];
       if (c != 0 && (c < 1 || c > 11)) *w++ = static_cast<uint8_t>(c);
     }
-  // The live groups in the order of their first cubes.
-  thread_local std::vector<std::pair<int16_t, int16_t>> order;
-  order.clear();
-  for (size_t g = 0; g < groups_.size(); ++g)
-    if (groups_[g].size > 0) order.emplace_back(cells_[static_cast<size_t>(groups_[g].begin)], static_cast<int16_t>(g));
-  bool inOrder = true;  // the groups were made in the order of their first cubes
-  for (size_t i = 1; i < order.size(); ++i)
-    if (order[i].first < order[i - 1].first) {
-      inOrder = false;
-      break;
-    }
-  if (!inOrder) std::sort(order.begin(), order.end());
-  if (canon.size() < groups_.size()) canon.resize(groups_.size());
   // A cube in no group of several is a group of its own: only those of several
-  // are written.
-  int live = 0, several = 0;
-  for (const auto& [front, g] : order) {
-    canon[static_cast<size_t>(g)] = static_cast<int16_t>(live++);
-    several += Size(g) > 1;
+  // are written, in the order of their first cubes, and a group's place in
+  // that order (its rank among the live groups' first cubes) stands for it.
+  bool inOrder = true;  // the groups were made in the order of their first cubes
+  int several = 0, crushed = 0, lastFront = -1;
+  CellBits fronts;
+  for (const Group& g : groups_) {
+    if (g.size == 0) continue;
+    const int f = cells_[static_cast<size_t>(g.begin)];
+    inOrder = inOrder && f > lastFront;
+    lastFront = f;
+    several += g.size > 1;
+    fronts.word[f >> 6] |= uint64_t{1} << (f & 63);
   }
-  varint(static_cast<unsigned>(several));
-  for (const auto& [front, g] : order) {
-    const int size = Size(g);
-    if (size < 2) continue;
-    varint(static_cast<unsigned>(size));
-    // Deaths beyond the cubes left split nothing more.
-    varint(static_cast<unsigned>(std::min(groups_[static_cast<size_t>(g)].reshnum, size)));
-    const int16_t* m = Members(g);
-    for (int i = 0; i < size; ++i) varint(static_cast<unsigned>(rank[m[i]]));
-  }
-  int crushed = 0;
   for (int16_t g : crushed_) crushed += g >= 0 && Size(g) > 1;
+  fronts.Count();
+  varint(static_cast<unsigned>(several));
+  if (several > 0) {
+    held.Count();
+    thread_local std::vector<std::pair<int16_t, int16_t>> order;
+    order.clear();
+    for (size_t g = 0; g < groups_.size(); ++g)
+      if (groups_[g].size > 1) order.emplace_back(cells_[static_cast<size_t>(groups_[g].begin)], static_cast<int16_t>(g));
+    if (!inOrder) std::sort(order.begin(), order.end());
+    for (const auto& [front, g] : order) {
+      const int size = Size(g);
+      varint(static_cast<unsigned>(size));
+      // Deaths beyond the cubes left split nothing more.
+      varint(static_cast<unsigned>(std::min(groups_[static_cast<size_t>(g)].reshnum, size)));
+      const int16_t* m = Members(g);
+      for (int i = 0; i < size; ++i) varint(static_cast<unsigned>(held.Below(m[i])));
+    }
+  }
   varint(static_cast<unsigned>(crushed));
-  for (int16_t g : crushed_)
-    if (g >= 0 && Size(g) > 1) varint(static_cast<unsigned>(canon[static_cast<size_t>(g)]));
+  if (crushed > 0)
+    for (int16_t g : crushed_)
+      if (g >= 0 && Size(g) > 1) varint(static_cast<unsigned>(fronts.Below(Front(g))));
   const size_t key = static_cast<size_t>(w - buf);
   // The order the groups were made in, when it is not that of their first cubes.
   if (!inOrder)
-    for (size_t g = 0; g < groups_.size(); ++g)
-      if (groups_[g].size > 0) varint(static_cast<unsigned>(canon[g]));
+    for (const Group& g : groups_)
+      if (g.size > 0) varint(static_cast<unsigned>(fronts.Below(cells_[static_cast<size_t>(g.begin)])));
   out.insert(out.end(), buf, w);
   return key;
 }
@@ -371,7 +388,8 @@ void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
   if (others)
     for (int16_t k : cells)
       if (code_[static_cast<size_t>(k)] == 15) code_[static_cast<size_t>(k)] = static_cast<int8_t>(*in.p++);
-  RehashCells();
+  cellHash_ = 0;
+  for (int16_t k : cells) cellHash_ ^= CellHash(k, code_[static_cast<size_t>(k)]);
   // The groups of several cubes, then every cube in none as a group of its
   // own, all in the order of their first cubes: `canon` holds where each
   // begins in `members` and its size and deaths.
@@ -441,10 +459,11 @@ std::vector<std::vector<int>> ArrowBoard::Groups() const {
   return out;
 }
 
-std::vector<int> ArrowBoard::Region(int cell) const {
+void ArrowBoard::Region(int cell, std::vector<int>& list) const {
   const int t = code_[static_cast<size_t>(cell)];
-  std::vector<int> list{cell};
-  if (t == 0) return {};
+  list.clear();
+  if (t == 0) return;
+  list.push_back(cell);
   for (size_t i = 0; i < list.size(); ++i) {
     const int r = list[i] / cols_, c = list[i] % cols_;
     const int next[4][2] = {{r - 1, c}, {r + 1, c}, {r, c - 1}, {r, c + 1}};
@@ -455,7 +474,6 @@ std::vector<int> ArrowBoard::Region(int cell) const {
         list.push_back(k);
     }
   }
-  return list;
 }
 
 void ArrowBoard::RemoveMember(int g, int cell) {
@@ -477,13 +495,14 @@ void ArrowBoard::Split(int g) {
   if (Size(g) < 2) return;
   thread_local std::vector<int16_t> members;
   members.assign(Members(g), Members(g) + Size(g));
-  std::vector<int> reference;
+  thread_local std::vector<int> reference, region;
+  reference.clear();
   for (size_t i = 0; i < members.size(); ++i) {
     const int m = members[i];
     if (!IsCube(code_[static_cast<size_t>(m)])) continue;
-    if (i == 0) reference = Region(m);
+    if (i == 0) Region(m, reference);
     if (std::find(reference.begin(), reference.end(), m) != reference.end()) continue;
-    const std::vector<int> region = Region(m);
+    Region(m, region);
     const int ng = NewGroup(static_cast<int>(region.size()));
     int added = 0;
     for (int cell : region) {
@@ -639,7 +658,9 @@ void ArrowBoard::SlideGroup(int gi) {
 }
 
 void ArrowBoard::MoveWalls(int cell) {
-  const std::vector<int> block = Region(cell);
+  // Kept from call to call, as are the lists below.
+  thread_local std::vector<int> block;
+  Region(cell, block);
   const int tag = code_[static_cast<size_t>(cell)] - 5;
   int dr, dc;
   Step(tag, dr, dc);
@@ -677,7 +698,8 @@ void ArrowBoard::MoveWalls(int cell) {
     }
   for (int g : crushed_)
     if (g >= 0) Split(g);
-  std::vector<int> ends;
+  thread_local std::vector<int> ends;
+  ends.clear();
   for (int k : block) {
     const int t = Idx(k / cols_ + dr * d, k % cols_ + dc * d);
     SetCode(t, wallCode);
@@ -685,7 +707,8 @@ void ArrowBoard::MoveWalls(int cell) {
   }
   // On arrival the walls stand a little into the cells ahead: a bomb there is
   // touched, a cube there has touched a wall.
-  std::vector<Event> start;
+  thread_local std::vector<Event> start;
+  start.clear();
   for (int t : ends) {
     const int r = t / cols_ + dr, c = t % cols_ + dc;
     if (!In(r, c)) continue;

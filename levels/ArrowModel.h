@@ -142,7 +142,8 @@ class ArrowBoard {
   // A new group at the end of the list with room for `size` members.
   int NewGroup(int size);
   void PackCells();
-  std::vector<int> Region(int cell) const;
+  // The cells of the same code joined by their sides to `cell`, into `list`.
+  void Region(int cell, std::vector<int>& list) const;
   struct Lines;
   void PointLines(Lines& lines) const;
   bool Isolated(int g, const Lines& all) const;

@@ -131,7 +131,7 @@ class SlicedSearch {
       hash = b.Hash();
     else
       hash = StateTable::Hash(bytes_.data(), key);
-    return table_.Add(bytes_.data(), key, decoded ? bytes_.size() : key, hash).fresh;
+    return table_.Add(bytes_.data(), key, decoded ? bytes_.size() : key, hash);
   }
   size_t SharedBytes() const { return table_.bytesHeld() + bytes_.capacity(); }
 
