@@ -215,23 +215,6 @@ ArrowState ArrowBoard::State() const {
 // Groups: in the order of their first cube, size, deaths to split for, and
 // members as their rank among the cells held. Then the crushed list; after
 // the key, the order the groups were made in.
-namespace {
-
-// A set of cells as bits, with the count of those below any cell.
-struct CellBits {
-  static constexpr int kWords = (kMaxCells + 63) / 64;
-  uint64_t word[kWords] = {};
-  int before[kWords] = {};
-  void Count() {
-    for (int i = 1; i < kWords; ++i) before[i] = before[i - 1] + __builtin_popcountll(word[i - 1]);
-  }
-  int Below(int k) const {
-    return before[k >> 6] + __builtin_popcountll(word[k >> 6] & ((uint64_t{1} << (k & 63)) - 1));
-  }
-};
-
-}  // namespace
-
 size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
   const int n = rows_ * cols_;
   // Room for the longest board: every cell a group of one, every code escaped.
@@ -246,7 +229,6 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
     *w++ = static_cast<uint8_t>(v);
   };
   // Eight cells at a time: most boards are mostly empty.
-  CellBits held;
   uint8_t* bits = w;
   uint8_t* h = w + (n + 7) / 8;
   uint64_t halfAcc = 0;
@@ -265,7 +247,6 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
       for (int k = k0; k < n; ++k) mask |= (codes[k] != 0 ? 1u : 0u) << (k - k0);
     }
     *bits++ = static_cast<uint8_t>(mask);
-    held.word[k0 >> 6] |= static_cast<uint64_t>(mask) << (k0 & 63);
     for (unsigned m = mask; m; m &= m - 1) {
       const unsigned c = static_cast<uint8_t>(codes[k0 + __builtin_ctz(m)]);
       others |= c > 11;
@@ -290,20 +271,33 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
   // that order (its rank among the live groups' first cubes) stands for it.
   bool inOrder = true;  // the groups were made in the order of their first cubes
   int several = 0, crushed = 0, lastFront = -1;
-  CellBits fronts;
+  constexpr int kWords = (kMaxCells + 63) / 64;
+  uint64_t fronts[kWords] = {};
   for (const Group& g : groups_) {
     if (g.size == 0) continue;
     const int f = cells_[static_cast<size_t>(g.begin)];
     inOrder = inOrder && f > lastFront;
     lastFront = f;
     several += g.size > 1;
-    fronts.word[f >> 6] |= uint64_t{1} << (f & 63);
+    fronts[f >> 6] |= uint64_t{1} << (f & 63);
   }
   for (int16_t g : crushed_) crushed += g >= 0 && Size(g) > 1;
-  fronts.Count();
+  // Each live group's place in the order of first cubes, when asked for.
+  thread_local std::vector<int16_t> canon;
+  if (!inOrder || crushed > 0) {
+    if (canon.size() < groups_.size()) canon.resize(groups_.size());
+    int16_t place = 0;
+    for (int i = 0; i < kWords; ++i)
+      for (uint64_t m = fronts[i]; m; m &= m - 1)
+        canon[static_cast<size_t>(owner_[static_cast<size_t>(i * 64 + __builtin_ctzll(m))])] = place++;
+  }
   varint(static_cast<unsigned>(several));
   if (several > 0) {
-    held.Count();
+    // Members are written as their rank among the cells held.
+    thread_local int16_t rank[kMaxCells];
+    int16_t held = 0;
+    for (int b = 0; b < (n + 7) / 8; ++b)
+      for (unsigned m = buf[b]; m; m &= m - 1) rank[b * 8 + __builtin_ctz(m)] = held++;
     thread_local std::vector<std::pair<int16_t, int16_t>> order;
     order.clear();
     for (size_t g = 0; g < groups_.size(); ++g)
@@ -315,18 +309,18 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
       // Deaths beyond the cubes left split nothing more.
       varint(static_cast<unsigned>(std::min(groups_[static_cast<size_t>(g)].reshnum, size)));
       const int16_t* m = Members(g);
-      for (int i = 0; i < size; ++i) varint(static_cast<unsigned>(held.Below(m[i])));
+      for (int i = 0; i < size; ++i) varint(static_cast<unsigned>(rank[m[i]]));
     }
   }
   varint(static_cast<unsigned>(crushed));
   if (crushed > 0)
     for (int16_t g : crushed_)
-      if (g >= 0 && Size(g) > 1) varint(static_cast<unsigned>(fronts.Below(Front(g))));
+      if (g >= 0 && Size(g) > 1) varint(static_cast<unsigned>(canon[static_cast<size_t>(g)]));
   const size_t key = static_cast<size_t>(w - buf);
   // The order the groups were made in, when it is not that of their first cubes.
   if (!inOrder)
     for (const Group& g : groups_)
-      if (g.size > 0) varint(static_cast<unsigned>(fronts.Below(cells_[static_cast<size_t>(g.begin)])));
+      if (g.size > 0) varint(static_cast<unsigned>(canon[static_cast<size_t>(&g - groups_.data())]));
   out.insert(out.end(), buf, w);
   return key;
 }
