@@ -95,6 +95,7 @@ ArrowBoard& ArrowBoard::operator=(const ArrowBoard& o) {
   cells_ = o.cells_;
   crushed_ = o.crushed_;
   cellHash_ = o.cellHash_;
+  std::memcpy(held_, o.held_, sizeof held_);
   happened_ = o.happened_;
   return *this;
 }
@@ -109,8 +110,13 @@ uint64_t ArrowBoard::CellHash(int k, int code) {
 }
 
 void ArrowBoard::RehashCells() {
+  static_assert(kHeldWords * 64 >= kMaxLength * kMaxLength);
   cellHash_ = 0;
-  for (size_t k = 0; k < code_.size(); ++k) cellHash_ ^= CellHash(static_cast<int>(k), code_[k]);
+  std::fill(std::begin(held_), std::end(held_), 0);
+  for (size_t k = 0; k < code_.size(); ++k) {
+    cellHash_ ^= CellHash(static_cast<int>(k), code_[k]);
+    if (code_[k] != 0) held_[k >> 6] |= uint64_t{1} << (k & 63);
+  }
 }
 
 int ArrowBoard::NewGroup(int size) {
@@ -228,27 +234,21 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
     }
     *w++ = static_cast<uint8_t>(v);
   };
-  // Eight cells at a time: most boards are mostly empty.
-  uint8_t* bits = w;
-  uint8_t* h = w + (n + 7) / 8;
+  // The cells held, as the board keeps them; then the code of each of those.
+  const int bitBytes = (n + 7) / 8;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::memcpy(w, held_, static_cast<size_t>(bitBytes));  // a word's bytes are its cells in order
+#else
+  for (int b = 0; b < bitBytes; ++b) w[b] = static_cast<uint8_t>(held_[b >> 3] >> (8 * (b & 7)));
+#endif
+  uint8_t* h = w + bitBytes;
   uint64_t halfAcc = 0;
   unsigned halfCount = 0;
   bool others = false;
   const int8_t* codes = code_.data();
-  for (int k0 = 0; k0 < n; k0 += 8) {
-    unsigned mask = 0;
-    if (k0 + 8 <= n) {
-      uint64_t x;
-      std::memcpy(&x, codes + k0, 8);
-      // Codes are below 128: adding 0x7f sets a byte's top bit when it is not 0.
-      const uint64_t top = (x + 0x7f7f7f7f7f7f7f7full) & 0x8080808080808080ull;
-      mask = static_cast<unsigned>(((top >> 7) * 0x0102040810204080ull) >> 56);
-    } else {
-      for (int k = k0; k < n; ++k) mask |= (codes[k] != 0 ? 1u : 0u) << (k - k0);
-    }
-    *bits++ = static_cast<uint8_t>(mask);
-    for (unsigned m = mask; m; m &= m - 1) {
-      const unsigned c = static_cast<uint8_t>(codes[k0 + __builtin_ctz(m)]);
+  for (int i = 0; i < kHeldWords; ++i)
+    for (uint64_t m = held_[i]; m; m &= m - 1) {
+      const unsigned c = static_cast<uint8_t>(codes[i * 64 + __builtin_ctzll(m)]);
       others |= c > 11;
       halfAcc |= static_cast<uint64_t>(c <= 11 ? c : 15u) << (4 * halfCount);
       if (++halfCount == 16) {
@@ -258,7 +258,6 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
         halfCount = 0;
       }
     }
-  }
   for (; halfCount > 0; halfCount = halfCount > 2 ? halfCount - 2 : 0, halfAcc >>= 8) *h++ = static_cast<uint8_t>(halfAcc);
   w = h;
   if (others)
@@ -367,8 +366,11 @@ void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
   thread_local std::vector<int16_t> cells;
   Reader in{bytes, bytes + length};
   cells.clear();
-  for (int b = 0; b < (n + 7) / 8; ++b)
+  std::fill(std::begin(held_), std::end(held_), 0);
+  for (int b = 0; b < (n + 7) / 8; ++b) {
+    held_[b >> 3] |= static_cast<uint64_t>(in.p[b]) << (8 * (b & 7));
     for (unsigned m = in.p[b]; m; m &= m - 1) cells.push_back(static_cast<int16_t>(b * 8 + __builtin_ctz(m)));
+  }
   in.p += (n + 7) / 8;
   code_.assign(static_cast<size_t>(n), 0);
   owner_.assign(static_cast<size_t>(n), -1);

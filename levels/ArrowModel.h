@@ -131,10 +131,14 @@ class ArrowBoard {
   int16_t* Members(int g) { return cells_.data() + groups_[static_cast<size_t>(g)].begin; }
   int Size(int g) const { return groups_[static_cast<size_t>(g)].size; }
   int Front(int g) const { return *Members(g); }
-  // Every change of a cell goes through here, so that Hash() follows it.
+  // Every change of a cell goes through here, so that Hash() and the cells
+  // held follow it.
   void SetCode(int k, int code) {
     int8_t& c = code_[static_cast<size_t>(k)];
     cellHash_ ^= CellHash(k, c) ^ CellHash(k, code);
+    const uint64_t bit = uint64_t{1} << (k & 63);
+    uint64_t& word = held_[static_cast<size_t>(k >> 6)];
+    word = code != 0 ? word | bit : word & ~bit;
     c = static_cast<int8_t>(code);
   }
   static uint64_t CellHash(int k, int code);
@@ -163,6 +167,8 @@ class ArrowBoard {
   std::vector<int16_t> cells_;
   std::vector<int16_t> crushed_;  // the wall group's list of crushed groups; never emptied
   uint64_t cellHash_ = 0;         // of the codes alone
+  static constexpr int kHeldWords = 7;     // a bit for each of the 21 x 21 cells
+  uint64_t held_[kHeldWords] = {};  // the cells that hold something
   Happened happened_;
 };
 
