@@ -443,8 +443,17 @@ void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
 
 int ArrowBoard::cubes() const {
   int n = 0;
-  for (int8_t c : code_) n += IsCube(c) ? 1 : 0;
+  for (int word = 0; word < kHeldWords; ++word)
+    for (uint64_t bits = held_[word]; bits; bits &= bits - 1)
+      n += IsCube(code_[static_cast<size_t>(word * 64 + __builtin_ctzll(bits))]) ? 1 : 0;
   return n;
+}
+
+bool ArrowBoard::won() const {
+  for (int word = 0; word < kHeldWords; ++word)
+    for (uint64_t bits = held_[word]; bits; bits &= bits - 1)
+      if (IsCube(code_[static_cast<size_t>(word * 64 + __builtin_ctzll(bits))])) return false;
+  return true;
 }
 
 std::vector<std::vector<int>> ArrowBoard::Groups() const {
@@ -736,20 +745,25 @@ void ArrowBoard::Tap(int row, int col) {
 
 std::vector<ArrowMove> ArrowBoard::Moves() const {
   std::vector<ArrowMove> out;
+  out.reserve(16);
   // Kept from call to call: a search asks for the moves of every board.
-  thread_local std::vector<char> wallSeen;
   thread_local std::vector<int> stack;
-  wallSeen.assign(code_.size(), 0);
-  for (int k = 0; k < rows_ * cols_; ++k) {
+  uint64_t wallSeen[kHeldWords] = {};
+  auto seen = [&wallSeen](int k) { return (wallSeen[k >> 6] >> (k & 63)) & 1; };
+  auto see = [&wallSeen](int k) { wallSeen[k >> 6] |= uint64_t{1} << (k & 63); };
+  // The cells held, in reading order.
+  for (int word = 0; word < kHeldWords; ++word)
+    for (uint64_t bits = held_[word]; bits; bits &= bits - 1) {
+    const int k = word * 64 + __builtin_ctzll(bits);
     const int code = code_[static_cast<size_t>(k)];
     bool tap = false;
     if (IsCube(code)) {
       const int g = owner_[static_cast<size_t>(k)];
       tap = g >= 0 && Size(g) > 0 && Front(g) == k;
-    } else if (IsMovingWall(code) && !wallSeen[static_cast<size_t>(k)]) {
+    } else if (IsMovingWall(code) && !seen(k)) {
       // The block's cells, as Region finds them.
       stack.assign(1, k);
-      wallSeen[static_cast<size_t>(k)] = 1;
+      see(k);
       while (!stack.empty()) {
         const int w = stack.back();
         stack.pop_back();
@@ -758,8 +772,8 @@ std::vector<ArrowMove> ArrowBoard::Moves() const {
         for (const auto& nb : next) {
           if (!In(nb[0], nb[1])) continue;
           const int n = Idx(nb[0], nb[1]);
-          if (code_[static_cast<size_t>(n)] != code || wallSeen[static_cast<size_t>(n)]) continue;
-          wallSeen[static_cast<size_t>(n)] = 1;
+          if (code_[static_cast<size_t>(n)] != code || seen(n)) continue;
+          see(n);
           stack.push_back(n);
         }
       }
@@ -768,7 +782,7 @@ std::vector<ArrowMove> ArrowBoard::Moves() const {
       tap = true;
     }
     if (tap) out.push_back({k / cols_, k % cols_});
-  }
+    }
   return out;
 }
 
@@ -786,14 +800,16 @@ struct ArrowBoard::Lines {
 };
 
 void ArrowBoard::PointLines(Lines& l) const {
-  const int8_t* code = code_.data();
-  for (int r = 0; r < rows_; ++r)
-    for (int c = 0; c < cols_; ++c, ++code) {
-      if (*code == 0 || *code == 5) continue;  // most cells
-      if (*code == 3 || *code == 8) l.right[r] |= 1u << c;
-      if (*code == 1 || *code == 6) l.left[r] |= 1u << c;
-      if (*code == 4 || *code == 9) l.down[c] |= 1u << r;
-      if (*code == 2 || *code == 7) l.up[c] |= 1u << r;
+  for (int word = 0; word < kHeldWords; ++word)
+    for (uint64_t bits = held_[word]; bits; bits &= bits - 1) {
+      const int k = word * 64 + __builtin_ctzll(bits);
+      const int code = code_[static_cast<size_t>(k)];
+      if (code == 5) continue;  // most cells held
+      const int r = k / cols_, c = k % cols_;
+      if (code == 3 || code == 8) l.right[r] |= 1u << c;
+      if (code == 1 || code == 6) l.left[r] |= 1u << c;
+      if (code == 4 || code == 9) l.down[c] |= 1u << r;
+      if (code == 2 || code == 7) l.up[c] |= 1u << r;
     }
 }
 

@@ -67,7 +67,7 @@ class ArrowBoard {
   int cols() const { return cols_; }
   int code(int r, int c) const { return code_[Idx(r, c)]; }
   int cubes() const;
-  bool won() const { return cubes() == 0; }
+  bool won() const;  // no cube left
   bool lost() const { return false; }  // arrow mode has no loss: a stuck board just has no win
   // Live groups (with at least one cube), each as its members' cells in order.
   std::vector<std::vector<int>> Groups() const;
