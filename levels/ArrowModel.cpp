@@ -527,10 +527,13 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
   q.clear();
   busy.assign(groups_.size(), 0);
   int seq = 0;
+  // The queue is short: kept in order, latest first, the next to run last.
   auto push = [&](Event e) {
     e.seq = seq++;
     q.push_back(e);
-    std::push_heap(q.begin(), q.end(), std::greater<Event>());
+    size_t i = q.size() - 1;
+    for (; i > 0 && e > q[i - 1]; --i) q[i] = q[i - 1];
+    q[i] = e;
   };
   auto bump = [&](int g, int dir, int t, bool knocked) {
     if (static_cast<size_t>(g) >= busy.size()) busy.resize(static_cast<size_t>(g) + 1, 0);
@@ -546,7 +549,6 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
       push(*e);
   }
   while (!q.empty()) {
-    std::pop_heap(q.begin(), q.end(), std::greater<Event>());
     const Event e = q.back();
     q.pop_back();
     if (e.kind == Event::kBlast) {
