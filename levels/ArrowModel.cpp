@@ -65,7 +65,9 @@ ArrowBoard::ArrowBoard(const ArrowGrid& grid) : rows_(grid.rows), cols_(grid.col
     code_[static_cast<size_t>(i)] = static_cast<int8_t>(c >= 0 && c < 100 ? c : 99);
   }
   RehashCells();
-  cells_.reserve(static_cast<size_t>(2 * cubes()));
+  // Just room for the cubes: the first split packs and makes room, as later
+  // ones do when the list is full.
+  cells_.reserve(static_cast<size_t>(cubes()));
   for (int i = 0; i < n; ++i) {
     if (!IsCube(code_[static_cast<size_t>(i)]) || owner_[static_cast<size_t>(i)] >= 0) continue;
     std::vector<int> region;
@@ -174,7 +176,9 @@ ArrowBoard::ArrowBoard(const ArrowState& st) : rows_(st.rows), cols_(st.cols) {
     code_[static_cast<size_t>(i)] = static_cast<int8_t>(c >= 0 && c < 100 ? c : 99);
   }
   RehashCells();
-  cells_.reserve(static_cast<size_t>(2 * cubes()));
+  // Just room for the cubes: the first split packs and makes room, as later
+  // ones do when the list is full.
+  cells_.reserve(static_cast<size_t>(cubes()));
   auto cellText = [&](int k) { return "cell " + std::to_string(k / cols_) + "," + std::to_string(k % cols_); };
   for (size_t g = 0; g < st.groups.size(); ++g) {
     const ArrowGroupState& gs = st.groups[g];
