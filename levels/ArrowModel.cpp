@@ -304,7 +304,8 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
     thread_local std::vector<std::pair<int16_t, int16_t>> order;
     order.clear();
     for (size_t g = 0; g < groups_.size(); ++g)
-      if (groups_[g].size > 1) order.emplace_back(cells_[static_cast<size_t>(groups_[g].begin)], static_cast<int16_t>(g));
+      if (groups_[g].size > 1)
+        order.emplace_back(cells_[static_cast<size_t>(groups_[g].begin)], static_cast<int16_t>(g));
     if (!inOrder) std::sort(order.begin(), order.end());
     for (const auto& [front, g] : order) {
       const int size = Size(g);
@@ -359,7 +360,8 @@ bool ArrowBoard::SameAs(const ArrowBoard& o) const {
   for (size_t g = 0; g < groups_.size(); ++g) {
     const Group &a = groups_[g], &b = o.groups_[g];
     if (a.size != b.size || a.reshnum != b.reshnum ||
-        std::memcmp(cells_.data() + a.begin, o.cells_.data() + b.begin, static_cast<size_t>(a.size) * sizeof(int16_t)))
+        std::memcmp(cells_.data() + a.begin, o.cells_.data() + b.begin,
+                    static_cast<size_t>(a.size) * sizeof(int16_t)))
       return false;
   }
   return true;
@@ -439,7 +441,8 @@ void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
     groups_[i] = {static_cast<int32_t>(cells_.size()), c.size, c.reshnum};
     cells_.insert(cells_.end(), members.begin() + c.begin, members.begin() + c.begin + c.size);
     idOf[r] = static_cast<int16_t>(i);
-    for (int j = 0; j < c.size; ++j) owner_[static_cast<size_t>(members[static_cast<size_t>(c.begin + j)])] = static_cast<int16_t>(i);
+    for (int j = 0; j < c.size; ++j)
+      owner_[static_cast<size_t>(members[static_cast<size_t>(c.begin + j)])] = static_cast<int16_t>(i);
   }
   for (int16_t& g : crushed_) g = idOf[static_cast<size_t>(g)];
   happened_ = {};
@@ -760,34 +763,34 @@ std::vector<ArrowMove> ArrowBoard::Moves() const {
   // The cells held, in reading order.
   for (int word = 0; word < kHeldWords; ++word)
     for (uint64_t bits = held_[word]; bits; bits &= bits - 1) {
-    const int k = word * 64 + __builtin_ctzll(bits);
-    const int code = code_[static_cast<size_t>(k)];
-    bool tap = false;
-    if (IsCube(code)) {
-      const int g = owner_[static_cast<size_t>(k)];
-      tap = g >= 0 && Size(g) > 0 && Front(g) == k;
-    } else if (IsMovingWall(code) && !seen(k)) {
-      // The block's cells, as Region finds them.
-      stack.assign(1, k);
-      see(k);
-      while (!stack.empty()) {
-        const int w = stack.back();
-        stack.pop_back();
-        const int r = w / cols_, c = w % cols_;
-        const int next[4][2] = {{r - 1, c}, {r + 1, c}, {r, c - 1}, {r, c + 1}};
-        for (const auto& nb : next) {
-          if (!In(nb[0], nb[1])) continue;
-          const int n = Idx(nb[0], nb[1]);
-          if (code_[static_cast<size_t>(n)] != code || seen(n)) continue;
-          see(n);
-          stack.push_back(n);
+      const int k = word * 64 + __builtin_ctzll(bits);
+      const int code = code_[static_cast<size_t>(k)];
+      bool tap = false;
+      if (IsCube(code)) {
+        const int g = owner_[static_cast<size_t>(k)];
+        tap = g >= 0 && Size(g) > 0 && Front(g) == k;
+      } else if (IsMovingWall(code) && !seen(k)) {
+        // The block's cells, as Region finds them.
+        stack.assign(1, k);
+        see(k);
+        while (!stack.empty()) {
+          const int w = stack.back();
+          stack.pop_back();
+          const int r = w / cols_, c = w % cols_;
+          const int next[4][2] = {{r - 1, c}, {r + 1, c}, {r, c - 1}, {r, c + 1}};
+          for (const auto& nb : next) {
+            if (!In(nb[0], nb[1])) continue;
+            const int n = Idx(nb[0], nb[1]);
+            if (code_[static_cast<size_t>(n)] != code || seen(n)) continue;
+            see(n);
+            stack.push_back(n);
+          }
         }
+        tap = true;
+      } else if (code == 11) {
+        tap = true;
       }
-      tap = true;
-    } else if (code == 11) {
-      tap = true;
-    }
-    if (tap) out.push_back({k / cols_, k % cols_});
+      if (tap) out.push_back({k / cols_, k % cols_});
     }
   return out;
 }

@@ -67,7 +67,7 @@ class ArrowBoard {
   int cols() const { return cols_; }
   int code(int r, int c) const { return code_[Idx(r, c)]; }
   int cubes() const;
-  bool won() const;  // no cube left
+  bool won() const;                    // no cube left
   bool lost() const { return false; }  // arrow mode has no loss: a stuck board just has no win
   // Live groups (with at least one cube), each as its members' cells in order.
   std::vector<std::vector<int>> Groups() const;
@@ -167,8 +167,8 @@ class ArrowBoard {
   std::vector<int16_t> cells_;
   std::vector<int16_t> crushed_;  // the wall group's list of crushed groups; never emptied
   uint64_t cellHash_ = 0;         // of the codes alone
-  static constexpr int kHeldWords = 7;     // a bit for each of the 21 x 21 cells
-  uint64_t held_[kHeldWords] = {};  // the cells that hold something
+  static constexpr int kHeldWords = 7;  // a bit for each of the 21 x 21 cells
+  uint64_t held_[kHeldWords] = {};      // the cells that hold something
   Happened happened_;
 };
 

@@ -157,7 +157,8 @@ class ShortestWinSearch : public detail::SlicedSearch<ShortestWinSearch<Board, M
   using Base::done_, Base::result_, Base::table_;
 
  public:
-  ShortestWinSearch(const Board& start, const SearchLimits& limits) : Base(limits), board_(start), child_(start) {
+  ShortestWinSearch(const Board& start, const SearchLimits& limits)
+      : Base(limits), board_(start), child_(start) {
     if (start.won())
       this->Decide(true);
     else

@@ -50,7 +50,8 @@ bool StateTable::Add(const uint8_t* bytes, size_t keyLength, size_t totalLength,
   for (; slots_[s]; s = (s + 1) & mask) {
     if ((slots_[s] >> 32) != hash) continue;
     const uint8_t* p = At(static_cast<uint32_t>(slots_[s] & 0xffffffffu) - 1);
-    if ((p[0] | size_t{p[1]} << 8) == keyLength && std::memcmp(p + kHead, bytes, keyLength) == 0) return false;
+    if ((p[0] | size_t{p[1]} << 8) == keyLength && std::memcmp(p + kHead, bytes, keyLength) == 0)
+      return false;
   }
   if (blocks_.empty() || used_ + kHead + totalLength > kBlock) {
     // The last block's last offset + 1 still fits in 32 bits.
