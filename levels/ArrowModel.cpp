@@ -535,7 +535,8 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
   busy.assign(groups_.size(), 0);
   int seq = 0;
   // The queue is short: kept in order, latest first, the next to run last.
-  auto push = [&](Event e) {
+  auto push = [&](const Event& added) __attribute__((always_inline)) {
+    Event e = added;
     e.seq = seq++;
     q.push_back(e);
     size_t i = q.size() - 1;
