@@ -431,18 +431,21 @@ void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
   crushed_.resize(in.Varint());
   for (int16_t& g : crushed_) g = static_cast<int16_t>(in.Varint());
   groups_.resize(live);
-  cells_.clear();
   if (cells_.capacity() < 2 * members.size()) cells_.reserve(2 * members.size());
+  cells_.resize(members.size());
   thread_local std::vector<int16_t> idOf;
   idOf.resize(live);
+  int16_t* to = cells_.data();
   for (size_t i = 0; i < live; ++i) {
     const size_t r = in.p < in.end ? in.Varint() : i;
     const Group& c = canon[r];
-    groups_[i] = {static_cast<int32_t>(cells_.size()), c.size, c.reshnum};
-    cells_.insert(cells_.end(), members.begin() + c.begin, members.begin() + c.begin + c.size);
+    groups_[i] = {static_cast<int32_t>(to - cells_.data()), c.size, c.reshnum};
     idOf[r] = static_cast<int16_t>(i);
-    for (int j = 0; j < c.size; ++j)
-      owner_[static_cast<size_t>(members[static_cast<size_t>(c.begin + j)])] = static_cast<int16_t>(i);
+    for (int j = 0; j < c.size; ++j) {
+      const int16_t k = members[static_cast<size_t>(c.begin + j)];
+      *to++ = k;
+      owner_[static_cast<size_t>(k)] = static_cast<int16_t>(i);
+    }
   }
   for (int16_t& g : crushed_) g = idOf[static_cast<size_t>(g)];
   happened_ = {};
