@@ -8,7 +8,8 @@
 //
 // A model has SearchMoves(), Play(move), won(), lost(), Encode(bytes) and
 // Decode(bytes, length); SearchMoves() may leave out moves that commute with
-// one it keeps.
+// one it keeps. It may have Hash(), kept up to date as moves change it, which
+// equal boards share: the table then hashes no bytes.
 #pragma once
 
 #include <algorithm>
