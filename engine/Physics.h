@@ -2,9 +2,12 @@
 //
 // Every collider is an axis-aligned box and a trigger. Only colliders that are
 // enabled, on objects active in the hierarchy, take part in contacts and ray
-// casts. The boxes sit in a uniform hash grid; a frame tests only the
-// colliders that moved, appeared or were switched on against their grid
-// neighbours, so the hundreds of walls and pieces at rest cost nothing.
+// casts. Boxes at rest sit in a uniform hash grid; a frame tests only the
+// colliders that moved, appeared or were switched on, so the hundreds of walls
+// and pieces at rest cost nothing. A box that moves leaves the grid until it
+// has stood still for a frame: the moving ones are swept along x against each
+// other and looked up in the grid only where it holds something, so a board
+// of falling pieces changes no grid cell until the pieces land.
 #pragma once
 
 #include <cstdint>
@@ -114,6 +117,26 @@ class Physics {
       return x >= lo[0] && x <= hi[0] && y >= lo[1] && y <= hi[1] && z >= lo[2] && z <= hi[2];
     }
     bool operator==(const CellRange&) const = default;
+    CellRange Within(const CellRange& o) const {
+      CellRange r;
+      for (int i = 0; i < 3; ++i) {
+        r.lo[i] = lo[i] > o.lo[i] ? lo[i] : o.lo[i];
+        r.hi[i] = hi[i] < o.hi[i] ? hi[i] : o.hi[i];
+      }
+      for (int i = 0; i < 3; ++i)
+        if (r.hi[i] < r.lo[i]) return CellRange{};
+      return r;
+    }
+    void Include(const CellRange& o) {
+      if (empty()) {
+        *this = o;
+        return;
+      }
+      for (int i = 0; i < 3; ++i) {
+        if (o.lo[i] < lo[i]) lo[i] = o.lo[i];
+        if (o.hi[i] > hi[i]) hi[i] = o.hi[i];
+      }
+    }
     // Calls f(x, y, z) for every grid cell of the range.
     template <class F>
     void ForEach(F&& f) const {
@@ -122,15 +145,19 @@ class Physics {
           for (int z = lo[2]; z <= hi[2]; ++z) f(x, y, z);
     }
   };
+  // Where a box that takes part is kept.
+  enum class Place : uint8_t {
+    kOut,       // takes no part
+    kCells,     // at rest, in the grid's cells
+    kOversize,  // too big for the grid; tested against everyone
+    kMoving,    // moved in this frame or the last: in the list of moving boxes
+  };
   struct Entry {
     BoxCollider* collider = nullptr;  // null: a free slot
     GameObject* object = nullptr;
     Ref<BoxCollider> alive;
     uint64_t order = 0;  // registration order, for a stable delivery order
-    CellRange cells;
-    bool oversize = false;  // too big for the grid; tested against everyone
-    bool gridDirty = false;
-    bool contactDirty = false;
+    CellRange cells;     // the cells that hold it while kCells
     std::vector<uint32_t> partners;  // slots of the colliders it overlaps
   };
   // What a neighbour test reads, by slot, apart from the rest: the tests walk
@@ -138,29 +165,42 @@ class Physics {
   struct Hot {
     Box box;
     uint32_t stamp = 0;
-    bool inGrid = false;  // takes part: in the grid or the oversize list
+    Place place = Place::kOut;
+    bool listed = false;  // in moving_, perhaps still to be dropped from it
+    bool gridDirty = false;
+    bool contactDirty = false;
   };
   struct Contact {
     uint64_t orderA, orderB;
-    Ref<GameObject> a, b;
-    Ref<BoxCollider> ca, cb;
+    uint32_t a, b;  // slots; the orders tell whether they still hold the same boxes
   };
 
   void MarkDirty(uint32_t slot);
-  // Brings the grid up to date with the colliders that changed.
+  // Brings the boxes up to date with the colliders that changed.
   void Sync();
   void SyncEntry(uint32_t slot);
-  void RemoveFromGrid(uint32_t slot);
-  void InsertIntoGrid(uint32_t slot);
+  // Takes the box out of wherever it is kept, and puts it in `to`.
+  void PutIn(uint32_t slot, Place to);
   void RemoveFromCell(uint32_t slot, int x, int y, int z);
-  // Widens the bounds to take in a box that moved (they may be loose after).
-  void GrowBounds(const Box& box);
+  // Moving boxes that stood still since the last step go back into the grid.
+  void Settle();
+  // Sorts moving_ by the boxes' low x, dropping those that stopped moving.
+  void SortMoving();
   void DropPairs(uint32_t slot);
-  void RemovePair(uint32_t a, uint32_t b);
+  bool HasPair(uint32_t a, uint32_t b) const;
   bool Participates(const Entry& e) const;
   CellRange CellsOf(const Box& b) const;
-  void CheckContacts(uint32_t slot, std::vector<Contact>& out);
+  // Forgets the pairs of a moved box that no longer overlap.
+  void RecheckPairs(uint32_t slot);
+  // Finds the new overlaps of a moved box among the boxes at rest and the
+  // oversize ones (an oversize box: among all).
+  void FindStill(uint32_t slot, const CellRange& gridCells, std::vector<Contact>& out);
+  // Finds the new overlaps among the moving boxes.
+  void SweepMoving(std::vector<Contact>& out);
+  void AddPair(uint32_t a, uint32_t b, std::vector<Contact>& out);
   void Deliver(const std::vector<Contact>& contacts);
+  bool Present(uint32_t slot, uint64_t order) const;
+  void TightenBounds();
   void RecomputeBounds();
   std::optional<RaycastHit> CastUncached(const Ray& ray, float maxDistance, uint32_t layerMask);
   // Tests one box against the ray, keeping the nearest hit so far, and notes
@@ -179,16 +219,14 @@ class Physics {
 
    private:
     static constexpr uint64_t kFree = ~uint64_t{0};  // no cell key has its top bit set
-    struct Slot {
-      uint64_t key = kFree;
-      std::vector<uint32_t> boxes;
-    };
     size_t Home(uint64_t key) const {
       // The high bits of the product: every bit of the key moves them.
       return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift_);
     }
     void Grow();
-    std::vector<Slot> slots_;
+    // The keys apart from the cells' boxes, so that a probe reads only keys.
+    std::vector<uint64_t> keys_;
+    std::vector<std::vector<uint32_t>> boxes_;
     size_t used_ = 0;
     int shift_ = 64;
   };
@@ -199,6 +237,14 @@ class Physics {
   std::vector<uint32_t> freeSlots_;
   CellTable grid_;
   std::vector<uint32_t> oversize_;
+  // The moving boxes, in the order of their low x at the last step; and the
+  // same boxes laid out in one row for the sweep.
+  struct Swept {
+    float minX, maxX, minY, maxY, minZ, maxZ;
+    uint32_t slot;
+  };
+  std::vector<uint32_t> moving_;
+  std::vector<Swept> swept_;
   std::vector<uint32_t> gridDirty_, contactDirty_;
   std::vector<uint32_t> syncScratch_, stepScratch_;  // kept for their room
   std::vector<Contact> contactsScratch_;
@@ -207,9 +253,10 @@ class Physics {
   size_t live_ = 0;
   StepStats stats_;
 
-  // Everything in the grid lies inside these bounds; they may be loose after
-  // boxes moved or left, and are tightened at most once a frame.
+  // Everything in the grid's cells lies inside these bounds; they may be
+  // loose after boxes left, and are tightened at most once a frame.
   Box bounds_{};
+  CellRange boundCells_;  // the cells of the grid that hold a box lie inside these
   bool haveBounds_ = false;
   bool boundsLoose_ = false;
   uint64_t boundsFrame_ = UINT64_MAX;
