@@ -20,6 +20,11 @@ constexpr float kCell = 1.0f;
 constexpr int kMaxCell = (1 << 20) - 1;
 constexpr int64_t kMaxCellsPerBox = 64;  // bigger boxes are kept out of the grid
 constexpr float kInf = std::numeric_limits<float>::infinity();
+// Steps a moving box stands still before it goes back into the grid: a bump
+// moves its group every other frame or so, and leaving and entering the grid
+// each time would cost more than the wait. A box that only came (a board
+// being built) goes after one.
+constexpr uint8_t kSettleAfter = 3;
 
 // Grid coordinate of a world coordinate: cell i covers [i, i + 1) of it.
 double GridCoord(float v) {
@@ -157,6 +162,8 @@ void Physics::MarkMoved(GameObject* obj) {
 void Physics::MarkDirty(uint32_t slot) {
   Hot& e = hot_[slot];
   ++version_;
+  e.still = 0;
+  if (e.place != Place::kOut) e.placed = true;
   if (!e.gridDirty) {
     e.gridDirty = true;
     gridDirty_.push_back(slot);
@@ -172,6 +179,43 @@ void Physics::MarkDirty(uint32_t slot) {
 uint64_t Physics::CellKey(int x, int y, int z) {
   auto u = [](int v) { return static_cast<uint64_t>(v + (1 << 20)) & 0x1FFFFF; };
   return (u(x) << 42) | (u(y) << 21) | u(z);
+}
+
+void Physics::CellOfKey(uint64_t key, int& x, int& y, int& z) {
+  auto v = [](uint64_t u) { return static_cast<int>(u & 0x1FFFFF) - (1 << 20); };
+  x = v(key >> 42);
+  y = v(key >> 21);
+  z = v(key);
+}
+
+void Physics::RebuildOccupancy() {
+  // Tried once for each extent of the grid: one far box can make it too big.
+  if (occupied_.tried == boundCells_ && !occupied_.tried.empty()) return;
+  occupied_.tried = boundCells_;
+  occupied_.valid = false;
+  if (!haveBounds_ || boundCells_.empty()) return;
+  // A margin on the board's plane, for pieces that settle just outside.
+  CellRange r = boundCells_;
+  r.lo[0] -= 2;
+  r.hi[0] += 2;
+  r.lo[2] -= 2;
+  r.hi[2] += 2;
+  int64_t volume = 1;
+  for (int i = 0; i < 3; ++i) volume *= static_cast<int64_t>(r.hi[i]) - r.lo[i] + 1;
+  constexpr int64_t kMaxBits = int64_t{1} << 22;
+  if (volume > kMaxBits) return;  // the look-ups alone, then
+  occupied_.range = r;
+  occupied_.bits.assign(static_cast<size_t>((volume + 63) / 64), 0);
+  occupied_.valid = true;
+  grid_.ForEach([&](uint64_t key, const std::vector<uint32_t>& boxes) {
+    if (boxes.empty()) return;
+    int x, y, z;
+    CellOfKey(key, x, y, z);
+    if (r.Holds(x, y, z))
+      occupied_.Set(x, y, z, true);
+    else
+      occupied_.valid = false;  // cannot be: the bounds hold every box
+  });
 }
 
 std::vector<uint32_t>* Physics::CellTable::Find(uint64_t key) {
@@ -297,7 +341,14 @@ void Physics::PutIn(uint32_t slot, Place to) {
   switch (to) {
     case Place::kCells:
       e.cells = CellsOf(h.box);
-      e.cells.ForEach([&](int x, int y, int z) { grid_.At(CellKey(x, y, z)).push_back(slot); });
+      e.cells.ForEach([&](int x, int y, int z) {
+        grid_.At(CellKey(x, y, z)).push_back(slot);
+        if (!occupied_.valid) return;
+        if (occupied_.range.Holds(x, y, z))
+          occupied_.Set(x, y, z, true);
+        else
+          occupied_.valid = false;  // made again at the next step
+      });
       if (!haveBounds_) {
         bounds_ = h.box;
         boundCells_ = e.cells;
@@ -333,11 +384,15 @@ void Physics::RemoveFromCell(uint32_t slot, int x, int y, int z) {
     *pos = v.back();
     v.pop_back();
   }
+  if (v.empty() && occupied_.valid && occupied_.range.Holds(x, y, z)) occupied_.Set(x, y, z, false);
 }
 
 void Physics::Settle() {
-  for (uint32_t slot : moving_)
-    if (hot_[slot].place == Place::kMoving && !hot_[slot].contactDirty) PutIn(slot, Place::kCells);
+  for (uint32_t slot : moving_) {
+    Hot& h = hot_[slot];
+    if (h.place == Place::kMoving && !h.contactDirty && ++h.still >= (h.placed ? kSettleAfter : 1))
+      PutIn(slot, Place::kCells);
+  }
 }
 
 void Physics::SortMoving() {
@@ -351,7 +406,7 @@ void Physics::SortMoving() {
     }
     moving_[kept++] = slot;
     const Box& b = h.box;
-    swept_.push_back({b.min.x, b.max.x, b.min.y, b.max.y, b.min.z, b.max.z, slot});
+    swept_.push_back({b.min.x, b.max.x, b.min.y, b.max.y, b.min.z, b.max.z, slot, h.contactDirty});
   }
   moving_.resize(kept);
   // Boxes keep their order from frame to frame, mostly: sorting the last
@@ -480,6 +535,7 @@ void Physics::FindStill(uint32_t slot, const CellRange& gridCells, std::vector<C
   // Only the part of its cells where the grid holds anything.
   if (nearGrid)
     CellsOf(box).Within(gridCells).ForEach([&](int x, int y, int z) {
+      if (occupied_.valid && occupied_.range.Holds(x, y, z) && !occupied_.Has(x, y, z)) return;
       if (std::vector<uint32_t>* cell = grid_.Find(CellKey(x, y, z)))
         for (uint32_t q : *cell) consider(q);
     });
@@ -494,6 +550,7 @@ void Physics::SweepMoving(std::vector<Contact>& out) {
     const Swept& a = swept_[i];
     for (size_t j = i + 1; j < n && swept_[j].minX < a.maxX; ++j) {
       const Swept& b = swept_[j];
+      if (!a.moved && !b.moved) continue;  // neither moved: their pair stands
       ++stats_.boxTests;
       // z before y: pieces of a board fall level with each other.
       if (a.minZ < b.maxZ && b.minZ < a.maxZ && a.minX < b.maxX && a.minY < b.maxY && b.minY < a.maxY &&
@@ -508,8 +565,10 @@ void Physics::Step() {
   stats_ = {};
   Settle();
   SortMoving();
-  TightenBounds();
+  // The bounds may be loose here (boxes left the grid): a test against them
+  // only skips what cannot meet, so loose is good enough.
   const CellRange gridCells = haveBounds_ ? boundCells_ : CellRange{};
+  if (!occupied_.valid) RebuildOccupancy();
   std::vector<uint32_t>& list = stepScratch_;
   list.clear();
   list.swap(contactDirty_);
@@ -574,11 +633,12 @@ void Physics::Deliver(const std::vector<Contact>& contacts) {
 void Physics::TestRay(uint32_t slot, const Vec3& o, const Vec3& d, float maxDistance, uint32_t mask,
                       float& bestT, int64_t& bestSlot) {
   const Entry& e = entries_[slot];
-  cache_.layers.emplace_back(slot, e.object->layer);
-  if (!(layers::Mask(e.object->layer) & mask)) return;
   float tmin, tmax;
   if (!Slab(o, d, hot_[slot].box, tmin, tmax)) return;
   if (tmin < 0 || tmin > maxDistance) return;  // behind, holding the origin, or too far
+  // Only a box the ray meets can change the answer by changing its layer.
+  cache_.layers.emplace_back(slot, e.object->layer);
+  if (!(layers::Mask(e.object->layer) & mask)) return;
   if (tmin < bestT || (tmin == bestT && bestSlot >= 0 && e.order < entries_[bestSlot].order)) {
     bestT = tmin;
     bestSlot = slot;

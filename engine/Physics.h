@@ -169,6 +169,8 @@ class Physics {
     bool listed = false;  // in moving_, perhaps still to be dropped from it
     bool gridDirty = false;
     bool contactDirty = false;
+    uint8_t still = 0;  // steps a moving box has stood still
+    bool placed = false;  // has taken part since it came: moving now is moving
   };
   struct Contact {
     uint64_t orderA, orderB;
@@ -182,7 +184,7 @@ class Physics {
   // Takes the box out of wherever it is kept, and puts it in `to`.
   void PutIn(uint32_t slot, Place to);
   void RemoveFromCell(uint32_t slot, int x, int y, int z);
-  // Moving boxes that stood still since the last step go back into the grid.
+  // Moving boxes that stood still for a few steps go back into the grid.
   void Settle();
   // Sorts moving_ by the boxes' low x, dropping those that stopped moving.
   void SortMoving();
@@ -204,11 +206,41 @@ class Physics {
   void RecomputeBounds();
   std::optional<RaycastHit> CastUncached(const Ray& ray, float maxDistance, uint32_t layerMask);
   // Tests one box against the ray, keeping the nearest hit so far, and notes
-  // the box and its layer in the cache's list of what the answer rests on.
+  // a box the ray meets, and its layer, in the cache's list of what the answer
+  // rests on.
   void TestRay(uint32_t slot, const Vec3& o, const Vec3& d, float maxDistance, uint32_t mask, float& bestT,
                int64_t& bestSlot);
 
   static uint64_t CellKey(int x, int y, int z);
+  static void CellOfKey(uint64_t key, int& x, int& y, int& z);
+
+  // One bit a cell over a block of the grid, set where the cell holds a box:
+  // most cells that a moving box reaches are empty, and a bit costs less
+  // than a look-up. Made again when a box settles outside the block.
+  struct Occupancy {
+    CellRange range;
+    std::vector<uint64_t> bits;
+    bool valid = false;
+    CellRange tried;  // the bounds it was last made for (or found too big for)
+    size_t Index(int x, int y, int z) const {
+      const size_t ny = static_cast<size_t>(range.hi[1] - range.lo[1] + 1);
+      const size_t nz = static_cast<size_t>(range.hi[2] - range.lo[2] + 1);
+      return (static_cast<size_t>(x - range.lo[0]) * ny + static_cast<size_t>(y - range.lo[1])) * nz +
+             static_cast<size_t>(z - range.lo[2]);
+    }
+    bool Has(int x, int y, int z) const {
+      const size_t i = Index(x, y, z);
+      return (bits[i >> 6] >> (i & 63)) & 1;
+    }
+    void Set(int x, int y, int z, bool on) {
+      const size_t i = Index(x, y, z);
+      if (on)
+        bits[i >> 6] |= uint64_t{1} << (i & 63);
+      else
+        bits[i >> 6] &= ~(uint64_t{1} << (i & 63));
+    }
+  };
+  void RebuildOccupancy();
 
   // The grid's cells by key: open addressing in one array, as every moving
   // box looks up its cells every frame. Cells once made stay (empty).
@@ -216,6 +248,12 @@ class Physics {
    public:
     std::vector<uint32_t>* Find(uint64_t key);
     std::vector<uint32_t>& At(uint64_t key);
+    // Calls f(key, boxes) for every cell made.
+    template <class F>
+    void ForEach(F&& f) const {
+      for (size_t i = 0; i < keys_.size(); ++i)
+        if (keys_[i] != kFree) f(keys_[i], boxes_[i]);
+    }
 
    private:
     static constexpr uint64_t kFree = ~uint64_t{0};  // no cell key has its top bit set
@@ -236,12 +274,14 @@ class Physics {
   std::vector<Hot> hot_;
   std::vector<uint32_t> freeSlots_;
   CellTable grid_;
+  Occupancy occupied_;
   std::vector<uint32_t> oversize_;
   // The moving boxes, in the order of their low x at the last step; and the
   // same boxes laid out in one row for the sweep.
   struct Swept {
     float minX, maxX, minY, maxY, minZ, maxZ;
     uint32_t slot;
+    bool moved;  // since the last step
   };
   std::vector<uint32_t> moving_;
   std::vector<Swept> swept_;
@@ -263,8 +303,8 @@ class Physics {
 
   // Every tappable piece casts the same ray in the same frame: the last answer
   // stands while no collider changed, within the frame only. Layers change
-  // without notice, so the answer also keeps the layers of the boxes it looked
-  // at and is dropped when one of them differs.
+  // without notice, so the answer also keeps the layers of the boxes the ray
+  // met and is dropped when one of them differs.
   uint64_t version_ = 0;
   struct CachedCast {
     bool valid = false;
