@@ -93,3 +93,7 @@ add_executable(arrowcubes_step_bench EXCLUDE_FROM_ALL ${CMAKE_CURRENT_SOURCE_DIR
                ${WEB_SRC}/BenchLevel.cpp)
 target_link_libraries(arrowcubes_step_bench PRIVATE arrowcubes_core arrowcubes_whole_tree)
 target_link_options(arrowcubes_step_bench PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)
+# And of the hint figures (bench/web/hint_ratio.sh).
+add_executable(arrowcubes_hint_bench EXCLUDE_FROM_ALL ${CMAKE_CURRENT_SOURCE_DIR}/bench/web/HintWebBench.cpp)
+target_link_libraries(arrowcubes_hint_bench PRIVATE arrowcubes_core arrowcubes_whole_tree)
+target_link_options(arrowcubes_hint_bench PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)

@@ -187,6 +187,15 @@ bool HintSearch::Advance(long boards) {
   return m.done;
 }
 
+bool HintSearch::AdvanceFor(std::chrono::microseconds slice) {
+  // A few dozen boards take a small part of a millisecond, in the browser too.
+  constexpr long kBoardsPerLook = 64;
+  const auto until = std::chrono::steady_clock::now() + slice;
+  bool ready = Advance(kBoardsPerLook);
+  while (!ready && std::chrono::steady_clock::now() < until) ready = Advance(kBoardsPerLook);
+  return ready;
+}
+
 bool HintSearch::done() const { return impl_->done; }
 const HintSearch::Answer& HintSearch::answer() const { return impl_->answer; }
 long HintSearch::boardsSeen() const { return impl_->seen; }

@@ -12,6 +12,7 @@
 // every build, however it is sliced. The searches themselves are the levels'.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +48,9 @@ class HintSearch {
 
   // Continues for up to `boards` boards; true once the answer is final.
   bool Advance(long boards);
+  // Continues for about `slice` of time, looking at the clock every few
+  // dozen boards; true once the answer is final.
+  bool AdvanceFor(std::chrono::microseconds slice);
   bool done() const;
   // The whole board's answer, once done.
   const Answer& answer() const;

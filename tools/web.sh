@@ -13,8 +13,9 @@
 #                                  the browser test in headless Chromium
 #   bash tools/web.sh --bench      build, then time a frame of a 21 x 21 level in
 #                                  the browser against the desktop build, the game
-#                                  step in WebAssembly against native, the page's
-#                                  cost at rest, and its first frame on a slow line
+#                                  step and the hint search (and its frame slices) in
+#                                  WebAssembly against native, the page's cost at
+#                                  rest, and its first frame on a slow line
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -74,7 +75,7 @@ generator=()
 [ ! -f "$dir/Makefile" ] && generator=(-G Ninja)
 emcmake cmake -S . -B "$dir" "${generator[@]}" "${options[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
-if [ "$mode" = bench ]; then cmake --build "$dir" -j "$(nproc)" --target arrowcubes_step_bench; fi
+if [ "$mode" = bench ]; then cmake --build "$dir" -j "$(nproc)" --target arrowcubes_step_bench arrowcubes_hint_bench; fi
 
 case "$mode" in
   build)
@@ -94,6 +95,7 @@ case "$mode" in
     driver="$PWD/$dir/driver/node_modules"
     NODE_PATH="$driver" node tests/web/frame_ratio.js --web "$dir/web" --desktop build/bench/arrowcubes_frame_bench
     bash tests/web/step_ratio.sh build/bench/arrowcubes_step_bench "$dir/arrowcubes_step_bench.js"
+    bash bench/web/hint_ratio.sh build/bench/arrowcubes_hint_bench "$dir/arrowcubes_hint_bench.js"
     NODE_PATH="$driver" node tests/web/idle_cpu.js --web "$dir/web"
     NODE_PATH="$driver" node tests/web/first_frame.js --web "$dir/web"
     ;;

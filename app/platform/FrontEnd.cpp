@@ -111,6 +111,9 @@ bool FrontEnd::RunFrame() {
     if (afterStep) afterStep();
     busy = busy || waiting || scene_.transformChangesLastFrame() > 0;
   }
+  // Work asked for in the last step (a search that goes on in the next) keeps
+  // the loop awake too: asleep, the next step might never come.
+  busy = busy || (steps > 0 && scene_.HasPendingWork());
   audio_.Submit(eng::AudioLog::Instance().Take());
   FollowTextInput();
 

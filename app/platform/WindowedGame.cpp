@@ -89,17 +89,20 @@ void PrintPlayOpen(const SdlWindow& window, int level, int rows, int cols,
   std::fflush(stdout);
 }
 
-// The controls that take a press now, each where a press lands, in window
+// The controls that take a press now, each where a press lands, and the
+// elements that show a text, each at its centre ("text PATH: X Y"), in window
 // points from the top left; told again whenever one of them appears, goes or moves.
 void PrintUi(const SdlWindow& window, const eng::Scene& scene, std::string& told) {
   float sx = static_cast<float>(window.width()) / static_cast<float>(std::max(1, window.pointWidth()));
   float sy = static_cast<float>(window.height()) / static_cast<float>(std::max(1, window.pointHeight()));
   std::string now;
   for (const setup::UiEntry& e : setup::ListUi(scene)) {
-    if (!e.interactable || !setup::CentreOnScreen(scene, e)) continue;
+    if (!setup::CentreOnScreen(scene, e)) continue;
     eng::Vec2 p = setup::PressPoint(scene, e);
-    now += "ui " + e.path + ": " + std::to_string(static_cast<int>(p.x / sx)) + " " +
-           std::to_string(static_cast<int>((static_cast<float>(window.height()) - p.y) / sy)) + "\n";
+    const std::string at = std::to_string(static_cast<int>(p.x / sx)) + " " +
+                           std::to_string(static_cast<int>((static_cast<float>(window.height()) - p.y) / sy)) + "\n";
+    if (e.interactable) now += "ui " + e.path + ": " + at;
+    if (e.text && !e.text->empty()) now += "text " + e.path + ": " + at;
   }
   if (now == told) return;
   told = now;

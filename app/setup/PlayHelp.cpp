@@ -48,6 +48,9 @@ namespace {
 using Answer = HintSearch::Answer;
 using Verdict = HintSearch::Verdict;
 
+// Of each frame, where there is no thread to search on.
+constexpr std::chrono::microseconds kSlice{4000};
+
 // Answers by the board's whole state, shared by every attempt: a level played
 // again asks the same start board first.
 std::unordered_map<std::string, Answer>& Cache() {
@@ -247,7 +250,11 @@ struct PlayHelp::Impl {
   bool wasAtRest = false;
   bool wonShown = false;
   uint64_t lastTapFrame = 0;
+  // The frame of the last counted tap: its piece acts later in that frame.
+  uint64_t tapFrame = UINT64_MAX;
+  // The board of this rest is read once, when the rest begins, and its key with it.
   bool checkedAtRest = false;
+  std::string restKey;
   std::vector<std::pair<eng::ObjRef, eng::Color>> marks;
   std::vector<eng::ObjRef> rings;
   std::optional<PlayHelp::KeptTap> replayTap;
@@ -371,7 +378,7 @@ void PlayHelp::Record(int row, int col) {
   eng::Scene& s = *scene();
   const bool atRest = m.wasAtRest;
   taps_.push_back({row, col, atRest, static_cast<int>(s.frameCount() - m.lastTapFrame)});
-  m.lastTapFrame = s.frameCount();
+  m.lastTapFrame = m.tapFrame = s.frameCount();
   ClearMarks();
   hint_.reset();
   hintAsked_ = false;
@@ -532,6 +539,7 @@ void PlayHelp::AtRestNow() {
     }
     // The search starts from what the game holds, not from what the taps should have made.
     m.mirror = std::move(*live);
+    m.restKey = m.mirror.Key();
   }
   const bool won = m.mirror.won();
   const bool lost = m.mirror.lost();
@@ -539,7 +547,7 @@ void PlayHelp::AtRestNow() {
     winnable_ = won;
     return;
   }
-  const std::string key = m.mirror.Key();
+  const std::string& key = m.restKey;
   if (m.answer && m.answerKey == key) return;
   if (m.searchKey == key) {
     // Under way: see whether it is done.
@@ -552,13 +560,13 @@ void PlayHelp::AtRestNow() {
     } else
 #endif
         if (run == SearchRun::Slices) {
-      // A few milliseconds a frame; the answer does not depend on how it is sliced.
-      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(4);
-      while (!ready && std::chrono::steady_clock::now() < until) ready = m.search->Advance(200);
+      // The answer does not depend on how it is sliced.
+      ready = m.search->AdvanceFor(kSlice);
     } else {
       ready = m.search->Run().verdict == m.search->answer().verdict;
     }
     if (!ready) {
+      // A front end at rest would sleep and leave the answer unfinished, or finished and not shown.
       if (eng::Scene* s = scene()) s->KeepAwake();
       return;
     }
@@ -574,15 +582,17 @@ void PlayHelp::AtRestNow() {
     ShowAnswer();
     return;
   }
+  // What was told of another board goes with it: a notice stands only on the board proven lost.
+  if (m.answer) {
+    m.answer.reset();
+    winnable_.reset();
+    Show(stuckTip, false);
+  }
   m.StopSearch();
   m.searchKey = key;
   m.searchBoard = m.mirror;
   m.search = m.searchBoard.NewSearch();
-  if (run == SearchRun::Inline) {
-    m.search->Run();
-    AtRestNow();
-    return;
-  }
+  if (run == SearchRun::Inline) m.search->Run();
 #ifdef ARROWCUBES_HINT_THREAD
   if (run == SearchRun::Thread) {
     HintSearch* search = m.search.get();
@@ -595,6 +605,8 @@ void PlayHelp::AtRestNow() {
     });
   }
 #endif
+  // Looked at once (in slices, the first slice): a small board is answered in the frame it comes to rest.
+  AtRestNow();
 }
 
 // What the piece does when it takes the tap.
@@ -711,7 +723,13 @@ void PlayHelp::Update(float) {
   const GameData* gd = GameData::GetInstance();
   const bool atRest = gd->gamestart && BoardAtRest(*s, g);
   m.wasAtRest = atRest;
-  if (!atRest) return;
+  if (!atRest) {
+    m.checkedAtRest = false;
+    return;
+  }
+  // The tapped piece takes the press after this component (it was made later):
+  // the board only looks at rest until then.
+  if (s->frameCount() == m.tapFrame) return;
   if (m.undoWanted) {
     m.undoWanted = false;
     if (!taps_.empty()) {

@@ -11,3 +11,7 @@ endif()
 add_executable(arrowcubes_frame_bench ${CMAKE_CURRENT_LIST_DIR}/FrameBenchDesktop.cpp)
 target_link_libraries(arrowcubes_frame_bench PRIVATE arrowcubes_frontend arrowcubes_whole_tree)
 target_compile_definitions(arrowcubes_frame_bench PRIVATE ARROWCUBES_BENCH_FONT="${ARROWCUBES_FONT_FILE}")
+
+# The native half of the hint figures (bench/web/hint_ratio.sh).
+add_executable(arrowcubes_hint_bench ${CMAKE_CURRENT_LIST_DIR}/HintWebBench.cpp)
+target_link_libraries(arrowcubes_hint_bench PRIVATE arrowcubes_core arrowcubes_whole_tree)

@@ -4,7 +4,9 @@
 // tap one press); the result panel comes up and its next button opens level
 // 2; the progress is there after a reload and after the browser restarts;
 // the menus open by touch (mode panel, chapter page, level page) and choose
-// a level; the canvas follows the phone turned sideways. Then the page as a
+// a level; a stuck player is helped on levels 1 and 10 (a wrong tap into a
+// dead end and its notice, undo, the hints followed to the win, the stars on
+// the level page); the canvas follows the phone turned sideways. Then the page as a
 // phone's app: its manifest and icons, the offline copy (a reload with the
 // network off plays and wins, a new build replaces the copy), the vibration
 // switch, the frame loop asleep when nothing moves and while the page is
@@ -121,16 +123,26 @@ function desktopSim(a, level, taps, extra = []) {
 
 function gold([r, g, b]) { return r > 200 && g > 140 && b < 110 && r - b > 120; }
 
-// Stuck and helped, on a level the chooser opened: a tap that leaves no win
-// and its notice, undo, the hints followed to the win, and the stars on the
-// level page.
-async function stuckAndHelped(page, a, level, opened, wins) {
+// A text the page reports shown, by the end of its path, with where it is
+// drawn; null when it is not shown within `timeout` ms.
+async function waitForText(page, suffix, timeout) {
+  return page.waitForFunction((end) => {
+    const ui = arrowcubesWeb.events.filter((e) => e.kind === 'ui').pop();
+    return (ui && ui.texts.find((k) => k.path === end || k.path.endsWith('/' + end))) || false;
+  }, suffix, { timeout, polling: 50 }).then((r) => r.jsonValue(), () => null);
+}
+
+// Stuck and helped, on a level opened: a tap that leaves no win and its
+// notice drawn, undo, the hints followed to the win, and the stars on the
+// level page. With { markNext: false } the level page is not looked at for
+// the level to play next (the last level of a chapter: it is on the next
+// chapter's page).
+async function stuckAndHelped(page, a, level, opened, wins, { markNext = true } = {}) {
   const dpr = PHONE.deviceScaleFactor;
   const menu = await waitForControl(page, 'menuBtn');
   const settings = await waitForControl(page, 'settingopen');
   if (!menu || !settings) return;
   const unit = (settings.x - menu.x) / 800;  // CSS pixels of a canvas unit: the two stand 800 apart
-  const notice = [menu.x + 20 * unit, menu.y - (85 + 190) * unit];  // on the notice's pill, off its text
   const cellAt = (r, c) => opened.cells.find((k) => k.row === r && k.col === c);
   const pieces = opened.cells.filter((c) => c.code >= 1 && c.code <= 4);
   let wrong = null;
@@ -141,23 +153,28 @@ async function stuckAndHelped(page, a, level, opened, wins) {
   const before = png.decode(await page.screenshot());
   if (wrong) {
     await page.touchscreen.tap(cellAt(...wrong).x, cellAt(...wrong).y);
+    // Where the page says the notice is: a point on its pill, left of its text.
+    const tip = await waitForText(page, 'stuckTip', 2500);
+    check(!!tip && tip.text.length > 0, 'a tap into a dead end at ' + wrong + ' on level ' + level + ' brings the dead-end notice' +
+          (tip ? ' ("' + tip.text + '")' : ''));
     await waitForRest(page);
-    await page.waitForTimeout(300);
-    const stuck = png.decode(await page.screenshot());
-    const was = before.at(notice[0] * dpr, notice[1] * dpr), now = stuck.at(notice[0] * dpr, notice[1] * dpr);
-    check(distance(was, now) > 20, 'a tap that leaves no win shows the dead-end notice (' + was + ' before, ' + now + ' now)');
-    const undo = await waitForControl(page, 'undoBtn');
-    if (undo) {
-      await page.touchscreen.tap(undo.x, undo.y);
-      await waitForRest(page);
-      await page.waitForTimeout(300);
-      const back = png.decode(await page.screenshot());
-      check(distance(was, back.at(notice[0] * dpr, notice[1] * dpr)) < 20, 'undo takes the tap back and the notice goes');
-      const still = await page.evaluate(() => {
-        const shown = arrowcubesWeb.events.filter((e) => e.kind === 'ui').pop();
-        return shown.controls.some((k) => k.path.endsWith('/undoBtn'));
-      });
-      check(!still, 'with no tap left, undo takes no press');
+    if (tip) {
+      const at = [(tip.x - tip.w * 0.4) * dpr, tip.y * dpr];
+      const stuck = png.decode(await page.screenshot());
+      const was = before.at(...at), now = stuck.at(...at);
+      check(distance(was, now) > 20, 'and it is drawn (' + was + ' before, ' + now + ' now)');
+      const undo = await waitForControl(page, 'undoBtn');
+      if (undo) {
+        await page.touchscreen.tap(undo.x, undo.y);
+        const gone = await page.waitForFunction(() => {
+          const ui = arrowcubesWeb.events.filter((e) => e.kind === 'ui').pop();
+          return !ui.texts.some((k) => k.path.endsWith('/stuckTip')) && !ui.controls.some((k) => k.path.endsWith('/undoBtn'));
+        }, null, { timeout: 5000, polling: 50 }).then(() => true, () => false);
+        check(gone, 'undo takes the tap back, the notice goes, and with no tap left undo takes no press');
+        await waitForRest(page);
+        const back = png.decode(await page.screenshot());
+        check(distance(was, back.at(...at)) < 20, 'and the notice is no longer drawn');
+      }
     }
   } else {
     console.log('        level ' + level + ' has no single tap into a dead end; the notice is not looked at');
@@ -225,14 +242,16 @@ async function stuckAndHelped(page, a, level, opened, wins) {
     await page.touchscreen.tap(control.x, control.y);
   }
   const won = await waitForControl(page, 'levellist/' + level);
-  const ahead = await waitForControl(page, 'levellist/' + (level + 1));
-  if (!won || !ahead) return;
+  const ahead = markNext ? await waitForControl(page, 'levellist/' + (level + 1)) : null;
+  if (!won || (markNext && !ahead)) return;
   await waitForRest(page);
   const pageShot = png.decode(await page.screenshot());
   const star = pageShot.at(won.x * dpr, (won.y - 89 * unit) * dpr);
   check(star.every((v) => v < 90), 'the level page shows the stars of level ' + level + ' (' + star + ')');
-  const mark = pageShot.at((ahead.x + 60 * unit) * dpr, (ahead.y - 91 * unit) * dpr);
-  check(mark[0] > 150 && mark[1] < 110, 'and marks level ' + (level + 1) + ' to play next (' + mark + ')');
+  if (ahead) {
+    const mark = pageShot.at((ahead.x + 60 * unit) * dpr, (ahead.y - 91 * unit) * dpr);
+    check(mark[0] > 150 && mark[1] < 110, 'and marks level ' + (level + 1) + ' to play next (' + mark + ')');
+  }
   const close = await waitForControl(page, 'CloseChoose');
   if (close) await page.touchscreen.tap(close.x, close.y);
 }
@@ -478,6 +497,13 @@ async function main() {
       check(chosen.level === 1, 'the chooser opens level 1 of chapter 1 (got ' + chosen.level + ')');
       await stuckAndHelped(page, a, 1, chosen, 1);
     }
+
+    // A level lost by one wrong tap: level 10's right cube at 2,0 slides up to
+    // the cube that faces it, and neither moves again.
+    await page.goto(url + '&level=10', { timeout: WAIT_MS });
+    const tenth = await waitForReport(page, 'play-open');
+    check(tenth.level === 10, 'the page opens level 10 (got ' + tenth.level + ')');
+    await stuckAndHelped(page, a, 10, tenth, 1, { markNext: false });
 
     // A zoomed tap: the wheel zooms a 21 x 21 board around a point, and a tap
     // lands on the cube drawn under the finger, through the zoomed camera.

@@ -31,37 +31,8 @@ SDL_AUDIODRIVER=dummy "$game" --level 1 --store "$work/store.txt" --window 360x6
   --print-cell-pixels --print-ui-pixels > "$work/out.txt" 2> "$work/log.txt" &
 pid=$!
 
-fail() {
-  echo "$1"
-  echo "--- standard output"; cat "$work/out.txt"
-  echo "--- log"; tail -20 "$work/log.txt"
-  exit 1
-}
-
-# The latest list of controls the game told.
-last_block() { awk '/^ui shown$/ { n = "" ; next } /^ui / { n = n $0 "\n" } END { printf "%s", n }' "$work/out.txt"; }
-# "X Y" of the control whose path ends with $1, in the latest list.
-point_of() { last_block | grep -E "^ui (.*/)?$1: " | tail -1 | sed -E 's/^.*: //'; }
-
-# Waits until $1 (a command) succeeds, at most $2 seconds.
-wait_until() {
-  local deadline=$((SECONDS + $2))
-  until eval "$1"; do
-    kill -0 "$pid" 2>/dev/null || fail "the game ended before: $1"
-    [ $SECONDS -ge $deadline ] && fail "not within $2 s: $1"
-    sleep 0.2
-  done
-}
-shown() { [ -n "$(point_of "$1")" ]; }
-
-click() {
-  wait_until "shown '$1'" 10
-  # shellcheck disable=SC2046
-  xdotool mousemove --window "$window" $(point_of "$1") click 1
-}
-
 wait_until "grep -q '^play open: level 1' '$work/out.txt'" 30
-window=$(xdotool search --sync --onlyvisible --name '^arrowcubes$' | head -1)
+find_window
 
 click menuBtn
 click GameMode/Box/mode1

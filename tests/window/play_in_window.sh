@@ -25,7 +25,7 @@ SDL_AUDIODRIVER=dummy "$game" --level-file "$work/level.csv" --store "$work/stor
 pid=$!
 
 wait_for "^play open: level 1, 2 rows, 3 cols" 30
-window=$(xdotool search --sync --onlyvisible --name '^arrowcubes$' | head -1)
+find_window
 
 click_at "cell 0 0"
 sleep 1.5

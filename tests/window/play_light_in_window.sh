@@ -26,7 +26,7 @@ SDL_AUDIODRIVER=dummy "$game" --mode 2 --level-file "$work/level.csv" --store "$
 pid=$!
 
 wait_for "^play open: level 1, 2 rows, 2 cols" 30
-window=$(xdotool search --sync --onlyvisible --name '^arrowcubes$' | head -1)
+find_window
 
 click_at "cell 0 0"
 sleep 0.5

@@ -1,6 +1,8 @@
 # shellcheck shell=bash
 # Sourced by the scripts that drive the real game window under a virtual X
-# display (not run on its own).
+# display (not run on its own). The game's standard output goes to
+# $work/out.txt and its log to $work/log.txt; $pid is the game, $window its
+# window once found.
 
 # Runs the calling script again under a virtual display, with "--inside" before
 # its arguments; exits 77 (skipped) when the tools for one are missing.
@@ -24,26 +26,63 @@ cleanup() {
   rm -rf "$work"
 }
 
+# Says why the script fails, with the end of what the game told, and exits 1.
+fail() {
+  echo "$1"
+  echo "--- standard output"; tail -60 "$work/out.txt"
+  echo "--- log"; tail -20 "$work/log.txt"
+  exit 1
+}
+
 # Waits until standard output holds a line matching $1, at most $2 seconds.
 wait_for() {
   local deadline=$((SECONDS + $2))
   until grep -q "$1" "$work/out.txt"; do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      echo "the game ended before \"$1\""; cat "$work/log.txt"; exit 1
-    fi
-    if [ $SECONDS -ge $deadline ]; then
-      echo "no \"$1\" within $2 s"; cat "$work/out.txt" "$work/log.txt"; exit 1
-    fi
+    kill -0 "$pid" 2>/dev/null || fail "the game ended before \"$1\""
+    [ $SECONDS -ge $deadline ] && fail "no \"$1\" within $2 s"
     sleep 0.2
   done
 }
 
-# Clicks the game window $window at the point that the line "$1: X Y" of
-# standard output names.
+# Waits until $1 (a command) succeeds, at most $2 seconds.
+wait_until() {
+  local deadline=$((SECONDS + $2))
+  until eval "$1"; do
+    kill -0 "$pid" 2>/dev/null || fail "the game ended before: $1"
+    [ $SECONDS -ge $deadline ] && fail "not within $2 s: $1"
+    sleep 0.2
+  done
+}
+
+# Finds the game's window once play opened: $window.
+find_window() {
+  window=$(xdotool search --sync --onlyvisible --name '^arrowcubes$' | head -1)
+}
+
+# Clicks the point that the line "$1: X Y" of standard output names last
+# ("cell 2 0", "button nextbtn").
 click_at() {
   local xy
   xy=$(grep "^$1: " "$work/out.txt" | tail -1 | sed "s/^$1: //")
-  [ -n "$xy" ] || { echo "no point for $1"; cat "$work/out.txt"; exit 1; }
-  # shellcheck disable=SC2086,SC2154
+  [ -n "$xy" ] || fail "no point for $1"
+  # shellcheck disable=SC2086
   xdotool mousemove --window "$window" $xy click 1
+}
+
+# The latest list of controls and texts the game told (--print-ui-pixels).
+last_block() {
+  awk '/^ui shown$/ { n = "" ; next } /^(ui|text) / { n = n $0 "\n" } END { printf "%s", n }' "$work/out.txt"
+}
+# "X Y" of the control whose path ends with $1, in the latest list.
+point_of() { last_block | grep -E "^ui (.*/)?$1: " | tail -1 | sed -E 's/^.*: //'; }
+# Whether a control whose path ends with $1 takes a press now.
+shown() { [ -n "$(point_of "$1")" ]; }
+# Whether an element whose path ends with $1 shows its text now.
+text_shown() { last_block | grep -qE "^text (.*/)?$1: "; }
+
+# Clicks the control whose path ends with $1 once it is there.
+click() {
+  wait_until "shown '$1'" 10
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$window" $(point_of "$1") click 1
 }

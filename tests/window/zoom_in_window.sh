@@ -34,7 +34,7 @@ SDL_AUDIODRIVER=dummy "$game" --level-file "$work/level.csv" --store "$work/stor
 pid=$!
 
 wait_for "^play open: level 1, 21 rows, 21 cols" 30
-window=$(xdotool search --sync --onlyvisible --name '^arrowcubes$' | head -1)
+find_window
 
 point() { grep "^cell $1: " "$work/out.txt" | tail -1 | sed "s/^cell $1: //"; }
 read -r cx cy <<< "$(point '9 10')"

@@ -178,7 +178,14 @@ struct Game {
   void ReportUi() {
     Json now = Json::array(), shown = Json::array();
     for (const setup::UiEntry& e : setup::ListUi(*scene)) {
-      if (e.text && !e.text->empty()) shown.push_back(Json{{"path", e.path}, {"text", *e.text}});
+      if (e.text && !e.text->empty()) {
+        // Where it is drawn too: its centre and size.
+        Json t{{"path", e.path}, {"text", *e.text}};
+        AddPoint(t, e.rect.center());
+        t["w"] = Rounded(e.rect.w * window.cssWidth() / window.width(), 1);
+        t["h"] = Rounded(e.rect.h * window.cssHeight() / window.height(), 1);
+        shown.push_back(std::move(t));
+      }
       if (!e.interactable || !setup::CentreOnScreen(*scene, e)) continue;
       Json control = {{"path", e.path}};
       AddPoint(control, setup::PressPoint(*scene, e));
