@@ -242,8 +242,8 @@ class Physics {
   };
   void RebuildOccupancy();
 
-  // The grid's cells by key: open addressing in one array, as every moving
-  // box looks up its cells every frame. Cells once made stay (empty).
+  // The grid's cells by key: open addressing in one array, as every moved box
+  // looks up the cells it reaches. Cells once made stay (empty).
   class CellTable {
    public:
     std::vector<uint32_t>* Find(uint64_t key);
