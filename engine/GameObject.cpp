@@ -149,9 +149,14 @@ void GameObject::SetLocalScale(const Vec3& s) {
 
 void GameObject::InvalidateWorld() {
   // Depth first, the last child first: the order in which the physics hears of the moves.
+  // A clean object going dirty is told to the draw list; once dirty it was told already.
+  bool wasClean = !worldDirty_;
   worldDirty_ = true;
   ++transformVersion_;
-  if (scene_) scene_->OnTransformChanged(this);
+  if (scene_) {
+    scene_->OnTransformChanged(this);
+    if (wasClean) scene_->drawMarks().Mark(this);
+  }
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) (*it)->InvalidateWorld();
 }
 

@@ -47,10 +47,39 @@ std::string DrawName::NameOf(uint32_t id) {
 
 std::ostream& operator<<(std::ostream& os, const DrawName& n) { return os << n.name_; }
 
+void MeshRenderer::Changed() {
+  if (Scene* s = scene()) s->drawMarks().Mark(gameObject());
+}
+void MeshRenderer::SetMesh(const DrawName& mesh) {
+  mesh_ = mesh;
+  Changed();
+}
+void MeshRenderer::SetMaterial(const Material& material) {
+  material_ = material;
+  Changed();
+}
+Material& MeshRenderer::EditMaterial() {
+  Changed();
+  return material_;
+}
+void MeshRenderer::SetVisible(bool on) {
+  if (visible_ == on) return;
+  visible_ = on;
+  Changed();
+}
+
 void ParticleSystem::Play() {
   playing_ = true;
   time_ = 0;
-  if (Scene* s = scene()) seed_ = static_cast<uint32_t>(s->random().Range(0, 1 << 30));
+  if (Scene* s = scene()) {
+    seed_ = static_cast<uint32_t>(s->random().Range(0, 1 << 30));
+    s->drawMarks().Mark(gameObject());
+  }
+}
+
+void ParticleSystem::Stop() {
+  playing_ = false;
+  if (Scene* s = scene()) s->drawMarks().Mark(gameObject());
 }
 
 void ParticleSystem::Update(float dt) {

@@ -57,12 +57,25 @@ struct Material {
   float decalRotation = 0;  // degrees about +y
 };
 
-// Draws a mesh ("cube", "quad", "sphere", "arrow") with its own copy of a material.
+// Draws a mesh ("cube", "quad", "sphere", "arrow") with its own copy of a
+// material. Every change goes through a setter, which tells the scene's draw
+// marks, so that the front end reads again only what changed.
 class MeshRenderer : public ComponentT<MeshRenderer> {
  public:
-  DrawName mesh = "cube";
-  Material material;
-  bool visible = true;
+  const DrawName& mesh() const { return mesh_; }
+  const Material& material() const { return material_; }
+  bool visible() const { return visible_; }
+  void SetMesh(const DrawName& mesh);
+  void SetMaterial(const Material& material);
+  // For a change of a part of the material: marked as changed when asked for.
+  Material& EditMaterial();
+  void SetVisible(bool on);
+
+ private:
+  void Changed();
+  DrawName mesh_ = "cube";
+  Material material_;
+  bool visible_ = true;
 };
 
 // How the front end draws a piece beyond its meshes, so that drawing never
@@ -95,7 +108,8 @@ class Light : public ComponentT<Light> {
 };
 
 // A short burst of particles. Play() restarts it; the front end draws it from
-// its time since the start and a seed, so a replay looks the same.
+// its time since the start and a seed, so a replay looks the same. Play and
+// Stop tell the draw marks; a burst's end the front end sees for itself.
 class ParticleSystem : public ComponentT<ParticleSystem> {
  public:
   Color color;
@@ -104,7 +118,7 @@ class ParticleSystem : public ComponentT<ParticleSystem> {
   float speed = 3;
   float size = 0.12f;
   void Play();
-  void Stop() { playing_ = false; }
+  void Stop();
   bool isPlaying() const { return playing_; }
   float time() const { return time_; }
   uint32_t seed() const { return seed_; }

@@ -26,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/DrawMarks.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Physics.h"
@@ -188,6 +189,9 @@ class Scene {
   // reads it again only then.
   uint64_t structureVersion() const { return structureChanges_; }
   void StructureChanged() { ++structureChanges_; }
+  // What changed in what is drawn, for a front end that keeps its draw list.
+  DrawMarks& drawMarks() { return drawMarks_; }
+  const DrawMarks& drawMarks() const { return drawMarks_; }
   // Where a front end sends raw pointer events; null: straight to the input.
   PointerSink* pointerSink() const { return pointerSink_; }
   void SetPointerSink(PointerSink* sink) { pointerSink_ = sink; }
@@ -272,6 +276,7 @@ class Scene {
   size_t startsWaiting_ = 0;              // the queue held only these after the last start phase
   uint64_t activityChanges_ = 0, startsCheckedAt_ = UINT64_MAX;
   uint64_t structureChanges_ = 0;
+  DrawMarks drawMarks_;
   PointerSink* pointerSink_ = nullptr;
   bool keepAwake_ = false;
   std::vector<PendingInvoke> invokes_;

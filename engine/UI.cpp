@@ -171,6 +171,8 @@ void Canvas::Update(float) {
 
   std::vector<Typed> typed;
   typed.swap(typed_);
+  // What is typed and what is pressed is drawn.
+  if (!typed.empty() || in.GetPointerDown() || in.GetPointerUp()) DrawnChanged();
   // Keys go to the field focused when they were typed, before this frame's press.
   UIInputField* field = focusedField();
   for (Typed& t : typed) {
@@ -190,7 +192,7 @@ void Canvas::Update(float) {
         }
         break;
       case Typed::Kind::Backspace:
-        PopCharacter(field->text);
+        PopCharacter(field->text);  // the field's own string, changed in place
         break;
       case Typed::Kind::Submit:
         field->focused_ = false;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Drawn.h"
 #include "engine/Input.h"
 #include "engine/Ref.h"
 #include "engine/Render.h"
@@ -41,7 +42,7 @@ struct Rect {
 // it; a press on a text input focuses it and typed text goes there.
 class Canvas : public ComponentT<Canvas> {
  public:
-  int sortingOrder = 0;  // canvases of a higher order are drawn over lower ones
+  Drawn<int> sortingOrder = 0;  // canvases of a higher order are drawn over lower ones
 
   void Update(float dt) override;
 
@@ -53,7 +54,10 @@ class Canvas : public ComponentT<Canvas> {
   // The button held down now, waiting for its release.
   GameObject* pressedButton() const { return pressed_.get(); }
   // The press became something else (a drag): its release clicks nothing.
-  void CancelPress() { pressed_ = nullptr; }
+  void CancelPress() {
+    pressed_ = nullptr;
+    DrawnChanged();
+  }
 
  private:
   struct Typed {
@@ -67,31 +71,32 @@ class Canvas : public ComponentT<Canvas> {
 
 class RectTransform : public ComponentT<RectTransform> {
  public:
-  Vec2 anchorMin{0.5f, 0.5f};
-  Vec2 anchorMax{0.5f, 0.5f};
-  Vec2 pivot{0.5f, 0.5f};
-  Vec2 sizeDelta{100, 100};  // size in canvas units beyond the anchors' span
+  Drawn<Vec2> anchorMin{Vec2{0.5f, 0.5f}};
+  Drawn<Vec2> anchorMax{Vec2{0.5f, 0.5f}};
+  Drawn<Vec2> pivot{Vec2{0.5f, 0.5f}};
+  Drawn<Vec2> sizeDelta{Vec2{100, 100}};  // size in canvas units beyond the anchors' span
 };
 
 class UIImage : public ComponentT<UIImage> {
  public:
-  Color color;
+  Drawn<Color> color;
   bool raycastTarget = true;
-  float cornerRadius = 0;  // canvas units
+  Drawn<float> cornerRadius = 0.0f;  // canvas units
 };
 
 class UIText : public ComponentT<UIText> {
  public:
-  std::string text;  // UTF-8; '\n' starts a new line
-  float fontSize = 40;
-  Color color{0, 0, 0, 1};
-  enum class Align { Left, Center, Right } align = Align::Center;
+  Drawn<std::string> text;  // UTF-8; '\n' starts a new line
+  Drawn<float> fontSize = 40.0f;
+  Drawn<Color> color{Color{0, 0, 0, 1}};
+  enum class Align { Left, Center, Right };
+  Drawn<Align> align = Align::Center;
   bool raycastTarget = true;
 };
 
 class UIButton : public ComponentT<UIButton> {
  public:
-  bool interactable = true;
+  Drawn<bool> interactable = true;
   std::function<void()> onClick;
   // A press on the button while it takes none: the game may say why.
   std::function<void()> onRefused;
@@ -103,10 +108,10 @@ class UIButton : public ComponentT<UIButton> {
 
 class UIInputField : public ComponentT<UIInputField> {
  public:
-  std::string text;         // UTF-8
-  std::string placeholder;  // shown, greyed, while text is empty
-  float fontSize = 40;
-  Color textColor{0, 0, 0, 1};
+  Drawn<std::string> text;         // UTF-8
+  Drawn<std::string> placeholder;  // shown, greyed, while text is empty
+  Drawn<float> fontSize = 40.0f;
+  Drawn<Color> textColor{Color{0, 0, 0, 1}};
   size_t characterLimit = 0;  // in characters; 0: none
   bool isFocused() const { return focused_; }
 

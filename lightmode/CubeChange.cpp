@@ -32,7 +32,7 @@ void CubeChange::ChangeMat() {
     if (!renderer) eng::Log::Write("CubeChange: the cube has no mesh renderer to show " + std::string(path));
     return;
   }
-  renderer->material = *look;
+  renderer->SetMaterial(*look);
 }
 
 void CubeChange::OnPointerUp() {

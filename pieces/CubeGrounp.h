@@ -4,19 +4,21 @@
 
 #include "board/RuleTimes.h"
 #include "engine/Component.h"
+#include "engine/Drawn.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
 
 class CubeGrounp : public eng::ComponentT<CubeGrounp> {
  public:
-  bool istrigger = false;
-  bool ismove = false;
+  // The group's look follows these (long while it slides, squashed while pushed).
+  eng::Drawn<bool> istrigger = false;
+  eng::Drawn<bool> ismove = false;
   eng::Vec3 moveend{};
   float movetime = 0;
   float movespeed = ruletimes::kSlideSpeed;
   int reshnum = 0;
   bool isfirstmove = true;
-  eng::Vec3 movedirection{};
+  eng::Drawn<eng::Vec3> movedirection;
 
   void ReSetMove(float distance, float col, float row);
   void ClickMove(int movetype);  // starts the bump routine

@@ -6,14 +6,17 @@
 # line knocks a cube into a wall), 4 traps (groups face to face), 5 moving walls
 # (the line crushes a cube), 6 bombs (the line sets off a chain), 7 all of them,
 # 8 to 11 large boards of four walled rooms, none that any order of taps wins
-# (9 and 11: every room needs more taps than it has groups; 10: an opening
-# joins two rooms into one puzzle). Chapter 7's
+# (8 and 9 walled apart, 9: every room needs more taps than it has groups; 10
+# and 11: the rooms joined two by two, through openings and bombs beside their
+# shared wall, with pieces aimed through the openings, each pair one puzzle that
+# needs its joint: walled apart, its rooms are not won, or in another number of
+# taps; two pairs keep the player models' graphs small). Chapter 7's
 # levels were made while the tools drew from the standard library's
 # distributions: its run here makes other levels of the same recipe. Light mode (chapter 1 made by hand): 2 dark cubes, 3
 # camps 3 to 5, each chapter in four make-ups of size and camps.
 # The difficulty is the look-ahead player's exact chance (--min/--max-look-ahead,
 # in percent): the first levels of a chapter that brings a new piece gentler,
-# the curve falling from chapter to chapter (docs/levels.md has the figures).
+# the chance falling from chapter to chapter (docs/levels.md has the figures).
 # Writes assets/maps*/mapN.csv and the winning lines into assets/maps*/solutions.txt.
 #   bash tools/make-levels.sh                 every run
 #   WANT="1 3" bash tools/make-levels.sh      arrow mode, chapter 3
@@ -38,8 +41,16 @@ runs=(
   "1 7 61 10|--size 11x11 --groups 12 --max-group 4 --walls 6 --moving-walls 2 --bombs 3 --facing 3 --min-random 5 --max-random 25 --uses knock,crush"
   "1 8 71 10|--size 13x13 --rooms 2x2 --groups 5 --max-group 3 --walls 2 --moving-walls 1 --bombs 1 --facing 2 --no-free-room --min-look-ahead 12 --max-look-ahead 21"
   "1 9 81 10|--size 15x15 --rooms 2x2 --room-extra 1 --groups 6 --max-group 3 --walls 2 --moving-walls 1 --bombs 1 --facing 2 --min-extra 4 --no-free-room --min-look-ahead 9 --max-look-ahead 14"
-  "1 10 91 10|--size 18x18 --rooms 2x2 --groups 7 --max-group 3 --walls 3 --moving-walls 1 --bombs 1 --facing 3 --cross-gaps 1 --max-rooms-apart 3 --no-free-room --min-look-ahead 4 --max-look-ahead 9 --max-boards 300000 --playouts 50"
-  "1 11 101 10|--size 21x21 --rooms 2x2 --room-extra 1 --groups 8 --max-group 3 --walls 3 --moving-walls 1 --bombs 1 --facing 3 --no-free-room --min-look-ahead 2 --max-look-ahead 5 --max-boards 300000 --playouts 50"
+  "1 10 91 2|--size 18x18 --rooms 2x2 --pairs --pair-gaps 2 --pair-bombs 1 --aimed 2 --groups 5 --max-group 3 --walls 2 --moving-walls 1 --bombs 1 --facing 2 --joint-needed --no-free-room --max-rooms-apart 2 --max-boards 12000 --playouts 50 --min-look-ahead 9 --max-look-ahead 13"
+  "1 10 93 2|--size 18x18 --rooms 2x2 --pairs --pair-gaps 2 --pair-bombs 1 --aimed 2 --groups 5 --max-group 3 --walls 2 --moving-walls 1 --bombs 1 --facing 2 --joint-needed --no-free-room --max-rooms-apart 2 --max-boards 12000 --playouts 50 --min-look-ahead 4 --max-look-ahead 9"
+  "1 10 95 2|--size 18x18 --rooms 2x2 --pairs --pair-gaps 2 --pair-bombs 1 --aimed 2 --groups 5 --max-group 3 --walls 2 --moving-walls 1 --bombs 1 --facing 2 --joint-needed --no-free-room --max-rooms-apart 2 --max-boards 12000 --playouts 50 --min-look-ahead 4 --max-look-ahead 9"
+  "1 10 97 2|--size 18x18 --rooms 2x2 --pairs --pair-gaps 2 --pair-bombs 1 --aimed 2 --groups 5 --max-group 3 --walls 2 --moving-walls 1 --bombs 1 --facing 2 --joint-needed --no-free-room --max-rooms-apart 2 --max-boards 12000 --playouts 50 --min-look-ahead 4 --max-look-ahead 9"
+  "1 10 99 2|--size 18x18 --rooms 2x2 --pairs --pair-gaps 2 --pair-bombs 1 --aimed 2 --groups 5 --max-group 3 --walls 2 --moving-walls 1 --bombs 1 --facing 2 --joint-needed --no-free-room --max-rooms-apart 2 --max-boards 12000 --playouts 50 --min-look-ahead 4 --max-look-ahead 9"
+  "1 11 101 2|--size 21x21 --rooms 2x2 --pairs --pair-gaps 2 --pair-bombs 1 --aimed 2 --groups 5 --max-group 3 --walls 3 --moving-walls 1 --bombs 1 --facing 2 --joint-needed --no-free-room --max-rooms-apart 2 --max-boards 15000 --playouts 50 --min-look-ahead 1 --max-look-ahead 5"
+  "1 11 103 2|--size 21x21 --rooms 2x2 --pairs --pair-gaps 2 --pair-bombs 1 --aimed 2 --groups 5 --max-group 3 --walls 3 --moving-walls 1 --bombs 1 --facing 2 --joint-needed --no-free-room --max-rooms-apart 2 --max-boards 15000 --playouts 50 --min-look-ahead 1 --max-look-ahead 5"
+  "1 11 105 2|--size 21x21 --rooms 2x2 --pairs --pair-gaps 2 --pair-bombs 1 --aimed 2 --groups 5 --max-group 3 --walls 3 --moving-walls 1 --bombs 1 --facing 2 --joint-needed --no-free-room --max-rooms-apart 2 --max-boards 15000 --playouts 50 --min-look-ahead 1 --max-look-ahead 5"
+  "1 11 107 2|--size 21x21 --rooms 2x2 --pairs --pair-gaps 2 --pair-bombs 1 --aimed 2 --groups 5 --max-group 3 --walls 3 --moving-walls 1 --bombs 1 --facing 2 --joint-needed --no-free-room --max-rooms-apart 2 --max-boards 15000 --playouts 50 --min-look-ahead 1 --max-look-ahead 5"
+  "1 11 109 2|--size 21x21 --rooms 2x2 --pairs --pair-gaps 2 --pair-bombs 1 --aimed 2 --groups 5 --max-group 3 --walls 3 --moving-walls 1 --bombs 1 --facing 2 --joint-needed --no-free-room --max-rooms-apart 2 --max-boards 15000 --playouts 50 --min-look-ahead 1 --max-look-ahead 5"
   "2 2 11 3|--size 5x5 --cubes 12 --dark 4 --min-look-ahead 30 --max-look-ahead 50"
   "2 2 14 2|--size 5x6 --cubes 14 --dark 5 --min-look-ahead 22 --max-look-ahead 40"
   "2 2 16 3|--size 6x6 --cubes 16 --dark 5 --camp3 1 --min-look-ahead 15 --max-look-ahead 35"

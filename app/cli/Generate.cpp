@@ -33,9 +33,12 @@ std::vector<GeneratedLevel> GenerateLevels(const GenerateOptions& o, const std::
   std::vector<GeneratedLevel> out;
   std::set<std::string> seen(avoid.begin(), avoid.end());
   eng::Random rng(o.seed);
+  model::ArrowRecipe recipe = o.arrow;
+  // A pair bigger than the player models' graph would not pass anyway.
+  recipe.pairStates = std::min(recipe.pairStates, o.maxBoards);
   for (int t = 0; t < o.tries && static_cast<int>(out.size()) < o.count; ++t) {
     const int level = o.firstLevel + static_cast<int>(out.size());
-    const std::string text = o.mode == 2 ? MakeLightCandidate(o.light, rng, level) : MakeArrowCandidate(o.arrow, rng, level);
+    const std::string text = o.mode == 2 ? MakeLightCandidate(o.light, rng, level) : MakeArrowCandidate(recipe, rng, level);
     const std::string canon = CanonicalBoard(text, o.mode);
     if (seen.count(canon)) continue;
     LevelMeasure m = MeasureLevel(text, o.mode, 0, 0, SearchLimitsOf(o));
@@ -45,6 +48,14 @@ std::vector<GeneratedLevel> GenerateLevels(const GenerateOptions& o, const std::
       usesAll = usesAll && ((u == "knock" && m.knockKills > 0) || (u == "crush" && m.crushes > 0) ||
                             (u == "chain" && m.chained > 0));
     if (!usesAll) continue;
+    model::RoomJoints joints;
+    if (o.mode == 1 && (o.jointNeeded || o.noFreeRoom)) {
+      joints = model::MeasureJoints(model::ParseArrowLevel(text, "level"), o.maxStates);
+      if (o.jointNeeded && !joints.AllNeeded()) continue;
+      bool freeApart = false;
+      for (const model::JointPart& p : joints.parts) freeApart = freeApart || p.freeApart;
+      if (o.noFreeRoom && freeApart) continue;
+    }
     m = MeasureLevel(text, o.mode, o.playouts, o.seed + static_cast<uint64_t>(t), SearchLimitsOf(o));
     const int pct = static_cast<int>(100.0 * m.randomShare() + 0.5);
     if (pct < o.minRandomPct || pct > o.maxRandomPct) continue;
@@ -66,7 +77,7 @@ std::vector<GeneratedLevel> GenerateLevels(const GenerateOptions& o, const std::
       continue;
     }
     seen.insert(canon);
-    out.push_back({text, m, players});
+    out.push_back({text, m, players, joints});
   }
   return out;
 }
@@ -89,7 +100,15 @@ constexpr const char* kHelp = R"(usage: arrowcubes generate [options]
                beside the walls between rooms, per room) --cross-gaps N (openings
                each joining just two rooms): rooms that meet
                --max-rooms-apart N (rooms that can never meet, at most)
-               --no-free-room (no room that every order of taps wins)
+               --no-free-room (no room that every order of taps wins, nor a walled
+               room of a joined pair played apart)
+               --pairs (rooms joined two by two: each pair one puzzle, the pairs apart)
+               --pair-gaps N (openings in the wall of each pair) --pair-bombs N (bombs
+               beside it) --aimed N (pieces per pair in line with an opening, pointing
+               through it: moving walls or cubes)
+               --joint-needed (every walled room joined to another, and the rooms of
+               each joined part, played apart with the openings walled up, are not
+               won, or won in another number of taps)
   light mode:  --cubes N --dark N --camp3 N --camp4 N --camp5 N
   --min-par N --max-par N     the fewest taps that win
   --min-extra N               par less the groups at the start
@@ -139,6 +158,11 @@ int RunGenerate(int argc, char** argv) {
       else if (a == "--cross-gaps") o.arrow.crossGaps = num(0, 20);
       else if (a == "--max-rooms-apart") o.maxRoomsApart = num(1, 1000);
       else if (a == "--no-free-room") o.noFreeRoom = true;
+      else if (a == "--pairs") o.arrow.pairs = true;
+      else if (a == "--pair-gaps") o.arrow.pairGaps = num(0, 20);
+      else if (a == "--pair-bombs") o.arrow.pairBombs = num(0, 20);
+      else if (a == "--aimed") o.arrow.aimed = num(0, 20);
+      else if (a == "--joint-needed") o.jointNeeded = o.arrow.pairNeeded = true;
       else if (a == "--min-look-ahead") o.minLookAheadPct = num(0, 100);
       else if (a == "--max-look-ahead") o.maxLookAheadPct = num(0, 100);
       else if (a == "--max-boards") o.maxBoards = num(1, 100000000);
@@ -219,6 +243,9 @@ int RunGenerate(int argc, char** argv) {
                     g.players.rooms.size());
       players = buf;
     }
+    for (const model::JointPart& p : g.joints.parts)
+      players += ", joined " + std::to_string(p.rooms) + " rooms: par " + std::to_string(p.par) + ", apart " +
+                 (p.apartWon ? "par " + std::to_string(p.apartPar) : std::string("no win"));
     std::printf("level %d: groups %d, par %d, pieces %d, random wins %d%%, states %ld, line %s%s\n", n, g.measure.groups,
                 g.measure.par, g.measure.pieces, static_cast<int>(100.0 * g.measure.randomShare() + 0.5), g.measure.states,
                 LineText(g.measure.line).c_str(), players.c_str());

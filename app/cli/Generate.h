@@ -36,6 +36,9 @@ struct GenerateOptions {
   bool noFreeRoom = false;  // no room that every order of taps wins
   int maxRoomsApart = 1000;  // rooms that can never meet, as the search cuts them
   long maxBoards = 2000000;  // boards of a room's graph for the player models
+  // Every walled room shares a puzzle with another, and each such puzzle needs
+  // its joint: played apart, its rooms are not won, or in another number of taps.
+  bool jointNeeded = false;
 };
 
 // The limits of one level's search.
@@ -45,6 +48,7 @@ struct GeneratedLevel {
   std::string text;
   LevelMeasure measure;
   model::LevelPlayers players;  // worked out when a constraint needs them
+  model::RoomJoints joints;     // likewise
 };
 
 // Levels whose canonical board (CanonicalBoard) is in `avoid` are passed over.

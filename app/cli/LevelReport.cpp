@@ -4,15 +4,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "app/cli/Say.h"
 #include "app/cli/Solve.h"
@@ -62,7 +66,7 @@ struct ChapterFigures {
   int mode = 1, chapter = 1;
   double meanAhead = 0, mostAhead = 0, leastRandom = 1;
   size_t mostRooms = 0, levels = 0;
-  bool freeRoom = false, bigBoard = false;
+  bool freeRoom = false, bigBoard = false, jointsNeeded = true;
   std::set<std::string> makeups;
 };
 
@@ -72,7 +76,7 @@ std::string GoalsTable(const std::vector<ReportRow>& rows) {
   for (const ReportRow& r : rows) {
     const int ch = (r.level - 1) / 10 + 1;
     if (chapters.empty() || chapters.back().mode != r.mode || chapters.back().chapter != ch)
-      chapters.push_back({r.mode, ch, 0, 0, 1, 0, 0, false, false, {}});
+      chapters.push_back({r.mode, ch, 0, 0, 1, 0, 0, false, false, true, {}});
     ChapterFigures& c = chapters.back();
     const model::PlayerChances& p = r.players.level;
     c.meanAhead += p.lookAhead;
@@ -80,6 +84,8 @@ std::string GoalsTable(const std::vector<ReportRow>& rows) {
     c.leastRandom = std::min(c.leastRandom, p.random);
     c.mostRooms = std::max(c.mostRooms, r.players.rooms.size());
     for (const model::PlayerChances& room : r.players.rooms) c.freeRoom = c.freeRoom || (r.players.rooms.size() > 1 && room.random >= 1);
+    for (const model::JointPart& part : r.joints.parts) c.freeRoom = c.freeRoom || part.freeApart;
+    c.jointsNeeded = c.jointsNeeded && r.joints.AllNeeded();
     c.bigBoard = c.bigBoard || r.size == "18x18" || r.size == "21x21";
     if (!r.makeup.empty()) c.makeups.insert(r.makeup);
     ++c.levels;
@@ -116,8 +122,9 @@ std::string GoalsTable(const std::vector<ReportRow>& rows) {
     if (c.mostRooms > 1) row(c, "no room that any order wins", !c.freeRoom);
     if (c.bigBoard) {
       row(c, "at most four rooms apart (most " + std::to_string(c.mostRooms) + ")", c.mostRooms <= 4);
-      row(c, "on every level two of its four walled rooms meet (most rooms apart " + std::to_string(c.mostRooms) + ")",
-          c.mostRooms <= 3);
+      row(c, "on every level each walled room shares a puzzle with another, and each such puzzle needs its joint "
+             "(played apart, its rooms are not won, or in another number of taps)",
+          c.jointsNeeded);
     }
   }
   return s;
@@ -165,26 +172,71 @@ std::vector<int> ShippedLevels(int mode) {
 
 std::vector<ReportRow> MeasureShippedLevels() {
   std::vector<ReportRow> rows;
+  std::vector<std::string> texts;
   for (int mode = 1; mode <= 2; ++mode)
     for (int level : ShippedLevels(mode)) {
-      const std::string text = eng::Assets::LoadFile(LocalData::PathFor(mode == 2 ? "map2" : "map", level));
       ReportRow r;
       r.mode = mode;
       r.level = level;
-      r.size = SizeText(text, mode);
-      r.mechanics = Mechanics(text, mode);
-      r.measure = MeasureLevel(text, mode, kReportPlayouts, static_cast<uint64_t>(mode * 1000 + level), 20000000);
-      r.players = MeasurePlayers(text, mode, kReportMaxBoards);
-      if (mode == 2) {
-        int camps[6] = {};
-        for (int code : model::ParseLightLevel(text, "level").codes) ++camps[code];
-        r.makeup = r.size;
-        for (int c = 1; c <= 5; ++c) r.makeup += " " + std::to_string(camps[c]);
-      }
       rows.push_back(r);
+      texts.push_back(eng::Assets::LoadFile(LocalData::PathFor(mode == 2 ? "map2" : "map", level)));
     }
+  // The levels measure on their own (the models share nothing), so on as many
+  // threads as there are cores; the first error stops the rest.
+  std::atomic<size_t> next{0};
+  std::mutex failed;
+  std::exception_ptr error;
+  auto work = [&] {
+    for (size_t i = next++; i < rows.size(); i = next++) {
+      ReportRow& r = rows[i];
+      const std::string& text = texts[i];
+      const int mode = r.mode;
+      try {
+        r.size = SizeText(text, mode);
+        r.mechanics = Mechanics(text, mode);
+        r.measure = MeasureLevel(text, mode, kReportPlayouts, static_cast<uint64_t>(mode * 1000 + r.level), 20000000);
+        r.players = MeasurePlayers(text, mode, kReportMaxBoards);
+        if (mode == 1) r.joints = model::MeasureJoints(model::ParseArrowLevel(text, "level"), kReportMaxBoards);
+        if (mode == 2) {
+          int camps[6] = {};
+          for (int code : model::ParseLightLevel(text, "level").codes) ++camps[code];
+          r.makeup = r.size;
+          for (int c = 1; c <= 5; ++c) r.makeup += " " + std::to_string(camps[c]);
+        }
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(failed);
+        if (!error) error = std::current_exception();
+        next = rows.size();
+      }
+    }
+  };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  work();  // a web build without threads
+#else
+  std::vector<std::thread> threads;
+  const unsigned cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  for (unsigned t = 1; t < cores; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+#endif
+  if (error) std::rethrow_exception(error);
   return rows;
 }
+
+namespace {
+
+// What joins the walled rooms of a level, a part at a time: its par, and its
+// rooms played apart.
+std::string JointsText(const model::RoomJoints& j) {
+  std::string s;
+  for (const model::JointPart& p : j.parts) {
+    s += (s.empty() ? "" : "; ") + std::to_string(p.rooms) + " rooms: par " + std::to_string(p.par) + ", apart " +
+         (!p.decided ? std::string("?") : p.apartWon ? "par " + std::to_string(p.apartPar) : std::string("no win"));
+  }
+  return s;
+}
+
+}  // namespace
 
 std::string ReportMarkdown(const std::vector<ReportRow>& rows, const std::string& plotFile) {
   std::string s =
@@ -199,12 +251,17 @@ std::string ReportMarkdown(const std::vector<ReportRow>& rows, const std::string
       "(cubes knocked into a wall, cubes run over by a moving wall, bombs set off by another bomb).\n\n";
   if (!plotFile.empty()) s += "![The difficulty curve of both modes](" + plotFile + ")\n\n";
   s += "*Look-ahead*, *never-strand* and *random (exact)* are the exact win chances of three players over every "
-       "board the level can reach, rooms that never meet apart and multiplied: one who taps at random among the taps "
+       "board the level can reach, the parts of the board that never meet worked out apart and multiplied (*rooms*: "
+       "those parts; walled rooms that meet through an opening or a bomb beside their wall are one part, a puzzle "
+       "of its own): one who taps at random among the taps "
        "that change the board; one who looks " + std::to_string(model::kLookAheadTaps) +
        " taps ahead and never taps into a board that is then stuck whatever follows; one who never leaves a cube "
        "locked for good (groups that stop each other face to face with nothing to blast, crush or knock them; light "
        "mode: a dark cube with no neighbour). *Restarts* are 1 / chance - 1 for the look-ahead player. *Boards* are the "
-       "boards of those graphs. *Late decisions* count the boards of the shortest line where a losing tap shows only two or more taps later. In "
+       "boards of those graphs. *Late decisions* count the boards of the shortest line where a losing tap shows only two or more taps later. "
+       "*Joined* tells, for each part of a board where walled rooms meet (through openings in their wall, or a bomb "
+       "beside it) and make one puzzle, its par and the par of the same rooms played apart, the openings walled up and "
+       "each room with the others' pieces taken away (no win: apart they cannot all be won). In "
        "light mode every tap takes one cube, so par is the cube count: the look-ahead chance stands in its place.\n\n";
   // Chapter by chapter.
   s += "## By chapter\n\n| Mode | Chapter | Levels | Mean par | Mean groups | Mean pieces | Mean random wins | "
@@ -241,8 +298,8 @@ std::string ReportMarkdown(const std::vector<ReportRow>& rows, const std::string
     }
   s += GoalsTable(rows);
   s += "\n## Every level\n\n| Mode | Level | Size | Mechanics | Groups | Pieces | Par | Random wins | Random (exact) | "
-       "Look-ahead | Restarts | Never-strand | Late decisions | Rooms | Boards | States | The line |\n"
-       "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+       "Look-ahead | Restarts | Never-strand | Late decisions | Rooms | Boards | States | The line | Joined |\n"
+       "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
   for (const ReportRow& r : rows) {
     const model::PlayerChances& p = r.players.level;
     const bool known = p.complete;
@@ -253,7 +310,7 @@ std::string ReportMarkdown(const std::vector<ReportRow>& rows, const std::string
          (known ? Pct(p.lookAhead) : "?") + " | " + (known ? Restarts(p.lookAhead) : "?") + " | " +
          (known ? Pct(p.neverStrand) : "?") + " | " + (known ? std::to_string(p.lateDecisions) : "?") + " | " +
          std::to_string(r.players.rooms.size()) + " | " + std::to_string(p.boards) + " | " + std::to_string(r.measure.states) + " | " +
-         LineUses(r.measure) + " |\n";
+         LineUses(r.measure) + " | " + JointsText(r.joints) + " |\n";
   }
   return s;
 }

@@ -29,6 +29,7 @@ struct ReportRow {
   std::string mechanics;
   LevelMeasure measure;
   model::LevelPlayers players;
+  model::RoomJoints joints;  // arrow mode: what joins its walled rooms
   std::string makeup;  // light mode: the size and the count of each camp
 };
 // Boards a room's graph may hold in the report before its players are left undecided.

@@ -118,7 +118,8 @@ bool FrontEnd::RunFrame() {
   FollowTextInput();
 
   // A timer may change a text or a colour with nothing moving (a countdown):
-  // what is drawn is read every turn, and drawn again when it differs.
+  // the draw list is asked every turn; it reads only what was announced as
+  // changed, and the frame is drawn again when something differs.
   bool changed = reader_.Read(scene_);
   quietFrames_ = busy || changed ? 0 : quietFrames_ + 1;
   if (changed || needDraw_) Draw();

@@ -172,13 +172,13 @@ int PieceSheet::Write(const std::filesystem::path& path, std::string* error) {
       eng::GameObject* o = camps.CreateObject("cube");
       o->SetPosition({1.6f * static_cast<float>(i), 0, 0});
       auto* r = o->AddComponent<eng::MeshRenderer>();
-      r->material = *m;
+      r->SetMaterial(*m);
       eng::GameObject* ground = camps.CreateObject("ground");
       ground->SetPosition({1.6f * static_cast<float>(i), -1, 0});
       ground->SetLocalScale({1.5f, 1, 1.5f});
       auto* g = ground->AddComponent<eng::MeshRenderer>();
-      g->mesh = "tile";
-      g->material.color = {0.075f, 0.085f, 0.11f, 1};
+      g->SetMesh("tile");
+      g->EditMaterial().color = {0.075f, 0.085f, 0.11f, 1};
     }
     Blit(draw(camps, kSheetW, kCampsH, "light-mode camps"), sheet, 0, kOverH + strips * kFrameH);
   } catch (const std::exception& e) {

@@ -8,8 +8,10 @@
 #include <set>
 #include <string>
 #include <typeinfo>
+#include <functional>
 
 #include "engine/Camera.h"
+#include "engine/Drawn.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -55,13 +57,22 @@ float Unit(uint32_t& state) {
 
 }  // namespace
 
-// What the reader keeps from frame to frame: its two lists (the one drawn
-// last and the one being read), the kinds it has learnt by name number, and
-// the walk's scratch lists, so that a frame allocates nothing.
+// What the reader keeps from frame to frame: the list it drew last, what the
+// scene holds to draw in drawing order (found again only when the scene's
+// tree changes), each mesh's instance as last read, and the walk's scratch
+// lists, so that a frame allocates nothing. The scene's draw marks tell which
+// objects to read again, and eng::DrawnVersion() when the interface and the
+// looks of the groups are to be read again; the bursts playing, the lights
+// and the camera are read every time.
+//
+// Each kind's list holds the meshes' own instances in drawing order, then
+// (for cubes) the bridges of the groups, then what this frame adds: bursts,
+// rings, confetti. Glows (a flash, the floor's wave) go over the first two
+// and are taken off again at the next read.
 struct SceneDrawList::Kept {
-  DrawList lists[2];
-  int current = 0;
-  bool any = false;  // a list has been read
+  DrawList list;
+  bool any = false;    // a list has been read
+  bool keeps = true;   // false for a one-off read: the scene's marks are left alone
   uint64_t serial = 0;
   std::vector<int8_t> meshOfName, decalOfName;  // by eng::DrawName id; -1: not learnt yet
 
@@ -73,29 +84,28 @@ struct SceneDrawList::Kept {
     const eng::ParticleSystem* ps;
     eng::Vec3 origin;
   };
-  struct GroupCube {
-    uint32_t group;  // a number for each group met in this read
-    uint32_t index;  // in the list of cubes
-  };
   std::vector<Flash> flashes;
   std::vector<Burst> bursts;
   std::vector<eng::Vec3> movingWalls;
-  std::vector<GroupCube> groupCubes;
   bool celebrating = false;
 
-  // What the scene holds to draw, in drawing order, found again only when
-  // its tree changes.
   const eng::Scene* scene = nullptr;
+  uint64_t sceneId = 0;
   uint64_t structure = 0;
+  uint64_t place = 0;  // in the scene's draw marks
   struct Slot {
     const eng::GameObject* object;
     const eng::MeshRenderer* renderer;
     int32_t group, crusher;  // indices into the looks below; -1: none
     bool border;
+    int8_t kind = -1;  // the list it is drawn in; -1: not drawn
+    uint32_t at = 0;   // its place there
+    uint64_t stamp = 0;
   };
   struct ParticleSlot {
     const eng::GameObject* object;
     const eng::ParticleSystem* system;
+    bool listed = false;  // in `playing`
   };
   struct LightSlot {
     const eng::GameObject* object;
@@ -105,21 +115,96 @@ struct SceneDrawList::Kept {
     const eng::DrawnAs* look;
     const eng::GameObject* object;
   };
+  struct Range {
+    uint32_t first = 0, count = 0;
+  };
+  struct ObjectSlots {
+    const eng::GameObject* object = nullptr;
+    Range meshes, particles;
+    int32_t group = -1;  // the group whose object it is
+    bool ui = false;     // laid out in the interface
+  };
   std::vector<Slot> slots;
+  std::vector<Instance> instances;  // by slot, as last read (kept apart: the walk stays small)
   std::vector<ParticleSlot> particleSlots;
   std::vector<LightSlot> lightSlots;
   std::vector<LookAt> groupLooks, crusherLooks, celebrationLooks;
-  std::vector<eng::Vec3> squashes;  // by group, this frame
-  std::vector<char> crushing;       // by block of moving walls, this frame
+  std::vector<ObjectSlots> ofObject;  // the objects the marks may name
+  // Where each of them is in ofObject, by its address: a table of open
+  // addressing, one past the place (0: empty), twice as large as needed.
+  std::vector<uint32_t> objectTable;
+  int objectBits = 0;
+  static size_t PlaceOf(const eng::GameObject* o, int bits) {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(o) >> 4) * 0x9E3779B97F4A7C15ull >> (64 - bits));
+  }
+  void IndexObjects() {
+    objectBits = 4;
+    while ((size_t{1} << objectBits) < 2 * ofObject.size()) ++objectBits;
+    objectTable.assign(size_t{1} << objectBits, 0);
+    const size_t mask = objectTable.size() - 1;
+    for (uint32_t i = 0; i < ofObject.size(); ++i) {
+      size_t at = PlaceOf(ofObject[i].object, objectBits);
+      while (objectTable[at] != 0) at = (at + 1) & mask;
+      objectTable[at] = i + 1;
+    }
+  }
+  const ObjectSlots* Find(const eng::GameObject* o) const {
+    if (objectTable.empty()) return nullptr;
+    const size_t mask = objectTable.size() - 1;
+    for (size_t at = PlaceOf(o, objectBits);; at = (at + 1) & mask) {
+      const uint32_t i = objectTable[at];
+      if (i == 0) return nullptr;
+      if (ofObject[i - 1].object == o) return &ofObject[i - 1];
+    }
+  }
+  std::vector<uint32_t> groupSlots;  // the slots of each group, group after group
+  std::vector<Range> groupRange;     // into groupSlots, by group
+  std::vector<uint32_t> crusherSlots;
+  std::vector<uint32_t> playing;     // particle slots whose burst was playing
+  std::vector<eng::Vec3> squashes;   // by group, as last read
+  std::vector<char> crushing;        // by block of moving walls, this frame
+  std::vector<char> groupDirty;      // by group: its cubes moved, its bridges follow
+  std::vector<uint32_t> dirty;       // slots to read again
+  std::vector<char> lookDirty;       // by group: its object moved
+  std::vector<const eng::GameObject*> uiObjects;
+  bool uiDirty = false;              // an object of the interface moved
+  bool uiChanged = false;
+  int uiWidth = -1, uiHeight = -1;   // the screen it was laid out for
+  uint64_t drawn = ~uint64_t{0};     // eng::DrawnVersion() at the last read
+  uint64_t stamp = 0;                // of this read
+
+  // Each kind: the slot of each of its own instances, where its bridges start
+  // (its own count) and where this frame's additions start.
+  std::array<std::vector<uint32_t>, kMeshKinds> slotAt;
+  std::array<size_t, kMeshKinds> added{};
+  // The cell of each of those and of the bridges, packed: a flash looks here
+  // rather than through every instance.
+  std::array<std::vector<uint32_t>, kMeshKinds> cellAt;
+  std::array<bool, kMeshKinds> cellsKnown{};  // worked out at the first flash after a layout
+  std::vector<Instance> bridges;  // every group's, group after group
+  std::vector<Range> bridgeRange;  // by group
+  std::array<std::vector<Instance>, kMeshKinds> extra;  // this frame's additions
+  std::array<std::vector<Instance>, kMeshKinds> before;  // a list as it was, while it is laid out again
+  struct Glowed {
+    uint8_t kind;
+    uint32_t at;
+  };
+  std::vector<Glowed> glowed;
+  std::array<bool, kMeshKinds> changed{};
+
   struct CellOf {
     int z, x;  // whole cells from the group's first cube
     uint32_t index;
     bool operator<(const CellOf& o) const { return z != o.z ? z < o.z : x < o.x; }
   };
   std::vector<CellOf> cellScratch;
+  std::vector<Instance> bridgeScratch;
+  std::vector<UIDraw> lastUi;
+  CameraView lastCamera;
+  std::vector<DirectionalLight> lastLights;
   size_t uiUsed = 0;
 
-  DrawList& out() { return lists[current]; }
+  DrawList& out() { return list; }
   MeshKind Mesh(const eng::DrawName& n) {
     if (n.id() >= meshOfName.size()) meshOfName.resize(n.id() + 1, -1);
     int8_t& k = meshOfName[n.id()];
@@ -145,6 +230,9 @@ namespace {
 using Kept = SceneDrawList::Kept;
 
 int Cell(float v) { return static_cast<int>(std::lround(v)); }
+
+uint32_t CellKey(int x, int z) { return static_cast<uint32_t>(static_cast<uint16_t>(x)) << 16 | static_cast<uint16_t>(z); }
+uint32_t CellKey(const Instance& i) { return CellKey(Cell(i.position[0]), Cell(i.position[2])); }
 
 // How far a resting group stands out of its cells: the nudge of its stop or of
 // a blocked tap. Returns the push from 0 to 1 and the way (+-1 on x or z).
@@ -185,6 +273,7 @@ bool Is(const eng::Component& c) {
 // What the walk hands down the tree while it collects.
 struct Context {
   bool border = false;
+  bool ui = false;       // under a canvas
   int32_t crusher = -1;  // the block of moving walls the object moves with
   int32_t group = -1;    // the group the object's cubes belong to
 };
@@ -193,6 +282,10 @@ struct Context {
 // scene's tree changes.
 void Collect(const eng::GameObject& o, Kept& k, Context ctx) {
   if (!o.activeSelf()) return;
+  Kept::ObjectSlots mine;
+  mine.object = &o;
+  mine.meshes.first = static_cast<uint32_t>(k.slots.size());
+  mine.particles.first = static_cast<uint32_t>(k.particleSlots.size());
   for (auto& c : o.components()) {
     if (!c->enabled()) continue;
     if (Is<eng::DrawnAs>(*c)) {
@@ -202,6 +295,7 @@ void Collect(const eng::GameObject& o, Kept& k, Context ctx) {
         case eng::DrawnAs::Kind::Group:
           ctx.group = static_cast<int32_t>(k.groupLooks.size());
           k.groupLooks.push_back({look, &o});
+          mine.group = ctx.group;
           break;
         case eng::DrawnAs::Kind::Crusher:
           ctx.crusher = static_cast<int32_t>(k.crusherLooks.size());
@@ -219,8 +313,15 @@ void Collect(const eng::GameObject& o, Kept& k, Context ctx) {
       k.particleSlots.push_back({&o, static_cast<const eng::ParticleSystem*>(c.get())});
     } else if (Is<eng::Light>(*c)) {
       k.lightSlots.push_back({&o, static_cast<const eng::Light*>(c.get())});
+    } else if (Is<eng::Canvas>(*c)) {
+      ctx.ui = true;
     }
   }
+  mine.meshes.count = static_cast<uint32_t>(k.slots.size()) - mine.meshes.first;
+  mine.particles.count = static_cast<uint32_t>(k.particleSlots.size()) - mine.particles.first;
+  mine.ui = ctx.ui;
+  if (ctx.ui) k.uiObjects.push_back(&o);
+  if (k.keeps && (mine.meshes.count || mine.particles.count || mine.group >= 0 || mine.ui)) k.ofObject.push_back(mine);
   for (size_t i = 0; i < o.childCount(); ++i) Collect(*o.child(i), k, ctx);
 }
 
@@ -231,9 +332,38 @@ void CollectAll(const eng::Scene& scene, Kept& k) {
   k.groupLooks.clear();
   k.crusherLooks.clear();
   k.celebrationLooks.clear();
+  k.uiObjects.clear();
+  k.ofObject.clear();
   for (size_t i = 0; i < scene.rootCount(); ++i) Collect(*scene.root(i), k, Context{});
   k.scene = &scene;
+  k.sceneId = scene.drawMarks().id();
   k.structure = scene.structureVersion();
+
+  k.IndexObjects();
+  k.groupRange.assign(k.groupLooks.size(), {});
+  for (const Kept::Slot& s : k.slots)
+    if (s.group >= 0) ++k.groupRange[s.group].count;
+  uint32_t at = 0;
+  for (Kept::Range& r : k.groupRange) {
+    r.first = at;
+    at += r.count;
+    r.count = 0;
+  }
+  k.groupSlots.resize(at);
+  k.crusherSlots.clear();
+  for (uint32_t i = 0; i < k.slots.size(); ++i) {
+    const Kept::Slot& s = k.slots[i];
+    if (s.group >= 0) {
+      Kept::Range& r = k.groupRange[s.group];
+      k.groupSlots[r.first + r.count++] = i;
+    }
+    if (s.crusher >= 0) k.crusherSlots.push_back(i);
+  }
+  k.squashes.assign(k.groupLooks.size(), eng::Vec3{1, 1, 1});
+  k.lookDirty.assign(k.groupLooks.size(), 1);
+  k.groupDirty.assign(k.groupLooks.size(), 1);
+  k.bridgeRange.assign(k.groupLooks.size(), {});
+  k.playing.clear();
 }
 
 // A group's look this frame: its scale and, while its stop pushes it, the
@@ -258,58 +388,72 @@ void ReadGroup(const Kept::LookAt& g, Kept& k, eng::Vec3& squash) {
   }
 }
 
-void AddMeshes(Kept& k) {
-  DrawList& out = k.out();
-  k.squashes.resize(k.groupLooks.size());
-  for (size_t g = 0; g < k.groupLooks.size(); ++g) ReadGroup(k.groupLooks[g], k, k.squashes[g]);
-  k.crushing.resize(k.crusherLooks.size());
-  for (size_t c = 0; c < k.crusherLooks.size(); ++c) k.crushing[c] = k.crusherLooks[c].look->Read().active;
-  for (const Kept::LookAt& c : k.celebrationLooks) k.celebrating = k.celebrating || c.look->Read().active;
-
-  for (const Kept::Slot& slot : k.slots) {
-    const eng::MeshRenderer* mr = slot.renderer;
-    if (!mr->visible) continue;
-    const eng::GameObject& o = *slot.object;
-    MeshKind mesh = k.Mesh(mr->mesh);
-    eng::Vec3 at, scale;
-    eng::Quat turn;
-    o.WorldTransform(at, turn, scale);
-    if (slot.group >= 0) {
-      const eng::Vec3& q = k.squashes[slot.group];
-      scale = {scale.x * q.x, scale.y * q.y, scale.z * q.z};
-    }
-    if (slot.border && mesh == MeshKind::Wall) {
-      // The ring around the board: lower than any piece, so that a piece in
-      // the last row stands beside it.
-      Instance i = MakeInstance(at, turn, scale, mr->material, DecalKind::None);
-      const eng::Color& b = SceneDrawList::kBorderColor;
-      i.color[0] = b.r, i.color[1] = b.g, i.color[2] = b.b;
-      out.meshes[static_cast<int>(MeshKind::Border)].push_back(i);
-      continue;
-    }
-    if (slot.crusher >= 0 && k.crushing[slot.crusher] && mesh == MeshKind::MoveWall) k.movingWalls.push_back(at);
-    std::vector<Instance>& list = out.meshes[static_cast<int>(mesh)];
-    if (slot.group >= 0 && mesh == MeshKind::Cube) {
-      k.groupCubes.push_back({static_cast<uint32_t>(slot.group), static_cast<uint32_t>(list.size())});
-      scale = {scale.x * SceneDrawList::kGroupInset, scale.y, scale.z * SceneDrawList::kGroupInset};
-    }
-    list.push_back(MakeInstance(at, turn, scale, mr->material, k.Decal(mr->material.decal)));
-  }
-  for (const Kept::ParticleSlot& p : k.particleSlots) {
-    if (!p.system->isPlaying()) continue;
-    ++out.particlesPlaying;
-    k.bursts.push_back({p.system, p.object->position()});
-  }
-  for (const Kept::LightSlot& l : k.lightSlots)
-    out.lights.push_back({(l.object->rotation() * eng::Vec3{0, 0, 1}).Normalized(), l.light->color, l.light->intensity});
+void MarkDirty(Kept& k, uint32_t slot) {
+  Kept::Slot& s = k.slots[slot];
+  if (s.stamp == k.stamp) return;
+  s.stamp = k.stamp;
+  k.dirty.push_back(slot);
 }
 
+// The objects the scene's marks name since the last read: their meshes are
+// read again, and a burst that started joins those playing.
+void TakeMarks(const eng::Scene& scene, Kept& k) {
+  const eng::DrawMarks& marks = scene.drawMarks();
+  const eng::GameObject* const* at = marks.From(k.place);
+  for (uint64_t n = marks.end() - k.place; n > 0; --n, ++at) {
+    const Kept::ObjectSlots* found = k.Find(*at);
+    if (!found) continue;
+    const Kept::ObjectSlots& o = *found;
+    for (uint32_t i = 0; i < o.meshes.count; ++i) MarkDirty(k, o.meshes.first + i);
+    if (o.group >= 0) k.lookDirty[o.group] = 1;
+    k.uiDirty = k.uiDirty || o.ui;
+    for (uint32_t i = 0; i < o.particles.count; ++i) {
+      Kept::ParticleSlot& p = k.particleSlots[o.particles.first + i];
+      if (!p.listed && p.system->isPlaying()) {
+        p.listed = true;
+        k.playing.push_back(o.particles.first + i);
+      }
+    }
+  }
+}
+
+// One mesh as the scene holds it now: the list it goes in (-1: none) and its instance.
+void ReadSlot(Kept& k, Kept::Slot& slot, int8_t& kind, Instance& out) {
+  const eng::MeshRenderer* mr = slot.renderer;
+  if (!mr->visible()) {
+    kind = -1;
+    return;
+  }
+  MeshKind mesh = k.Mesh(mr->mesh());
+  eng::Vec3 at, scale;
+  eng::Quat turn;
+  slot.object->WorldTransform(at, turn, scale);
+  if (slot.group >= 0) {
+    const eng::Vec3& q = k.squashes[slot.group];
+    scale = {scale.x * q.x, scale.y * q.y, scale.z * q.z};
+  }
+  if (slot.border && mesh == MeshKind::Wall) {
+    // The ring around the board: lower than any piece, so that a piece in
+    // the last row stands beside it.
+    out = MakeInstance(at, turn, scale, mr->material(), DecalKind::None);
+    const eng::Color& b = SceneDrawList::kBorderColor;
+    out.color[0] = b.r, out.color[1] = b.g, out.color[2] = b.b;
+    kind = static_cast<int8_t>(MeshKind::Border);
+    return;
+  }
+  if (slot.group >= 0 && mesh == MeshKind::Cube)
+    scale = {scale.x * SceneDrawList::kGroupInset, scale.y, scale.z * SceneDrawList::kGroupInset};
+  out = MakeInstance(at, turn, scale, mr->material(), k.Decal(mr->material().decal));
+  kind = static_cast<int8_t>(mesh);
+}
+
+bool SameInstance(const Instance& a, const Instance& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 // A group reads as one piece: each pair of its cubes side by side is bridged
-// over the gap between them, in the cubes' own colour and at their height, so that the seam shows only where
-// cubes of two groups touch.
-void JoinGroups(Kept& k) {
-  std::vector<Instance>& cubes = k.out().meshes[static_cast<int>(MeshKind::Cube)];
-  const auto& gc = k.groupCubes;
+// over the gap between them, in the cubes' own colour and at their height, so
+// that the seam shows only where cubes of two groups touch.
+void BridgesOf(Kept& k, size_t group, std::vector<Instance>& out) {
+  out.clear();
   const float gap = 1 - SceneDrawList::kGroupInset;
   auto bridge = [&](const Instance& p, const Instance& q, bool alongX) {
     Instance b = p;
@@ -324,51 +468,182 @@ void JoinGroups(Kept& k) {
     b.scale[2] = alongX ? across - 0.1f : span;
     b.scale[1] *= 0.99f;  // a hair under the cubes' tops: no fight over the same depth
     b.decal = static_cast<float>(DecalKind::None);
-    cubes.push_back(b);
+    out.push_back(b);
   };
   // A group moves as one, so its cubes keep whole cells apart from its first:
   // sorted by those cells, a neighbour on x is the next one, and on z is found
   // by a search.
   auto& cells = k.cellScratch;
-  for (size_t from = 0; from < gc.size();) {
-    size_t to = from + 1;
-    while (to < gc.size() && gc[to].group == gc[from].group) ++to;
-    const Instance& first = cubes[gc[from].index];
-    cells.clear();
-    for (size_t i = from; i < to; ++i) {
-      const Instance& c = cubes[gc[i].index];
-      cells.push_back({Cell(c.position[2] - first.position[2]), Cell(c.position[0] - first.position[0]), gc[i].index});
-    }
-    std::sort(cells.begin(), cells.end());
-    for (size_t i = 0; i < cells.size(); ++i) {
-      const Kept::CellOf& c = cells[i];
-      if (i + 1 < cells.size() && cells[i + 1].z == c.z && cells[i + 1].x == c.x + 1)
-        bridge(cubes[c.index], cubes[cells[i + 1].index], true);
-      auto up = std::lower_bound(cells.begin() + static_cast<std::ptrdiff_t>(i), cells.end(),
-                                 Kept::CellOf{c.z + 1, c.x, 0});
-      if (up != cells.end() && up->z == c.z + 1 && up->x == c.x) bridge(cubes[c.index], cubes[up->index], false);
-    }
-    from = to;
+  cells.clear();
+  const Kept::Range& r = k.groupRange[group];
+  const Instance* first = nullptr;
+  for (uint32_t i = r.first; i < r.first + r.count; ++i) {
+    const Kept::Slot& s = k.slots[k.groupSlots[i]];
+    if (s.kind != static_cast<int8_t>(MeshKind::Cube)) continue;
+    const Instance& c = k.instances[k.groupSlots[i]];
+    if (!first) first = &c;
+    cells.push_back({Cell(c.position[2] - first->position[2]), Cell(c.position[0] - first->position[0]), k.groupSlots[i]});
   }
+  std::sort(cells.begin(), cells.end());
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const Kept::CellOf& c = cells[i];
+    const Instance& at = k.instances[c.index];
+    if (i + 1 < cells.size() && cells[i + 1].z == c.z && cells[i + 1].x == c.x + 1)
+      bridge(at, k.instances[cells[i + 1].index], true);
+    auto up = std::lower_bound(cells.begin() + static_cast<std::ptrdiff_t>(i), cells.end(),
+                               Kept::CellOf{c.z + 1, c.x, 0});
+    if (up != cells.end() && up->z == c.z + 1 && up->x == c.x) bridge(at, k.instances[up->index], false);
+  }
+}
+
+// Lays every kind's list out again from the slots as last read.
+void LayOut(Kept& k) {
+  DrawList& out = k.out();
+  for (int m = 0; m < kMeshKinds; ++m) {
+    std::swap(out.meshes[m], k.before[m]);  // to tell which kinds came out the same
+    out.meshes[m].clear();
+    k.slotAt[m].clear();
+  }
+  for (uint32_t i = 0; i < k.slots.size(); ++i) {
+    Kept::Slot& s = k.slots[i];
+    if (s.kind < 0) continue;
+    s.at = static_cast<uint32_t>(out.meshes[s.kind].size());
+    out.meshes[s.kind].push_back(k.instances[i]);
+    k.slotAt[s.kind].push_back(i);
+  }
+  k.bridges.clear();
+  for (size_t g = 0; g < k.groupLooks.size(); ++g) {
+    BridgesOf(k, g, k.bridgeScratch);
+    k.bridgeRange[g] = {static_cast<uint32_t>(k.bridges.size()), static_cast<uint32_t>(k.bridgeScratch.size())};
+    k.bridges.insert(k.bridges.end(), k.bridgeScratch.begin(), k.bridgeScratch.end());
+  }
+  std::vector<Instance>& cubes = out.meshes[static_cast<int>(MeshKind::Cube)];
+  cubes.insert(cubes.end(), k.bridges.begin(), k.bridges.end());
+  for (int m = 0; m < kMeshKinds; ++m) {
+    // A kind is sent again only when its own instances differ from the last
+    // read's or the last read had additions (this frame's come later).
+    const std::vector<Instance>& was = k.before[m];
+    const size_t wasOwn = std::min(was.size(), k.added[m]);
+    k.added[m] = out.meshes[m].size();
+    k.changed[m] = k.changed[m] || !k.keeps || wasOwn != k.added[m] || was.size() != wasOwn ||
+                   (wasOwn > 0 && std::memcmp(was.data(), out.meshes[m].data(), wasOwn * sizeof(Instance)) != 0);
+    k.cellsKnown[m] = false;
+  }
+  std::fill(k.groupDirty.begin(), k.groupDirty.end(), 0);
+  k.glowed.clear();
+}
+
+// Reads again what the marks and the looks name; true when the lists must be laid out anew.
+bool ReadDirty(Kept& k) {
+  DrawList& out = k.out();
+  bool relay = false;
+  for (uint32_t i : k.dirty) {
+    Kept::Slot& s = k.slots[i];
+    int8_t kind;
+    Instance now;
+    ReadSlot(k, s, kind, now);
+    if (kind != s.kind) {
+      s.kind = kind;
+      if (kind >= 0) k.instances[i] = now;
+      relay = true;
+      continue;
+    }
+    if (kind < 0 || SameInstance(now, k.instances[i])) continue;
+    k.instances[i] = now;
+    if (!relay) {
+      out.meshes[kind][s.at] = now;
+      if (k.cellsKnown[kind]) k.cellAt[kind][s.at] = CellKey(now);
+      k.changed[kind] = true;
+    }
+    if (s.group >= 0 && kind == static_cast<int8_t>(MeshKind::Cube)) k.groupDirty[s.group] = 1;
+  }
+  if (relay) return true;
+  // The bridges of the groups whose cubes moved.
+  std::vector<Instance>& cubes = out.meshes[static_cast<int>(MeshKind::Cube)];
+  const size_t bridgesAt = k.slotAt[static_cast<int>(MeshKind::Cube)].size();
+  for (size_t g = 0; g < k.groupDirty.size(); ++g) {
+    if (!k.groupDirty[g]) continue;
+    k.groupDirty[g] = 0;
+    BridgesOf(k, g, k.bridgeScratch);
+    const Kept::Range& r = k.bridgeRange[g];
+    if (k.bridgeScratch.size() != r.count) return true;
+    if (r.count == 0 ||
+        std::memcmp(&k.bridges[r.first], k.bridgeScratch.data(), r.count * sizeof(Instance)) == 0)
+      continue;
+    std::copy(k.bridgeScratch.begin(), k.bridgeScratch.end(), k.bridges.begin() + r.first);
+    std::copy(k.bridgeScratch.begin(), k.bridgeScratch.end(), cubes.begin() + static_cast<std::ptrdiff_t>(bridgesAt + r.first));
+    for (size_t i = 0; k.cellsKnown[static_cast<int>(MeshKind::Cube)] && i < r.count; ++i)
+      k.cellAt[static_cast<int>(MeshKind::Cube)][bridgesAt + r.first + i] = CellKey(k.bridgeScratch[i]);
+    k.changed[static_cast<int>(MeshKind::Cube)] = true;
+  }
+  return false;
 }
 
 void Glow(Instance& i, float r, float g, float b) {
   i.emission[0] += r, i.emission[1] += g, i.emission[2] += b;
 }
 
+// Takes off the glows of the last read.
+void Unglow(Kept& k) {
+  DrawList& out = k.out();
+  for (const Kept::Glowed& g : k.glowed) {
+    const std::vector<uint32_t>& own = k.slotAt[g.kind];
+    out.meshes[g.kind][g.at] = g.at < own.size() ? k.instances[own[g.at]] : k.bridges[g.at - own.size()];
+    k.changed[g.kind] = true;
+  }
+  k.glowed.clear();
+}
+
+// The flash over a cell, if any: the first that lights it, as a flash list
+// read in order finds it. Cells go into a small table by their low bits; two
+// cells that share a place there are looked for in the list.
+struct FlashCells {
+  static constexpr int kSide = 64;
+  std::array<int16_t, kSide * kSide> at;  // -1: none; -2: more than one cell
+  FlashCells() { at.fill(-1); }
+  static size_t Place(uint32_t key) { return ((key >> 16) % kSide) * kSide + (key & 0xFFFF) % kSide; }
+};
+
+const Kept::Flash* FlashOver(const Kept& w, const FlashCells& t, uint32_t cell) {
+  int16_t f = t.at[FlashCells::Place(cell)];
+  if (f == -1) return nullptr;
+  if (f >= 0) return CellKey(w.flashes[f].x, w.flashes[f].z) == cell ? &w.flashes[f] : nullptr;
+  for (const Kept::Flash& each : w.flashes)
+    if (each.strength > 0 && CellKey(each.x, each.z) == cell) return &each;
+  return nullptr;
+}
+
 void AddFlashes(Kept& w) {
   if (w.flashes.empty()) return;
+  static thread_local FlashCells table;
+  for (size_t f = 0; f < w.flashes.size(); ++f) {
+    const Kept::Flash& each = w.flashes[f];
+    if (each.strength <= 0) continue;
+    const uint32_t key = CellKey(each.x, each.z);
+    int16_t& at = table.at[FlashCells::Place(key)];
+    if (at == -1) at = static_cast<int16_t>(f);
+    else if (at >= 0 && CellKey(w.flashes[at].x, w.flashes[at].z) != key) at = -2;
+  }
   for (MeshKind k : {MeshKind::Cube, MeshKind::Wall, MeshKind::MoveWall, MeshKind::Chevron, MeshKind::Bomb,
-                     MeshKind::Sphere, MeshKind::Border})
-    for (Instance& i : w.out().meshes[static_cast<int>(k)]) {
-      int x = Cell(i.position[0]), z = Cell(i.position[2]);
-      for (const Kept::Flash& f : w.flashes)
-        if (f.strength > 0 && f.x == x && f.z == z) {
-          float s = 0.6f * f.strength;
-          Glow(i, s, s, s * 0.9f);
-          break;
-        }
+                     MeshKind::Sphere, MeshKind::Border}) {
+    std::vector<Instance>& list = w.out().meshes[static_cast<int>(k)];
+    std::vector<uint32_t>& cells = w.cellAt[static_cast<int>(k)];
+    if (!w.cellsKnown[static_cast<int>(k)]) {
+      cells.resize(w.added[static_cast<int>(k)]);
+      for (size_t at = 0; at < cells.size(); ++at) cells[at] = CellKey(list[at]);
+      w.cellsKnown[static_cast<int>(k)] = true;
     }
+    for (size_t at = 0; at < w.added[static_cast<int>(k)]; ++at) {
+      const Kept::Flash* f = FlashOver(w, table, cells[at]);
+      if (!f) continue;
+      Instance& i = list[at];
+      float s = 0.6f * f->strength;
+      Glow(i, s, s, s * 0.9f);
+      w.glowed.push_back({static_cast<uint8_t>(k), static_cast<uint32_t>(at)});
+      w.changed[static_cast<int>(k)] = true;
+    }
+  }
+  for (const Kept::Flash& each : w.flashes) table.at[FlashCells::Place(CellKey(each.x, each.z))] = -1;
 }
 
 Instance Flat(eng::Vec3 at, float size, eng::Color color, float glow) {
@@ -387,10 +662,33 @@ bool NearBlast(const Kept& w, const eng::Vec3& at) {
   return false;
 }
 
+// The bursts playing now, in drawing order; those done leave the list.
+void FindBursts(Kept& k) {
+  std::erase_if(k.playing, [&](uint32_t i) {
+    Kept::ParticleSlot& p = k.particleSlots[i];
+    if (p.system->isPlaying()) return false;
+    p.listed = false;
+    return true;
+  });
+  std::sort(k.playing.begin(), k.playing.end());
+  for (uint32_t i : k.playing) {
+    const Kept::ParticleSlot& p = k.particleSlots[i];
+    k.bursts.push_back({p.system, p.object->position()});
+  }
+  k.out().particlesPlaying = static_cast<int>(k.bursts.size());
+  if (k.bursts.empty()) return;
+  for (size_t c = 0; c < k.crusherLooks.size(); ++c) k.crushing[c] = k.crusherLooks[c].look->Read().active;
+  for (uint32_t i : k.crusherSlots) {
+    const Kept::Slot& s = k.slots[i];
+    if (k.crushing[s.crusher] && s.kind == static_cast<int8_t>(MeshKind::MoveWall))
+      k.movingWalls.push_back({k.instances[i].position[0], k.instances[i].position[1], k.instances[i].position[2]});
+  }
+}
+
 // The effects that go with each burst: the blast's flash and ring, the crush
 // under a moving wall, the pop of a cube's death. All from the burst's own time.
 void AddBursts(Kept& w) {
-  auto& meshes = w.out().meshes;
+  auto& meshes = w.extra;
   for (const Kept::Burst& b : w.bursts) {
     const eng::ParticleSystem& ps = *b.ps;
     SceneDrawList::AddParticles(ps, b.origin, meshes[static_cast<int>(MeshKind::Cube)]);
@@ -437,6 +735,7 @@ void AddBursts(Kept& w) {
 // A won level, before its panel: confetti thrown out from the middle of the
 // board and a wave of light across the floor, from the scene's clock.
 void AddCelebration(const eng::Scene& scene, Kept& w) {
+  for (const Kept::LookAt& c : w.celebrationLooks) w.celebrating = w.celebrating || c.look->Read().active;
   if (!w.celebrating) return;
   DrawList& out = w.out();
   if (!out.camera.valid) return;
@@ -455,14 +754,38 @@ void AddCelebration(const eng::Scene& scene, Kept& w) {
     m.emission = {m.color.r * 0.5f, m.color.g * 0.5f, m.color.b * 0.5f, 1};
     eng::Quat spin = eng::Quat::AngleAxis(360 * Unit(st) + 540 * time, {Unit(st) - 0.5f, 0.3f, Unit(st) - 0.5f});
     float size = 0.32f * (1 - 0.6f * phase);
-    out.meshes[static_cast<int>(MeshKind::Quad)].push_back(MakeInstance(
+    w.extra[static_cast<int>(MeshKind::Quad)].push_back(MakeInstance(
         {mid.x + r * std::cos(azimuth), 1.6f + 1.2f * phase, mid.z + r * std::sin(azimuth)}, spin, {size, size, size},
         m, DecalKind::None));
   }
-  for (Instance& i : out.meshes[static_cast<int>(MeshKind::Tile)]) {
+  const int tile = static_cast<int>(MeshKind::Tile);
+  std::vector<Instance>& tiles = out.meshes[tile];
+  for (size_t at = 0; at < w.added[tile]; ++at) {
+    Instance& i = tiles[at];
     float d = std::hypot(i.position[0] - mid.x, i.position[2] - mid.z);
     float wave = std::max(0.0f, std::sin(d * 1.3f - time * 9.0f));
     Glow(i, 0.30f * wave, 0.24f * wave, 0.08f * wave);
+    w.glowed.push_back({static_cast<uint8_t>(tile), static_cast<uint32_t>(at)});
+    w.changed[tile] = true;
+  }
+}
+
+// This frame's additions go after each list's own instances; a kind whose
+// additions are as they were is left as it is.
+void PlaceExtras(Kept& k) {
+  DrawList& out = k.out();
+  for (int m = 0; m < kMeshKinds; ++m) {
+    std::vector<Instance>& list = out.meshes[m];
+    std::vector<Instance>& add = k.extra[m];
+    const size_t at = k.added[m];
+    bool same = list.size() - at == add.size() &&
+                (add.empty() || std::memcmp(list.data() + at, add.data(), add.size() * sizeof(Instance)) == 0);
+    if (!same) {
+      list.resize(at);
+      list.insert(list.end(), add.begin(), add.end());
+      k.changed[m] = true;
+    }
+    add.clear();
   }
 }
 
@@ -527,15 +850,13 @@ void AddInterface(const eng::Scene& scene, Kept& k) {
   k.out().ui.resize(k.uiUsed);
 }
 
-// Reads the whole scene into k.out(), which holds the list read two reads ago.
+// Reads the scene into k.out(): all of it on the first read, on a new tree or
+// when the marks lost track; else only what the marks and the looks name.
 void Fill(const eng::Scene& scene, Kept& k) {
   DrawList& out = k.out();
-  out.lights.clear();
-  for (auto& m : out.meshes) m.clear();
-  out.camera = {};
-  out.particlesPlaying = 0;
   out.width = scene.screenWidth();
   out.height = scene.screenHeight();
+  out.camera = {};
   if (const eng::Camera* cam = eng::Camera::Main(scene)) {
     const eng::GameObject* o = cam->gameObject();
     out.camera = {true, o->position(), o->rotation(), cam->fieldOfView, cam->nearClip, cam->farClip};
@@ -543,20 +864,78 @@ void Fill(const eng::Scene& scene, Kept& k) {
   k.flashes.clear();
   k.bursts.clear();
   k.movingWalls.clear();
-  k.groupCubes.clear();
   k.celebrating = false;
   k.uiUsed = 0;
-  if (k.scene != &scene || k.structure != scene.structureVersion()) CollectAll(scene, k);
-  AddMeshes(k);
-  JoinGroups(k);
+  k.changed.fill(false);
+  ++k.stamp;
+  k.dirty.clear();
+
+  const bool tree = k.scene != &scene || k.sceneId != scene.drawMarks().id() || k.structure != scene.structureVersion();
+  if (tree) CollectAll(scene, k);
+  const bool whole = tree || !k.any || !k.keeps || !scene.drawMarks().Holds(k.place);
+  if (whole) {
+    for (uint32_t i = 0; i < k.slots.size(); ++i) MarkDirty(k, i);
+    k.playing.clear();
+    for (uint32_t i = 0; i < k.particleSlots.size(); ++i) {
+      Kept::ParticleSlot& p = k.particleSlots[i];
+      p.listed = p.system->isPlaying();
+      if (p.listed) k.playing.push_back(i);
+    }
+  } else {
+    Unglow(k);
+    TakeMarks(scene, k);
+  }
+  // The looks of the groups: asked again after a change of a drawn field (a
+  // slide began), of a group that moved, or of one not at rest when last
+  // asked; a group whose scale changed is read again whole.
+  const uint64_t drawn = eng::DrawnVersion();
+  const bool fields = whole || drawn != k.drawn;
+
+  k.drawn = drawn;
+  k.crushing.resize(k.crusherLooks.size());
+  for (size_t g = 0; g < k.groupLooks.size(); ++g) {
+    const bool resting = k.squashes[g] == eng::Vec3{1, 1, 1};
+    if (!fields && !k.lookDirty[g] && resting) continue;
+    k.lookDirty[g] = 0;
+    eng::Vec3 squash;
+    ReadGroup(k.groupLooks[g], k, squash);
+    if (squash == k.squashes[g]) continue;
+    k.squashes[g] = squash;
+    const Kept::Range& r = k.groupRange[g];
+    for (uint32_t i = r.first; i < r.first + r.count; ++i) MarkDirty(k, k.groupSlots[i]);
+  }
+  if (whole) {
+    k.instances.resize(k.slots.size());
+    for (size_t i = 0; i < k.slots.size(); ++i) ReadSlot(k, k.slots[i], k.slots[i].kind, k.instances[i]);
+    LayOut(k);
+  } else if (ReadDirty(k)) {
+    LayOut(k);
+  }
   AddFlashes(k);
+  FindBursts(k);
   AddBursts(k);
   AddCelebration(scene, k);
-  AddInterface(scene, k);
-}
-
-bool SameInstances(const std::vector<Instance>& a, const std::vector<Instance>& b) {
-  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Instance)) == 0);
+  PlaceExtras(k);
+  out.lights.clear();
+  for (const Kept::LightSlot& l : k.lightSlots)
+    out.lights.push_back({(l.object->rotation() * eng::Vec3{0, 0, 1}).Normalized(), l.light->color, l.light->intensity});
+  // The interface is laid out again only when a drawn field, the tree, the
+  // screen or the place of one of its objects changed; the layout leaves its
+  // objects' places read, so that their next move is marked.
+  k.uiChanged = false;
+  if (fields || k.uiDirty || out.width != k.uiWidth || out.height != k.uiHeight) {
+    std::swap(out.ui, k.lastUi);  // filled again over the list of two reads ago
+    AddInterface(scene, k);
+    k.uiChanged = out.ui != k.lastUi;
+    for (const eng::GameObject* o : k.uiObjects) o->position();
+    k.uiWidth = out.width;
+    k.uiHeight = out.height;
+    k.uiDirty = false;
+  }
+  if (k.keeps) {
+    scene.drawMarks().ReadAll();
+    k.place = scene.drawMarks().end();
+  }
 }
 
 bool SameLight(const DirectionalLight& a, const DirectionalLight& b) {
@@ -623,40 +1002,38 @@ SceneDrawList::SceneDrawList() : kept_(std::make_unique<Kept>()) {
 }
 SceneDrawList::~SceneDrawList() = default;
 
-const DrawList& SceneDrawList::list() const { return kept_->lists[kept_->any ? kept_->current : 0]; }
+const DrawList& SceneDrawList::list() const { return kept_->list; }
 
 bool SceneDrawList::Read(const eng::Scene& scene) {
   Kept& k = *kept_;
-  const DrawList& last = k.lists[k.current];
-  if (k.any) k.current ^= 1;
+  const int lastWidth = k.list.width, lastHeight = k.list.height;
   Fill(scene, k);
-  DrawList& now = k.lists[k.current];
+  DrawList& now = k.list;
   now.source = k.serial;
   bool changed = !k.any;
   for (int m = 0; m < kMeshKinds; ++m) {
-    bool same = k.any && SameInstances(now.meshes[m], last.meshes[m]);
-    now.versions[m] = same ? last.versions[m] : last.versions[m] + 1;
-    changed = changed || !same;
+    if (k.changed[m]) ++now.versions[m];
+    changed = changed || k.changed[m];
   }
-  if (k.any && !changed) {
-    changed = now.width != last.width || now.height != last.height || !SameCamera(now.camera, last.camera) ||
-              now.lights.size() != last.lights.size() || now.ui != last.ui || !(now.clearColor == last.clearColor) ||
-              !(now.ambient == last.ambient);
-    for (size_t i = 0; !changed && i < now.lights.size(); ++i) changed = !SameLight(now.lights[i], last.lights[i]);
-  }
+  changed = changed || now.width != lastWidth || now.height != lastHeight || !SameCamera(now.camera, k.lastCamera) ||
+            now.lights.size() != k.lastLights.size() || k.uiChanged;
+  for (size_t i = 0; !changed && i < now.lights.size(); ++i) changed = !SameLight(now.lights[i], k.lastLights[i]);
+  k.lastCamera = now.camera;
+  k.lastLights = now.lights;
   k.any = true;
   return changed;
 }
 
 void SceneDrawList::Build(const eng::Scene& scene, DrawList& out) {
   // The kinds learnt by name number hold for every scene, so one set serves
-  // every picture of a thread.
+  // every picture of a thread. A picture reads the whole scene and leaves its
+  // marks to the game's own reader.
   static thread_local Kept k;
-  k.lists[0] = std::move(out);
-  k.current = 0;
+  k.list = std::move(out);
+  k.keeps = false;
   k.scene = nullptr;  // a scene may come again at the address of one gone
   Fill(scene, k);
-  out = std::move(k.lists[0]);
+  out = std::move(k.list);
   out.source = 0;
   out.versions = {};
 }

@@ -12,7 +12,9 @@
 // shows. What a piece is beyond its meshes it says through eng::DrawnAs.
 //
 // Kept from frame to frame, it learns each mesh and decal name once, reuses
-// its lists, and tells whether anything drawn changed since the last read.
+// its lists, reads again only what the scene announced as changed (its draw
+// marks, eng::DrawnVersion()), and tells whether anything drawn changed since
+// the last read.
 #pragma once
 
 #include <cstdint>

@@ -32,8 +32,8 @@ void RegisterTemplates() {
     box->size = {0.96f, 0.96f, 0.96f};
     auto* camp = cube->AddComponent<CubeChange>();
     auto* look = cube->AddComponent<eng::MeshRenderer>();
-    look->mesh = "cube";
-    if (const eng::Material* dark = res.LoadMaterial("Material/game2/dark")) look->material = *dark;
+    look->SetMesh("cube");
+    if (const eng::Material* dark = res.LoadMaterial("Material/game2/dark")) look->SetMaterial(*dark);
     eng::GameObject* raw = res.AddTemplate(kCubePath, std::move(cube));
     camp->cube = raw;
   }
@@ -44,9 +44,9 @@ void RegisterTemplates() {
     back->SetLocalPosition({10, -20, -10});
     back->SetLocalScale({400, 1, 400});
     auto* look = back->AddComponent<eng::MeshRenderer>();
-    look->mesh = "cube";
-    look->material.name = "backdrop";
-    look->material.color = {0.07f, 0.08f, 0.12f, 1};
+    look->SetMesh("cube");
+    look->EditMaterial().name = "backdrop";
+    look->EditMaterial().color = {0.07f, 0.08f, 0.12f, 1};
     res.AddTemplate(kBackdropPath, std::move(back));
   }
 }

@@ -438,7 +438,7 @@ void PlayHelp::Hint() {
 void PlayHelp::ClearMarks() {
   for (auto& [o, emission] : impl_->marks)
     if (o)
-      if (auto* r = o->GetComponent<eng::MeshRenderer>()) r->material.emission = emission;
+      if (auto* r = o->GetComponent<eng::MeshRenderer>()) r->EditMaterial().emission = emission;
   impl_->marks.clear();
   for (eng::ObjRef& ring : impl_->rings)
     if (ring && !ring->isDestroyed()) {
@@ -471,16 +471,16 @@ void PlayHelp::Mark(int row, int col) {
   for (eng::GameObject* p : pieces) {
     auto* r = p ? p->GetComponent<eng::MeshRenderer>() : nullptr;
     if (!r) continue;
-    m.marks.emplace_back(eng::ObjRef(p), r->material.emission);
-    r->material.emission = {0.85f, 0.70f, 0.15f, 1};
+    m.marks.emplace_back(eng::ObjRef(p), r->material().emission);
+    r->EditMaterial().emission = {0.85f, 0.70f, 0.15f, 1};
     // A gold ring on the floor around the piece, seen whatever its colour.
     eng::GameObject* ring = scene()->CreateObject("hintRing", p);
     ring->SetLocalPosition({0, -0.47f, 0});
     ring->SetLocalScale({1.3f, 0.06f, 1.3f});
     auto* look = ring->AddComponent<eng::MeshRenderer>();
-    look->mesh = "tile";
-    look->material.color = {1.0f, 0.82f, 0.20f, 1};
-    look->material.emission = {0.9f, 0.7f, 0.1f, 1};
+    look->SetMesh("tile");
+    look->EditMaterial().color = {1.0f, 0.82f, 0.20f, 1};
+    look->EditMaterial().emission = {0.9f, 0.7f, 0.1f, 1};
     m.rings.emplace_back(ring);
   }
 }

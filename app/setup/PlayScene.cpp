@@ -80,8 +80,8 @@ std::unique_ptr<GameObject> NewTemplate(const char* name) { return std::make_uni
 
 eng::MeshRenderer* AddLook(GameObject& o, const char* mesh, Color color) {
   auto* r = o.AddComponent<eng::MeshRenderer>();
-  r->mesh = mesh;
-  r->material.color = color;
+  r->SetMesh(mesh);
+  r->EditMaterial().color = color;
   return r;
 }
 
@@ -133,8 +133,8 @@ void RegisterResources() {
     AddTrigger(*cube);
     cube->AddComponent<CubeClick>()->sound = sound;
     auto* look = AddLook(*cube, "cube", d.color);
-    look->material.decal = "arrow";
-    look->material.decalRotation = d.arrowDegrees;
+    look->EditMaterial().decal = "arrow";
+    look->EditMaterial().decalRotation = d.arrowDegrees;
     Register(std::string("Templates/") + d.cubeName, std::move(cube));
   }
 
@@ -142,7 +142,7 @@ void RegisterResources() {
   wall->tag = "Wall";
   AddTrigger(*wall);
   wall->AddComponent<WallMove>();
-  AddLook(*wall, "wall", kWallColor)->material.decal = "stone";
+  AddLook(*wall, "wall", kWallColor)->EditMaterial().decal = "stone";
   Register("Templates/wall", std::move(wall));
 
   auto moveWall = NewTemplate("movewall");
@@ -166,8 +166,8 @@ void RegisterResources() {
   AddTrigger(*bomb);
   bomb->AddComponent<Bomb>()->sound = sound;
   auto* bombLook = AddLook(*bomb, "bomb", kBombColor);
-  bombLook->material.decal = "bomb";
-  bombLook->material.emission = {0.10f, 0.03f, 0.02f, 1};
+  bombLook->EditMaterial().decal = "bomb";
+  bombLook->EditMaterial().emission = {0.10f, 0.03f, 0.02f, 1};
   Register("Templates/bomb", std::move(bomb));
 
   auto ground = NewTemplate("ground");  // no trigger: taps and contacts pass it by
@@ -309,8 +309,8 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   backdrop->SetPosition({10, -0.7f, -10});
   backdrop->SetLocalScale({4000, 1, 4000});
   auto* backLook = backdrop->AddComponent<eng::MeshRenderer>();
-  backLook->mesh = "border";
-  backLook->material.color = {0.19f, 0.21f, 0.27f, 1};
+  backLook->SetMesh("border");
+  backLook->EditMaterial().color = {0.19f, 0.21f, 0.27f, 1};
   backdrop->SetActive(false);
 
   builder->grounds = grounds;

@@ -1,6 +1,7 @@
 // Reading the scene for drawing, on the 21 x 21 level of the frame ratio:
-// the kept reader as the game's loop runs it, on a board at rest and while
-// groups slide, and a one-off read (a picture) beside it.
+// the kept reader as the game's loop runs it, on a board at rest, while
+// groups slide and through the opening drop, and a one-off read (a picture)
+// beside it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,14 +19,18 @@ namespace {
 
 using namespace arrowcubes::platform;
 
-std::unique_ptr<eng::Scene> OpenLevel() {
+std::unique_ptr<eng::Scene> BuildLevel() {
   eng::Log::SetEcho(false);
   GameData::GetInstance()->Reset();
   setup::PlaySceneOptions o;
   o.screenWidth = 540;
   o.screenHeight = 960;
   o.levelText = FrameBenchLevel();
-  std::unique_ptr<eng::Scene> scene = setup::BuildPlayScene(o);
+  return setup::BuildPlayScene(o);
+}
+
+std::unique_ptr<eng::Scene> OpenLevel() {
+  std::unique_ptr<eng::Scene> scene = BuildLevel();
   PlayWatcher watcher(*scene);
   for (int i = 0; i < 600 && !watcher.playOpen(); ++i) {
     scene->Step(1.0f / 60);
@@ -60,6 +65,32 @@ void BM_ReadTheSceneInPlay(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadTheSceneInPlay)->Unit(benchmark::kMicrosecond);
+
+// Every piece in flight: each frame reads every moving piece again. The level
+// is built again once its drop is over (not timed).
+void BM_ReadTheSceneInTheOpeningDrop(benchmark::State& state) {
+  std::unique_ptr<eng::Scene> scene;
+  std::unique_ptr<PlayWatcher> watcher;
+  std::unique_ptr<SceneDrawList> reader;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!scene || watcher->playOpen()) {
+      reader.reset();
+      watcher.reset();
+      scene = BuildLevel();
+      watcher = std::make_unique<PlayWatcher>(*scene);
+      reader = std::make_unique<SceneDrawList>();
+      scene->Step(1.0f / 60);  // the level is built
+      reader->Read(*scene);
+    }
+    scene->Step(1.0f / 60);
+    watcher->Check();
+    eng::AudioLog::Instance().Clear();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(reader->Read(*scene));
+  }
+}
+BENCHMARK(BM_ReadTheSceneInTheOpeningDrop)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadTheSceneOnce(benchmark::State& state) {
   std::unique_ptr<eng::Scene> scene = OpenLevel();

@@ -218,13 +218,14 @@ void FrameRatio() {
   SceneDrawList reader;  // kept across frames, as the game's loop keeps it
   struct Phase {
     std::vector<double> game, bare, ratio, step, build;
-  } drop, play;
+  } drop, play, rest, slide;
+  bool drawnChanged = false;
   auto frame = [&](Phase& ph) {
     auto t0 = Clock::now();
     scene->Step(1.0f / 60);
     watcher.Check();
     auto t1 = Clock::now();
-    reader.Read(*scene);
+    drawnChanged = reader.Read(*scene);
     auto t2 = Clock::now();
     renderer.Draw(reader.list());
     glFinish();
@@ -243,6 +244,15 @@ void FrameRatio() {
   scene->Step(1.0f / 60);  // the level is built
   // The opening drop, every piece in flight.
   for (int i = 0; !watcher.playOpen() && i < 600; ++i) frame(drop);
+  // The board at rest, nothing moving.
+  for (int i = 0; i < 60; ++i) frame(rest);
+  // One group sliding: a single tap and the frames of its slide, until
+  // nothing drawn changes any more.
+  scene->input().QueueTap(PlayWatcher::CellScreenPoint(*scene, 0, 7));
+  for (int i = 0, still = 0; i < 180 && still < 3; ++i) {
+    frame(slide);
+    still = drawnChanged || i < 3 ? 0 : still + 1;
+  }
   // Play: a tap every half second, groups sliding, bumping and dying.
   for (int i = 0; i < 360; ++i) {
     if (i % 30 == 0) scene->input().QueueTap(PlayWatcher::CellScreenPoint(*scene, (i / 30) * 2 % 21, 7 + i / 30 % 7));
@@ -256,6 +266,16 @@ void FrameRatio() {
               Median(play.game) * 1e3, Median(play.bare) * 1e3, Median(play.ratio), play.ratio.size());
   std::printf("  of a play frame: game step %.2f ms, reading the scene %.2f ms\n", Median(play.step) * 1e3,
               Median(play.build) * 1e3);
+  // The read inside the whole frame, where the draw before it has taken the caches.
+  std::printf("  reading the scene in the frame, median: at rest %.1f us, one group sliding %.1f us (%zu frames), "
+              "play %.1f us, opening drop %.1f us\n",
+              Median(rest.build) * 1e6, Median(slide.build) * 1e6, slide.build.size(), Median(play.build) * 1e6,
+              Median(drop.build) * 1e6);
+  {
+    std::vector<double> b = play.build;
+    std::sort(b.begin(), b.end());
+    std::printf("  reading the scene in play: 90th percentile %.1f us, slowest %.1f us\n", b[b.size() * 9 / 10] * 1e6, b.back() * 1e6);
+  }
   std::printf("  ratio, full frame against a bare instanced draw: %.2f\n", Median(play.ratio));
 }
 

@@ -5,6 +5,8 @@
 #include "app/cli/Generate.h"
 #include "flow/GameData.h"
 #include "levels/ArrowModel.h"
+#include "levels/LevelMaker.h"
+#include "levels/PlayerModels.h"
 
 namespace {
 
@@ -81,6 +83,62 @@ TEST(GeneratorConstraints, NoRoomIsWonByAnyOrderAndTheLookAheadChanceIsInRange) 
   for (const auto& g : cli::GenerateLevels(loose))
     for (const auto& room : cli::MeasurePlayers(g.text, 1, 100000).rooms) someFree = someFree || room.random >= 1;
   EXPECT_TRUE(someFree);
+  GameData::GetInstance()->Reset();
+}
+
+// Two rooms side by side joined through one opening, as the big boards are
+// joined two by two; "closed" is the same board with its openings walled up.
+cli::GenerateOptions JoinedPair(uint64_t seed, bool needed) {
+  cli::GenerateOptions o = TwoRooms(seed);
+  o.arrow.cols = 11;
+  o.arrow.groups = 3;
+  o.arrow.movingWalls = 1;
+  o.arrow.pairs = true;
+  o.arrow.pairGaps = 1;
+  o.arrow.aimed = 1;
+  o.arrow.pairNeeded = o.jointNeeded = o.noFreeRoom = needed;
+  o.maxBoards = 20000;
+  o.count = 2;
+  return o;
+}
+
+model::ArrowGrid Closed(const model::ArrowGrid& open) {
+  model::ArrowGrid g = open;
+  const std::vector<model::RoomRect> rooms = model::WalledRooms(open);
+  for (int k = 0; k < g.rows * g.cols; ++k) {
+    bool inRoom = false;
+    for (const model::RoomRect& q : rooms) inRoom = inRoom || q.Holds(k / g.cols, k % g.cols);
+    if (!inRoom) g.codes[static_cast<size_t>(k)] = 5;
+  }
+  return g;
+}
+
+TEST(GeneratorConstraints, JoinedRoomsNeedTheirJointAndNoneIsWonByAnyOrder) {
+  for (uint64_t seed : {3, 4}) {
+    const auto levels = cli::GenerateLevels(JoinedPair(seed, true));
+    ASSERT_EQ(levels.size(), 2u) << "seed " << seed;
+    for (const auto& g : levels) {
+      const model::ArrowGrid open = model::ParseArrowLevel(g.text, "level");
+      ASSERT_EQ(model::WalledRooms(open).size(), 2u) << g.text;
+      EXPECT_EQ(RoomsApart(g.text), 1u) << g.text;
+      EXPECT_TRUE(g.joints.AllNeeded()) << g.text;
+      // Closing the joint changes the outcome: no win, or another par.
+      const auto closed = model::SolveArrow(Closed(open), 100000);
+      ASSERT_TRUE(closed.won || closed.complete) << g.text;
+      EXPECT_TRUE(!closed.won || static_cast<int>(closed.line.size()) != g.measure.par) << g.text;
+      // Neither the pair nor, walled apart, either of its rooms is won by every order.
+      for (const auto& part : g.players.rooms) EXPECT_LT(part.random, 1) << g.text;
+      for (const auto& room : model::MeasureArrowPlayers(Closed(open), 100000).rooms)
+        EXPECT_LT(room.random, 1) << g.text;
+    }
+  }
+  // Without the constraint, the same recipe makes pairs that play as well apart.
+  bool apartTheSame = false;
+  for (const auto& g : cli::GenerateLevels(JoinedPair(3, false))) {
+    const auto closed = model::SolveArrow(Closed(model::ParseArrowLevel(g.text, "level")), 100000);
+    apartTheSame = apartTheSame || (closed.won && static_cast<int>(closed.line.size()) == g.measure.par);
+  }
+  EXPECT_TRUE(apartTheSame);
   GameData::GetInstance()->Reset();
 }
 

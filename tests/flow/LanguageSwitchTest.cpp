@@ -49,7 +49,7 @@ class LanguageSwitch : public MenuFixture {
         if (p != path && !p.ends_with("/" + path)) continue;
         if (eng::GameObject* c = *child ? o->FindChild(child) : nullptr) o = c;
         auto* text = o->GetComponent<eng::UIText>();
-        return text ? text->text : "(no text)";
+        return text ? std::string(text->text) : "(no text)";
       }
     return "(no " + path + ")";
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "levels/LevelMaker.h"
+
 namespace {
 
 model::LevelPlayers Light(const char* level, int lookAhead = model::kLookAheadTaps) {
@@ -65,6 +67,54 @@ TEST(PlayerModels, LockedCubesAreThoseNothingCanFree) {
     EXPECT_EQ(model::LockedCubes(model::ArrowBoard(model::ParseArrowLevel(c.level, "level"))), c.locked) << c.level;
   // Light mode: a dark cube with no neighbour can never be lit.
   EXPECT_EQ(model::LockedCubes(model::LightBoard(model::ParseLightLevel("h\nh,1,0,2\nh,0,0,1", "level"))), 1);
+}
+
+// Two rooms joined through an opening at (2, 3). On the right, a down cube
+// and an up cube stop each other for good unless the left room's right-moving
+// wall comes through the opening and runs over the up cube; the down cube then
+// leaves. The down-moving wall above stops in that path (a fixed wall below
+// it), and once it has moved nothing can win. Random: half the first taps win;
+// the look-ahead player sees the dead end two taps on; the never-strand player
+// does not (the right-moving wall still points at the pair).
+TEST(PlayerModels, APairOfRoomsJoinedThroughAnOpeningIsOnePuzzle) {
+  const char* level =
+      "h\n"
+      "h,0,0,0,5,0,0,0\n"
+      "h,0,0,6:4,5,0,4,0\n"
+      "h,6:3,0,0,0,0,2,0\n"
+      "h,0,0,5,5,0,0,0";
+  const model::ArrowGrid grid = model::ParseArrowLevel(level, "level");
+  const model::LevelPlayers lp = model::MeasureArrowPlayers(grid, 1000);
+  ASSERT_EQ(lp.rooms.size(), 1u) << "one puzzle, not two";
+  const model::PlayerChances& p = lp.level;
+  ASSERT_TRUE(p.complete);
+  EXPECT_EQ(p.boards, 7);
+  EXPECT_DOUBLE_EQ(p.random, 0.5);
+  EXPECT_DOUBLE_EQ(p.lookAhead, 1);
+  EXPECT_DOUBLE_EQ(p.neverStrand, 0.5);
+  EXPECT_EQ(p.par, 2);
+  EXPECT_EQ(p.line, (std::vector<std::pair<int, int>>{{2, 0}, {1, 5}}));
+
+  // The opening walled up: the pair on the right can never be won.
+  model::ArrowGrid closed = grid;
+  closed.codes[2 * 7 + 3] = 5;
+  const model::LevelPlayers apart = model::MeasureArrowPlayers(closed, 1000);
+  EXPECT_EQ(apart.level.par, 0);
+  EXPECT_EQ(apart.level.random + apart.level.lookAhead + apart.level.neverStrand, 0);
+
+  // The joint, as the generator and the report see it.
+  const std::vector<model::RoomRect> rooms = model::WalledRooms(grid);
+  ASSERT_EQ(rooms.size(), 2u);
+  EXPECT_EQ(rooms[0].w, 3);
+  EXPECT_EQ(rooms[1].c0, 4);
+  const model::RoomJoints j = model::MeasureJoints(grid, 1000);
+  ASSERT_EQ(j.parts.size(), 1u);
+  EXPECT_EQ(j.parts[0].rooms, 2);
+  EXPECT_EQ(j.parts[0].par, 2);
+  EXPECT_FALSE(j.parts[0].apartWon);
+  EXPECT_TRUE(j.parts[0].needed());
+  EXPECT_TRUE(j.AllNeeded());
+  EXPECT_FALSE(model::MeasureJoints(closed, 1000).AllNeeded()) << "walled apart, nothing joins the rooms";
 }
 
 }  // namespace

@@ -41,10 +41,10 @@ TEST_P(CampLook, TagAndMaterialFollowTheCamp) {
   ASSERT_NE(want, nullptr);
   auto* renderer = cube->cube->GetComponent<eng::MeshRenderer>();
   ASSERT_NE(renderer, nullptr);
-  EXPECT_EQ(renderer->material.name, want->name);
-  EXPECT_EQ(renderer->material.color, want->color);
-  EXPECT_EQ(renderer->material.emission, want->emission);
-  EXPECT_EQ(renderer->material.decal, want->decal);
+  EXPECT_EQ(renderer->material().name, want->name);
+  EXPECT_EQ(renderer->material().color, want->color);
+  EXPECT_EQ(renderer->material().emission, want->emission);
+  EXPECT_EQ(renderer->material().decal, want->decal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Camps, CampLook,
@@ -62,7 +62,7 @@ TEST_F(Camp, EachCubeKeepsItsOwnLookWhenAnotherChanges) {
   session().TapCell(0, 1);
   // Both dark cubes turned lit, each on its own renderer.
   for (int c : {0, 2}) {
-    EXPECT_EQ(CampAt(0, c)->cube->GetComponent<eng::MeshRenderer>()->material.name, "cube1");
+    EXPECT_EQ(CampAt(0, c)->cube->GetComponent<eng::MeshRenderer>()->material().name, "cube1");
     EXPECT_EQ(CampAt(0, c)->cube.get(), CubeAt(0, c));
   }
 }

@@ -112,7 +112,7 @@ TEST_F(Hint, MarksTheWholeGroupUntilTheNextTap) {
   ASSERT_TRUE(Help().hint());
   const SlidingCal* board = SlidingCal::GetInstance();
   auto lit = [&](int r, int c) {
-    return board->mapgo[r][c]->GetComponent<eng::MeshRenderer>()->material.emission.r > 0.5f;
+    return board->mapgo[r][c]->GetComponent<eng::MeshRenderer>()->material().emission.r > 0.5f;
   };
   const auto [row, col] = *Help().hint();
   if (row == 0) {

@@ -13,6 +13,7 @@
 #include "app/platform/headless/HeadlessWindow.h"
 #include "app/platform/headless/RecordingAudioOutput.h"
 #include "app/platform/headless/RecordingRenderer.h"
+#include "app/setup/PlayHelp.h"
 #include "app/setup/PlayScene.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
@@ -46,6 +47,9 @@ TEST(FrontEndCountdown, EachDigitOfTheVideosCountdownIsDrawnAsItChanges) {
   opt.screenWidth = 360;
   opt.screenHeight = 640;
   std::unique_ptr<eng::Scene> scene = setup::BuildPlayScene(opt);
+  // The dead-end verdict's worker runs on the wall clock, these frames do not:
+  // worked out in the frame, the board comes to rest on the same frame every run.
+  scene->FindObjectOfType<setup::PlayHelp>(true)->run = setup::PlayHelp::SearchRun::Inline;
   HeadlessWindow window(360, 640);
   RecordingRenderer renderer;
   RecordingAudioOutput audio;

@@ -113,7 +113,7 @@ TEST(FrontEnd, AQuietSceneIsNotDrawnUntilSomethingDrawnChanges) {
   eng::UIText* text = nullptr;
   const Change changes[] = {
       {"a piece moved", [&] { cube->SetLocalPosition({0, 0, 1}); }},
-      {"a colour", [&] { cube->GetComponent<eng::MeshRenderer>()->material.color = {0.2f, 0.3f, 0.4f, 1}; }},
+      {"a colour", [&] { cube->GetComponent<eng::MeshRenderer>()->EditMaterial().color = {0.2f, 0.3f, 0.4f, 1}; }},
       {"a panel shown", [&] {
          eng::GameObject* canvas = l.scene.CreateObject("Canvas");
          canvas->AddComponent<eng::Canvas>();

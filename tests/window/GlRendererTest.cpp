@@ -45,7 +45,7 @@ struct Stage {
     eng::GameObject* o = scene.CreateObject("cube");
     o->SetLocalPosition(at);
     auto* mr = o->AddComponent<eng::MeshRenderer>();
-    mr->material.color = color;
+    mr->EditMaterial().color = color;
     return mr;
   }
   // The pixel (from the top, as images go) where a world point is drawn.
@@ -108,7 +108,7 @@ TEST_F(GlRendererTest, AKeptListSendsOnlyWhatChangedAndDrawsTheRestAsBefore) {
   Stage st;
   eng::MeshRenderer* red = st.Cube({0, 0, 0}, {0.9f, 0.1f, 0.1f, 1});
   eng::MeshRenderer* ball = st.Cube({2, 0, 0}, {0.1f, 0.2f, 0.9f, 1});
-  ball->mesh = "sphere";
+  ball->SetMesh("sphere");
   SceneDrawList reader;
   auto frame = [&] {
     reader.Read(st.scene);
@@ -124,7 +124,7 @@ TEST_F(GlRendererTest, AKeptListSendsOnlyWhatChangedAndDrawsTheRestAsBefore) {
   EXPECT_FALSE(Reddish(moved.At(ox, oy))) << "the cube left its old place";
   EXPECT_TRUE(Reddish(moved.At(nx, ny))) << "the cube is drawn where it went";
   EXPECT_TRUE(Bluish(moved.At(bx, by))) << "the ball, not sent again, is still drawn";
-  ball->material.color = {0.9f, 0.1f, 0.1f, 1};
+  ball->EditMaterial().color = {0.9f, 0.1f, 0.1f, 1};
   Image recoloured = frame();
   EXPECT_TRUE(Reddish(recoloured.At(bx, by))) << "a colour alone is sent again";
   EXPECT_TRUE(Reddish(recoloured.At(nx, ny)));
@@ -156,8 +156,8 @@ TEST_P(GlArrowDecal, TheArrowOnTheTopFacePointsItsWay) {
   Stage st;
   eng::MeshRenderer* mr = st.Cube({1, 0, 0}, {0.9f, 0.1f, 0.1f, 1});
   mr->gameObject()->SetLocalScale({1.6f, 1.6f, 1.6f});  // big enough to read
-  mr->material.decal = "arrow";
-  mr->material.decalRotation = r.rotation;
+  mr->EditMaterial().decal = "arrow";
+  mr->EditMaterial().decalRotation = r.rotation;
   Image img = Render(st.scene);
   const float s = 1.6f;
   eng::Vec3 c{1, 0.5f * s, 0};
@@ -224,8 +224,8 @@ TEST_F(GlRendererTest, ABoardWithItsBorderBandIsAFewDrawCalls) {
     }
   eng::GameObject* bomb = st.scene.CreateObject("bomb");
   auto* mr = bomb->AddComponent<eng::MeshRenderer>();
-  mr->mesh = "sphere";
-  mr->material.decal = "bomb";
+  mr->SetMesh("sphere");
+  mr->EditMaterial().decal = "bomb";
   Render(st.scene);
   // The cubes in one; the bomb's upper faces with its decal, and the rest of it.
   EXPECT_EQ(renderer_->drawCalls(), 3);
@@ -235,9 +235,9 @@ TEST_F(GlRendererTest, ABoardWithItsBorderBandIsAFewDrawCalls) {
 // and from the second frame on the same draw calls as a full start.
 TEST_F(GlRendererTest, AQuickStartDrawsTheSamePictures) {
   Stage st;
-  st.Cube({0, 0, 0}, {0.9f, 0.4f, 0.1f, 1})->material.decal = "arrow";
+  st.Cube({0, 0, 0}, {0.9f, 0.4f, 0.1f, 1})->EditMaterial().decal = "arrow";
   st.Cube({2, 0, 0}, {0.2f, 0.5f, 0.9f, 1});
-  st.Cube({1, -1, -1}, {0.3f, 0.3f, 0.3f, 1})->mesh = "tile";
+  st.Cube({1, -1, -1}, {0.3f, 0.3f, 0.3f, 1})->SetMesh("tile");
   Image full = Render(st.scene);
   const int fullCalls = renderer_->drawCalls();
   GlRenderer quick(GlRenderer::Start::Quick);

@@ -6,16 +6,23 @@
 #include <cmath>
 #include <functional>
 #include <cstring>
+#include <memory>
 #include <numbers>
+#include <string>
 
+#include "app/platform/PlayWatcher.h"
 #include "app/platform/SceneDrawList.h"
+#include "app/platform/web/FrameBench.h"
+#include "app/setup/PlayScene.h"
 #include "app/setup/PieceDrawing.h"
+#include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
+#include "flow/GameData.h"
 #include "flow/GameManage.h"
 #include "pieces/CubeGrounp.h"
 #include "pieces/WallGroupMove.h"
@@ -36,12 +43,12 @@ TEST(SceneDrawList, TakesVisibleRenderersOnActiveObjectsWithTheirWorldPlace) {
   group->SetLocalPosition({10, 0, 0});
   group->SetLocalScale({2, 2, 2});
   eng::MeshRenderer* arrow = Piece(s, "upcube", {1, 0, -2}, group);
-  arrow->material.color = {0.2f, 0.4f, 0.6f, 1};
-  arrow->material.decal = "arrow";
-  arrow->material.decalRotation = 90;
-  Piece(s, "bomb", {0, 0, 0})->mesh = "sphere";
+  arrow->EditMaterial().color = {0.2f, 0.4f, 0.6f, 1};
+  arrow->EditMaterial().decal = "arrow";
+  arrow->EditMaterial().decalRotation = 90;
+  Piece(s, "bomb", {0, 0, 0})->SetMesh("sphere");
   Piece(s, "hidden", {0, 0, 0})->gameObject()->SetActive(false);
-  Piece(s, "invisible", {0, 0, 0})->visible = false;
+  Piece(s, "invisible", {0, 0, 0})->SetVisible(false);
   Piece(s, "disabled", {0, 0, 0})->SetEnabled(false);
   eng::GameObject* off = s.CreateObject("offParent");
   off->SetActive(false);
@@ -187,8 +194,8 @@ struct Board {
     setup::DrawAsGroup(*group);
     Piece(s, "rightcube", {0, 0, 0}, group);
     Piece(s, "rightcube", {1, 0, 0}, group);
-    Piece(s, "wall", {2, 0, 0})->mesh = "wall";
-    Piece(s, "wall", {2, 0, -1})->mesh = "wall";
+    Piece(s, "wall", {2, 0, 0})->SetMesh("wall");
+    Piece(s, "wall", {2, 0, -1})->SetMesh("wall");
   }
   const Instance& Wall(const DrawList& l, int i) const { return l.meshes[int(MeshKind::Wall)][i]; }
 };
@@ -240,9 +247,9 @@ TEST(SceneDrawListEffects, TheBorderBandsAreDrawnAsTheLowRim) {
   for (const char* band : {"TopWall", "LeftWall", "RightWall", "BottomWall"}) {
     eng::GameObject* o = s.CreateObject(band, map);
     setup::DrawAsRim(*o);
-    Piece(s, "wall", {0, 0, 0}, o)->mesh = "wall";
+    Piece(s, "wall", {0, 0, 0}, o)->SetMesh("wall");
   }
-  Piece(s, "wall", {0, 0, 0}, s.CreateObject("Grounds", map))->mesh = "wall";
+  Piece(s, "wall", {0, 0, 0}, s.CreateObject("Grounds", map))->SetMesh("wall");
   DrawList l;
   SceneDrawList::Build(s, l);
   EXPECT_EQ(l.meshes[int(MeshKind::Border)].size(), 4u);
@@ -280,7 +287,7 @@ TEST(SceneDrawListEffects, ABlastFlashesAndThrowsARingACubesDeathPopsAndACrushFl
       eng::GameObject* g = s.CreateObject("wallmovegroup");
       g->AddComponent<WallGroupMove>()->ismove = c.wallMoving;
       setup::DrawAsCrusher(*g);
-      Piece(s, "movewall", {2.2f, 0, -2}, g)->mesh = "movewall";
+      Piece(s, "movewall", {2.2f, 0, -2}, g)->SetMesh("movewall");
     }
     DrawList l;
     SceneDrawList::Build(s, l);
@@ -315,7 +322,7 @@ TEST(SceneDrawListEffects, AWonLevelThrowsConfettiUntilItsPanelShowsTheSameForTh
   eng::GameObject* cam = s.CreateObject("Main Camera");
   cam->tag = "MainCamera";
   cam->AddComponent<eng::Camera>();
-  Piece(s, "ground", {0, -1, 0})->mesh = "tile";
+  Piece(s, "ground", {0, -1, 0})->SetMesh("tile");
   eng::GameObject* controller = s.CreateObject("GameManage");
   auto* game = controller->AddComponent<GameManage>();
   setup::DrawAsCelebration(*controller);
@@ -370,7 +377,7 @@ TEST(SceneDrawListKept, EachChangeToWhatIsDrawnIsSeenAndNothingElse) {
   cam->AddComponent<eng::Camera>();
   eng::MeshRenderer* cube = Piece(s, "cube", {0, 0, 0});
   eng::MeshRenderer* tile = Piece(s, "tile", {0, -1, 0});
-  tile->mesh = "tile";
+  tile->SetMesh("tile");
   eng::GameObject* canvas = s.CreateObject("Canvas");
   canvas->AddComponent<eng::Canvas>();
   eng::UIText* label = s.CreateObject("label", canvas)->AddComponent<eng::UIText>();
@@ -388,12 +395,16 @@ TEST(SceneDrawListKept, EachChangeToWhatIsDrawnIsSeenAndNothingElse) {
   const Case cases[] = {
       {"nothing", [] {}, false, 1, 0},
       {"a cube moved", [&] { cube->gameObject()->SetLocalPosition({1, 0, 0}); }, true, 1, 0},
-      {"a colour", [&] { cube->material.color = {0.5f, 0.5f, 0.5f, 1}; }, true, 1, 0},
+      {"a colour", [&] { cube->EditMaterial().color = {0.5f, 0.5f, 0.5f, 1}; }, true, 1, 0},
       {"a text", [&] { label->text = "4"; }, true, 1, 0},
+      {"a text's colour", [&] { label->color = {1, 0, 0, 1}; }, true, 1, 0},
+      {"a text moved", [&] { label->gameObject()->SetLocalPosition({10, 0, 0}); }, true, 1, 0},
+      {"and moved again", [&] { label->gameObject()->SetLocalPosition({20, 0, 0}); }, true, 1, 0},
+      {"the same text again", [&] { label->text = "4"; }, false, 1, 0},
       {"a panel hidden", [&] { canvas->SetActive(false); }, true, 1, 0},
       {"a piece added", [&] { added = Piece(s, "bomb", {3, 0, 0})->gameObject(); }, true, 2, 0},
-      {"its mesh renamed", [&] { added->GetComponent<eng::MeshRenderer>()->mesh = "sphere"; }, true, 1, 1},
-      {"made invisible", [&] { cube->visible = false; }, true, 0, 1},
+      {"its mesh renamed", [&] { added->GetComponent<eng::MeshRenderer>()->SetMesh("sphere"); }, true, 1, 1},
+      {"made invisible", [&] { cube->SetVisible(false); }, true, 0, 1},
       {"destroyed", [&] {
          s.Destroy(added);
          s.Step(1.0f / 60);
@@ -415,3 +426,60 @@ TEST(SceneDrawListKept, EachChangeToWhatIsDrawnIsSeenAndNothingElse) {
 }
 
 }  // namespace
+
+namespace {
+
+bool SameMeshes(const DrawList& a, const DrawList& b, std::string& what) {
+  for (int m = 0; m < kMeshKinds; ++m) {
+    const auto& x = a.meshes[m];
+    const auto& y = b.meshes[m];
+    if (x.size() != y.size()) {
+      what = "kind " + std::to_string(m) + ": " + std::to_string(x.size()) + " against " + std::to_string(y.size());
+      return false;
+    }
+    for (size_t i = 0; i < x.size(); ++i)
+      if (std::memcmp(&x[i], &y[i], sizeof(Instance)) != 0) {
+        what = "kind " + std::to_string(m) + ", instance " + std::to_string(i);
+        return false;
+      }
+  }
+  return a.particlesPlaying == b.particlesPlaying && a.ui == b.ui && a.lights.size() == b.lights.size();
+}
+
+}  // namespace
+
+// The kept reader reads again only what the scene's marks and the looks name;
+// frame for frame through the opening drop and play (slides, bumps, deaths,
+// bursts) it holds what a whole read finds, and so does a second kept reader
+// that reads only every third frame, whose marks the first one takes.
+TEST(SceneDrawListKept, WhatIsReadAgainIsWhatAWholeReadFindsFrameForFrame) {
+  eng::Log::SetEcho(false);
+  GameData::GetInstance()->Reset();
+  setup::PlaySceneOptions o;
+  o.screenWidth = 540;
+  o.screenHeight = 960;
+  o.levelText = FrameBenchLevel();
+  std::unique_ptr<eng::Scene> scene = setup::BuildPlayScene(o);
+  PlayWatcher watcher(*scene);
+  SceneDrawList kept, seldom;
+  DrawList whole;
+  std::string what;
+  int dropFrames = 0;
+  for (int i = 0; i < 900; ++i) {
+    if (watcher.playOpen() && i % 25 == 0)
+      scene->input().QueueTap(PlayWatcher::CellScreenPoint(*scene, (i / 25) * 3 % 21, 5 + i / 25 % 11));
+    dropFrames += watcher.playOpen() ? 0 : 1;
+    scene->Step(1.0f / 60);
+    watcher.Check();
+    eng::AudioLog::Instance().Clear();
+    kept.Read(*scene);
+    SceneDrawList::Build(*scene, whole);
+    ASSERT_TRUE(SameMeshes(kept.list(), whole, what)) << "frame " << i << ", " << what;
+    if (i % 3 == 0) {
+      seldom.Read(*scene);
+      ASSERT_TRUE(SameMeshes(seldom.list(), whole, what)) << "frame " << i << " (every third), " << what;
+    }
+  }
+  EXPECT_GT(dropFrames, 10) << "the opening drop was played";
+  EXPECT_LT(dropFrames, 900) << "and play after it";
+}

@@ -140,7 +140,7 @@ TEST_F(Screenshot, EachArrowCubeShowsItsOwnColourAndItsWay) {
       std::vector<eng::MeshRenderer*> looks;
       piece->GetComponentsInChildren(looks);
       ASSERT_FALSE(looks.empty());
-      const eng::Color& k = looks[0]->material.color;
+      const eng::Color& k = looks[0]->material().color;
       colourOf[code] = Chroma(k.r, k.g, k.b);
       cubes.push_back({r, c, code, looks[0]});
     }
@@ -160,7 +160,7 @@ TEST_F(Screenshot, EachArrowCubeShowsItsOwnColourAndItsWay) {
 
     // Under the arrow's head, beside its shaft: white; the mirrored point behind
     // the middle is the cube's colour. Forward and side come from the decal's turn.
-    float a = cube.look->material.decalRotation * 3.14159265f / 180;
+    float a = cube.look->material().decalRotation * 3.14159265f / 180;
     eng::Vec3 fwd{std::sin(a), 0, std::cos(a)}, side{std::cos(a), 0, -std::sin(a)};
     eng::Vec3 head = fwd * 0.12f + side * 0.14f;
     auto h = PixelAt(top + head), m = PixelAt(top - head);
@@ -219,7 +219,7 @@ class PieceLook : public Screenshot {
     std::vector<eng::MeshRenderer*> looks;
     if (piece) piece->GetComponentsInChildren(looks);
     if (looks.empty()) return {0, 0, 0};
-    const eng::Color& k = looks[0]->material.color;
+    const eng::Color& k = looks[0]->material().color;
     return Chroma(k.r, k.g, k.b);
   }
   std::array<float, 3> SeenChroma(eng::Vec3 world) const {

@@ -207,7 +207,7 @@ struct Game {
     std::vector<eng::MeshRenderer*> looks;
     if (piece) piece->GetComponentsInChildren(looks);
     if (!looks.empty()) {
-      const eng::Color& k = looks[0]->material.color;
+      const eng::Color& k = looks[0]->material().color;
       out["color"] = {Rounded(k.r, 3), Rounded(k.g, 3), Rounded(k.b, 3)};
     }
     if (eng::Camera* cam = eng::Camera::Main(*scene)) {

@@ -1,0 +1,73 @@
+// What changed in a scene's drawn state, announced as it changes, so that a
+// reader that keeps what it drew reads again only the objects named here: a
+// world transform that moved (an object that was clean goes dirty), a mesh,
+// material or visibility set, a particle burst started or stopped.
+//
+// The objects go into one log read by position. Readers that kept up read
+// what came after their place; a reader whose place was dropped (by another
+// reader, or because the log grew too long) reads the whole scene again.
+// Nothing is kept until a reader first watches, so a headless run pays a
+// test and no more. Changes of the tree itself go by the scene's
+// structureVersion().
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+class GameObject;
+
+class DrawMarks {
+ public:
+  static constexpr size_t kMaxLog = 1 << 16;
+
+  DrawMarks() : id_(NewId()) {}
+  DrawMarks(const DrawMarks&) = delete;
+  DrawMarks& operator=(const DrawMarks&) = delete;
+  // Told apart from every other scene's, also one made later at the same address.
+  uint64_t id() const { return id_; }
+
+  void Mark(const GameObject* object) {
+    if (!watched_) return;
+    if (log_.size() >= kMaxLog) Drop();
+    log_.push_back(object);
+  }
+  // Something drawn changed and it is not known where: every reader reads all.
+  void MarkAll() {
+    if (watched_) Drop();
+  }
+
+  // The place just past the last mark; a reader keeps it after its read.
+  uint64_t end() const { return base_ + log_.size(); }
+  // True when the marks from `place` on are all still held.
+  bool Holds(uint64_t place) const { return watched_ && place >= base_ && place <= end(); }
+  // The objects marked from `place` on (Holds(place) first); an object may
+  // come more than once, and may have gone with the tree.
+  const GameObject* const* From(uint64_t place) const { return log_.data() + (place - base_); }
+  // A reader has read everything: the log starts again. Asked for first by
+  // a reader, so that marks are kept from then on.
+  // (Bookkeeping of the readers: a reader of a const scene may do it.)
+  void ReadAll() const {
+    watched_ = true;
+    Drop();
+  }
+
+ private:
+  static uint64_t NewId() {
+    static std::atomic<uint64_t> ids{0};
+    return ++ids;
+  }
+  void Drop() const {
+    base_ += log_.size() + 1;  // one past, so that no kept place holds
+    log_.clear();
+  }
+  const uint64_t id_;
+  mutable bool watched_ = false;
+  mutable uint64_t base_ = 0;
+  mutable std::vector<const GameObject*> log_;
+};
+
+}  // namespace eng

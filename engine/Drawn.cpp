@@ -1,0 +1,14 @@
+#include "engine/Drawn.h"
+
+#include <atomic>
+
+namespace eng {
+
+namespace {
+std::atomic<uint64_t> changes{0};
+}
+
+uint64_t DrawnVersion() { return changes.load(std::memory_order_relaxed); }
+void DrawnChanged() { changes.fetch_add(1, std::memory_order_relaxed); }
+
+}  // namespace eng
