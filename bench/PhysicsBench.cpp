@@ -49,6 +49,7 @@ struct Board {
     cam->SetRotation(eng::Quat::Euler(60, 0, 0));
     camera = cam->AddComponent<eng::Camera>();
     scene.Step(1.0f / 60);  // everything registered and paired once
+    scene.Step(1.0f / 60);  // and at rest in the grid, as on a board waiting for a tap
   }
 
   GameObject* Piece(const char* name, Vec3 at, GameObject* parent, float size) {

@@ -82,7 +82,7 @@ add_custom_target(arrowcubes_web_icons_drawn DEPENDS ${WEB_ICONS}/icon-512.png)
 add_dependencies(arrowcubes_web arrowcubes_web_icons_drawn)
 
 add_custom_command(TARGET arrowcubes_web POST_BUILD
-  COMMAND ${ARROWCUBES_NODE} ${WEB_SRC}/make_page.js ${ARROWCUBES_WEB_STAGE} ${WEB_SRC} ${WEB_ICONS} ${ARROWCUBES_WEB_DIR}
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${ARROWCUBES_NODE} ${WEB_SRC}/make_page.js ${ARROWCUBES_WEB_STAGE} ${WEB_SRC} ${WEB_ICONS} ${ARROWCUBES_WEB_DIR}
   COMMENT "Laying out the web page")
 set_property(TARGET arrowcubes_web APPEND PROPERTY LINK_DEPENDS ${WEB_SRC}/index.html ${WEB_SRC}/sw.js
              ${WEB_SRC}/manifest.webmanifest ${WEB_SRC}/make_page.js)

@@ -5,7 +5,7 @@
 // when its object's trigger volume starts to overlap another one.
 //
 // A component type that does not override Update (or OnPointerDown, or
-// OnPointerUp) is not called for it at all: ComponentT finds out at compile
+// OnPointerUp, or OnTriggerEnter) is not called for it at all: ComponentT finds out at compile
 // time, so an idle component costs the frame nothing. Components of a
 // ComponentT type are stepped through a direct call of their own Update, not a
 // virtual one (see docs/engine.md).
@@ -103,8 +103,8 @@ class Component : public Tracked {
 
   // Which of the per-frame calls this component's type has (asked once, as it
   // joins a scene). A type that says none is never called in the update phase.
-  enum FrameHook : unsigned { kStepsEachFrame = 1, kTakesPointerDown = 2, kTakesPointerUp = 4 };
-  virtual unsigned FrameHooks() const { return kStepsEachFrame | kTakesPointerDown | kTakesPointerUp; }
+  enum FrameHook : unsigned { kStepsEachFrame = 1, kTakesPointerDown = 2, kTakesPointerUp = 4, kHearsContacts = 8 };
+  virtual unsigned FrameHooks() const { return kStepsEachFrame | kTakesPointerDown | kTakesPointerUp | kHearsContacts; }
 
   // Steps list[from, to), components that all share this stepper, skipping the
   // ones not steppable. Returns where it stopped: `to`, or just after a
@@ -118,6 +118,7 @@ class Component : public Tracked {
  private:
   friend class GameObject;
   friend class Scene;
+  friend class Physics;
   template <class T>
   friend class ComponentList;
   template <class D, class B>
@@ -194,6 +195,9 @@ constexpr bool kInheritsPointerDown =
 template <class T>
 constexpr bool kInheritsPointerUp =
     requires { requires std::is_same_v<decltype(&T::OnPointerUp), void (Component::*)()>; };
+template <class T>
+constexpr bool kInheritsTriggerEnter =
+    requires { requires std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(GameObject*)>; };
 // T's Update can be called by name from outside the class (not private, say).
 template <class T>
 constexpr bool kUpdateCallable = requires(T* t, float dt) { t->T::Update(dt); };
@@ -216,7 +220,8 @@ class ComponentT : public Base {
     if (!IsExactly()) return Component::FrameHooks();
     return (detail::kInheritsUpdate<Derived> ? 0u : unsigned{Component::kStepsEachFrame}) |
            (detail::kInheritsPointerDown<Derived> ? 0u : unsigned{Component::kTakesPointerDown}) |
-           (detail::kInheritsPointerUp<Derived> ? 0u : unsigned{Component::kTakesPointerUp});
+           (detail::kInheritsPointerUp<Derived> ? 0u : unsigned{Component::kTakesPointerUp}) |
+           (detail::kInheritsTriggerEnter<Derived> ? 0u : unsigned{Component::kHearsContacts});
   }
   Component::RunStepper RunStepperOf() const override {
     if constexpr (detail::kUpdateCallable<Derived>)

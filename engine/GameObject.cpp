@@ -210,7 +210,8 @@ Vec3 GameObject::TransformPoint(const Vec3& local) const {
 Vec3 GameObject::InverseTransformPoint(const Vec3& world) const {
   UpdateWorld();
   Vec3 v = worldRot_.Inverse() * (world - worldPos_);
-  auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+  // Most scales are one: a / 1 is a, without a division.
+  auto div = [](float a, float b) { return b == 1 || b == 0 ? a : a / b; };
   return {div(v.x, worldScale_.x), div(v.y, worldScale_.y), div(v.z, worldScale_.z)};
 }
 

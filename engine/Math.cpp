@@ -31,12 +31,6 @@ Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
   return qy * qx * qz;
 }
 
-Vec3 Quat::operator*(const Vec3& v) const {
-  Vec3 q{x, y, z};
-  Vec3 t = Cross(q, v) * 2.0f;
-  return v + t * w + Cross(q, t);
-}
-
 Quat Quat::Normalized() const {
   float l = std::sqrt(x * x + y * y + z * z + w * w);
   if (l == 0) return Identity();

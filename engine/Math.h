@@ -67,6 +67,13 @@ struct Quat {
   bool operator==(const Quat&) const = default;
 };
 
+// In the header: every transform of the hierarchy goes through it.
+inline Vec3 Quat::operator*(const Vec3& v) const {
+  Vec3 q{x, y, z};
+  Vec3 t = Cross(q, v) * 2.0f;
+  return v + t * w + Cross(q, t);
+}
+
 inline float Dot(const Quat& a, const Quat& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 // Spherical interpolation along the shorter arc.
 Quat Slerp(Quat a, Quat b, float t);

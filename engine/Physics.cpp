@@ -20,10 +20,26 @@ constexpr float kCell = 1.0f;
 constexpr int kMaxCell = (1 << 20) - 1;
 constexpr int64_t kMaxCellsPerBox = 64;  // bigger boxes are kept out of the grid
 constexpr float kInf = std::numeric_limits<float>::infinity();
+// Steps a moving box stands still before it goes back into the grid: a bump
+// moves its group every other frame or so, and leaving and entering the grid
+// each time would cost more than the wait. A box that only came (a board
+// being built) goes after one.
+constexpr uint8_t kSettleAfter = 3;
 
 // Grid coordinate of a world coordinate: cell i covers [i, i + 1) of it.
 double GridCoord(float v) {
   return std::clamp(static_cast<double>(v) / kCell + 0.5, -double(kMaxCell), double(kMaxCell));
+}
+
+// std::floor and std::ceil of a grid coordinate (within the grid's range), as
+// whole numbers, without a library call: every moving box asks for six.
+int FloorCell(double g) {
+  const int i = static_cast<int>(g);
+  return g < i ? i - 1 : i;
+}
+int CeilCell(double g) {
+  const int i = static_cast<int>(g);
+  return g > i ? i + 1 : i;
 }
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -108,7 +124,6 @@ void Physics::Register(BoxCollider* c) {
   }
   Entry& e = entries_[slot];
   e = Entry{};
-  hot_[slot] = Hot{};
   e.collider = c;
   e.object = c->gameObject();
   e.alive = c;
@@ -122,11 +137,13 @@ void Physics::Register(BoxCollider* c) {
 void Physics::Unregister(BoxCollider* c) {
   if (!c || c->slot_ >= entries_.size() || entries_[c->slot_].collider != c) return;
   uint32_t slot = c->slot_;
-  RemoveFromGrid(slot);
+  PutIn(slot, Place::kOut);
   DropPairs(slot);
   std::erase(entries_[slot].object->colliderSlots_, slot);
   entries_[slot] = Entry{};
+  const bool listed = hot_[slot].listed;  // moving_ may still hold the slot
   hot_[slot] = Hot{};
+  hot_[slot].listed = listed;
   freeSlots_.push_back(slot);
   c->slot_ = UINT32_MAX;
   --live_;
@@ -143,8 +160,10 @@ void Physics::MarkMoved(GameObject* obj) {
 }
 
 void Physics::MarkDirty(uint32_t slot) {
-  Entry& e = entries_[slot];
+  Hot& e = hot_[slot];
   ++version_;
+  e.still = 0;
+  if (e.place != Place::kOut) e.placed = true;
   if (!e.gridDirty) {
     e.gridDirty = true;
     gridDirty_.push_back(slot);
@@ -162,40 +181,80 @@ uint64_t Physics::CellKey(int x, int y, int z) {
   return (u(x) << 42) | (u(y) << 21) | u(z);
 }
 
+void Physics::CellOfKey(uint64_t key, int& x, int& y, int& z) {
+  auto v = [](uint64_t u) { return static_cast<int>(u & 0x1FFFFF) - (1 << 20); };
+  x = v(key >> 42);
+  y = v(key >> 21);
+  z = v(key);
+}
+
+void Physics::RebuildOccupancy() {
+  // Tried once for each extent of the grid: one far box can make it too big.
+  if (occupied_.tried == boundCells_ && !occupied_.tried.empty()) return;
+  occupied_.tried = boundCells_;
+  occupied_.valid = false;
+  if (!haveBounds_ || boundCells_.empty()) return;
+  // A margin on the board's plane, for pieces that settle just outside.
+  CellRange r = boundCells_;
+  r.lo[0] -= 2;
+  r.hi[0] += 2;
+  r.lo[2] -= 2;
+  r.hi[2] += 2;
+  int64_t volume = 1;
+  for (int i = 0; i < 3; ++i) volume *= static_cast<int64_t>(r.hi[i]) - r.lo[i] + 1;
+  constexpr int64_t kMaxBits = int64_t{1} << 22;
+  if (volume > kMaxBits) return;  // the look-ups alone, then
+  occupied_.range = r;
+  occupied_.bits.assign(static_cast<size_t>((volume + 63) / 64), 0);
+  occupied_.valid = true;
+  grid_.ForEach([&](uint64_t key, const std::vector<uint32_t>& boxes) {
+    if (boxes.empty()) return;
+    int x, y, z;
+    CellOfKey(key, x, y, z);
+    if (r.Holds(x, y, z))
+      occupied_.Set(x, y, z, true);
+    else
+      occupied_.valid = false;  // cannot be: the bounds hold every box
+  });
+}
+
 std::vector<uint32_t>* Physics::CellTable::Find(uint64_t key) {
-  if (slots_.empty()) return nullptr;
-  for (size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
-    Slot& s = slots_[i];
-    if (s.key == key) return &s.boxes;
-    if (s.key == kFree) return nullptr;
+  if (keys_.empty()) return nullptr;
+  const size_t mask = keys_.size() - 1;
+  for (size_t i = Home(key);; i = (i + 1) & mask) {
+    const uint64_t k = keys_[i];
+    if (k == key) return &boxes_[i];
+    if (k == kFree) return nullptr;
   }
 }
 
 std::vector<uint32_t>& Physics::CellTable::At(uint64_t key) {
-  if ((used_ + 1) * 2 > slots_.size()) Grow();
-  for (size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
-    Slot& s = slots_[i];
-    if (s.key == key) return s.boxes;
-    if (s.key == kFree) {
-      s.key = key;
+  if ((used_ + 1) * 2 > keys_.size()) Grow();
+  const size_t mask = keys_.size() - 1;
+  for (size_t i = Home(key);; i = (i + 1) & mask) {
+    if (keys_[i] == key) return boxes_[i];
+    if (keys_[i] == kFree) {
+      keys_[i] = key;
       ++used_;
-      return s.boxes;
+      return boxes_[i];
     }
   }
 }
 
 void Physics::CellTable::Grow() {
-  std::vector<Slot> old = std::move(slots_);
-  const size_t size = old.empty() ? 1024 : old.size() * 2;
-  slots_ = std::vector<Slot>(size);
+  std::vector<uint64_t> oldKeys = std::move(keys_);
+  std::vector<std::vector<uint32_t>> oldBoxes = std::move(boxes_);
+  const size_t size = oldKeys.empty() ? 1024 : oldKeys.size() * 2;
+  keys_.assign(size, kFree);
+  boxes_ = std::vector<std::vector<uint32_t>>(size);
   shift_ = 64;
   for (size_t n = size; n > 1; n >>= 1) --shift_;
-  for (Slot& s : old) {
-    if (s.key == kFree) continue;
-    for (size_t i = Home(s.key);; i = (i + 1) & (slots_.size() - 1))
-      if (slots_[i].key == kFree) {
-        slots_[i].key = s.key;
-        slots_[i].boxes = std::move(s.boxes);
+  for (size_t j = 0; j < oldKeys.size(); ++j) {
+    if (oldKeys[j] == kFree) continue;
+    for (size_t i = Home(oldKeys[j]);; i = (i + 1) & (size - 1))
+      if (keys_[i] == kFree) {
+        keys_[i] = oldKeys[j];
+        boxes_[i] = std::move(oldBoxes[j]);
         break;
       }
   }
@@ -205,8 +264,8 @@ Physics::CellRange Physics::CellsOf(const Box& b) const {
   // The cells that hold a point of [min, max); a flat box still gets one.
   CellRange r;
   for (int i = 0; i < 3; ++i) {
-    int lo = static_cast<int>(std::floor(GridCoord(Axis(b.min, i))));
-    int hi = static_cast<int>(std::ceil(GridCoord(Axis(b.max, i)))) - 1;
+    int lo = FloorCell(GridCoord(Axis(b.min, i)));
+    int hi = CeilCell(GridCoord(Axis(b.max, i))) - 1;
     r.lo[i] = lo;
     r.hi[i] = std::max(lo, hi);
   }
@@ -224,8 +283,8 @@ void Physics::Sync() {
   list.clear();
   list.swap(gridDirty_);
   for (uint32_t slot : list) {
-    if (slot >= entries_.size() || !entries_[slot].gridDirty) continue;
-    entries_[slot].gridDirty = false;
+    if (slot >= hot_.size() || !hot_[slot].gridDirty) continue;
+    hot_[slot].gridDirty = false;
     SyncEntry(slot);
   }
 }
@@ -234,7 +293,7 @@ void Physics::SyncEntry(uint32_t slot) {
   Entry& e = entries_[slot];
   if (!e.collider) return;
   if (!Participates(e)) {
-    RemoveFromGrid(slot);
+    PutIn(slot, Place::kOut);
     DropPairs(slot);
     return;
   }
@@ -244,38 +303,76 @@ void Physics::SyncEntry(uint32_t slot) {
   if (!Finite(box.min) || !Finite(box.max)) {
     Log::Write("BoxCollider on \"" + e.object->name +
                "\": its world box is not a finite number; left out of contacts and ray casts");
-    RemoveFromGrid(slot);
+    PutIn(slot, Place::kOut);
     DropPairs(slot);
     return;
   }
-  Hot& hot = hot_[slot];
-  hot.box = box;
-  CellRange cells = CellsOf(box);
-  int64_t count = 1;
-  for (int i = 0; i < 3; ++i) count *= static_cast<int64_t>(cells.hi[i]) - cells.lo[i] + 1;
-  bool oversize = count > kMaxCellsPerBox;
-  if (hot.inGrid && !e.oversize && !oversize && cells == e.cells) {
-    // Moved within its cells: only the bounds may need to grow.
-    GrowBounds(box);
-    return;
+  hot_[slot].box = box;
+  // Out of the grid while it moves. Its cells are worked out when it settles
+  // (a box under a cell wide on every axis holds at most two a side).
+  bool oversize = false;
+  const Vec3 extent = box.max - box.min;
+  if (!(extent.x < kCell && extent.y < kCell && extent.z < kCell)) {
+    const CellRange cells = CellsOf(box);
+    int64_t count = 1;
+    for (int i = 0; i < 3; ++i) count *= static_cast<int64_t>(cells.hi[i]) - cells.lo[i] + 1;
+    oversize = count > kMaxCellsPerBox;
   }
-  if (hot.inGrid && !e.oversize && !oversize) {
-    // A falling box leaves one layer of cells and enters the next: only those change.
-    const CellRange old = e.cells;
-    old.ForEach([&](int x, int y, int z) {
-      if (!cells.Holds(x, y, z)) RemoveFromCell(slot, x, y, z);
-    });
-    cells.ForEach([&](int x, int y, int z) {
-      if (!old.Holds(x, y, z)) grid_.At(CellKey(x, y, z)).push_back(slot);
-    });
-    e.cells = cells;
-    GrowBounds(box);
-    return;
+  PutIn(slot, oversize ? Place::kOversize : Place::kMoving);
+}
+
+void Physics::PutIn(uint32_t slot, Place to) {
+  Hot& h = hot_[slot];
+  if (h.place == to) return;
+  Entry& e = entries_[slot];
+  switch (h.place) {
+    case Place::kCells:
+      e.cells.ForEach([&](int x, int y, int z) { RemoveFromCell(slot, x, y, z); });
+      boundsLoose_ = true;
+      break;
+    case Place::kOversize:
+      std::erase(oversize_, slot);
+      break;
+    case Place::kMoving:  // leaves moving_ at the next sort
+    case Place::kOut:
+      break;
   }
-  RemoveFromGrid(slot);
-  e.cells = cells;
-  e.oversize = oversize;
-  InsertIntoGrid(slot);
+  h.place = to;
+  switch (to) {
+    case Place::kCells:
+      e.cells = CellsOf(h.box);
+      e.cells.ForEach([&](int x, int y, int z) {
+        grid_.At(CellKey(x, y, z)).push_back(slot);
+        if (!occupied_.valid) return;
+        if (occupied_.range.Holds(x, y, z))
+          occupied_.Set(x, y, z, true);
+        else
+          occupied_.valid = false;  // made again at the next step
+      });
+      if (!haveBounds_) {
+        bounds_ = h.box;
+        boundCells_ = e.cells;
+        haveBounds_ = true;
+      } else {
+        bounds_.min = {std::min(bounds_.min.x, h.box.min.x), std::min(bounds_.min.y, h.box.min.y),
+                       std::min(bounds_.min.z, h.box.min.z)};
+        bounds_.max = {std::max(bounds_.max.x, h.box.max.x), std::max(bounds_.max.y, h.box.max.y),
+                       std::max(bounds_.max.z, h.box.max.z)};
+        boundCells_.Include(e.cells);
+      }
+      break;
+    case Place::kOversize:
+      oversize_.push_back(slot);
+      break;
+    case Place::kMoving:
+      if (!h.listed) {
+        h.listed = true;
+        moving_.push_back(slot);
+      }
+      break;
+    case Place::kOut:
+      break;
+  }
 }
 
 void Physics::RemoveFromCell(uint32_t slot, int x, int y, int z) {
@@ -287,53 +384,67 @@ void Physics::RemoveFromCell(uint32_t slot, int x, int y, int z) {
     *pos = v.back();
     v.pop_back();
   }
+  if (v.empty() && occupied_.valid && occupied_.range.Holds(x, y, z)) occupied_.Set(x, y, z, false);
 }
 
-void Physics::GrowBounds(const Box& box) {
-  bounds_.min = {std::min(bounds_.min.x, box.min.x), std::min(bounds_.min.y, box.min.y),
-                 std::min(bounds_.min.z, box.min.z)};
-  bounds_.max = {std::max(bounds_.max.x, box.max.x), std::max(bounds_.max.y, box.max.y),
-                 std::max(bounds_.max.z, box.max.z)};
-  boundsLoose_ = true;
-}
-
-void Physics::RemoveFromGrid(uint32_t slot) {
-  Entry& e = entries_[slot];
-  if (!hot_[slot].inGrid) return;
-  hot_[slot].inGrid = false;
-  boundsLoose_ = true;
-  if (e.oversize) {
-    std::erase(oversize_, slot);
-    return;
+void Physics::Settle() {
+  for (uint32_t slot : moving_) {
+    Hot& h = hot_[slot];
+    if (h.place == Place::kMoving && !h.contactDirty && ++h.still >= (h.placed ? kSettleAfter : 1))
+      PutIn(slot, Place::kCells);
   }
-  e.cells.ForEach([&](int x, int y, int z) { RemoveFromCell(slot, x, y, z); });
 }
 
-void Physics::InsertIntoGrid(uint32_t slot) {
-  Entry& e = entries_[slot];
-  const Hot& h = hot_[slot];
-  hot_[slot].inGrid = true;
-  if (e.oversize) {
-    oversize_.push_back(slot);
-    return;
+void Physics::SortMoving() {
+  swept_.clear();
+  size_t kept = 0;
+  for (uint32_t slot : moving_) {
+    Hot& h = hot_[slot];
+    if (h.place != Place::kMoving) {
+      h.listed = false;
+      continue;
+    }
+    moving_[kept++] = slot;
+    const Box& b = h.box;
+    swept_.push_back({b.min.x, b.max.x, b.min.y, b.max.y, b.min.z, b.max.z, slot, h.contactDirty});
   }
-  e.cells.ForEach([&](int x, int y, int z) { grid_.At(CellKey(x, y, z)).push_back(slot); });
-  if (!haveBounds_) {
-    bounds_ = h.box;
-    haveBounds_ = true;
-  } else {
-    bounds_.min = {std::min(bounds_.min.x, h.box.min.x), std::min(bounds_.min.y, h.box.min.y),
-                   std::min(bounds_.min.z, h.box.min.z)};
-    bounds_.max = {std::max(bounds_.max.x, h.box.max.x), std::max(bounds_.max.y, h.box.max.y),
-                   std::max(bounds_.max.z, h.box.max.z)};
+  moving_.resize(kept);
+  // Boxes keep their order from frame to frame, mostly: sorting the last
+  // frame's order again moves few. Where it moves many, a full sort.
+  const size_t n = swept_.size();
+  const size_t budget = 4 * n + 64;
+  size_t shifts = 0;
+  for (size_t i = 1; i < n; ++i) {
+    const Swept v = swept_[i];
+    size_t j = i;
+    for (; j > 0 && v.minX < swept_[j - 1].minX; --j) swept_[j] = swept_[j - 1];
+    swept_[j] = v;
+    shifts += i - j;
+    if (shifts > budget) {
+      std::sort(swept_.begin(), swept_.end(), [](const Swept& a, const Swept& b) {
+        return a.minX != b.minX ? a.minX < b.minX : a.slot < b.slot;
+      });
+      break;
+    }
+  }
+  for (size_t i = 0; i < n; ++i) moving_[i] = swept_[i].slot;
+}
+
+void Physics::TightenBounds() {
+  uint64_t frame = scene_ ? scene_->frameCount() : 0;
+  if (boundsLoose_ && boundsFrame_ != frame) {
+    RecomputeBounds();
+    boundsFrame_ = frame;
   }
 }
 
 void Physics::RecomputeBounds() {
   haveBounds_ = false;
+  boundCells_ = CellRange{};
   for (size_t slot = 0; slot < entries_.size(); ++slot) {
     const Hot& h = hot_[slot];
-    if (!h.inGrid || entries_[slot].oversize) continue;
+    if (h.place != Place::kCells) continue;
+    boundCells_.Include(entries_[slot].cells);
     if (!haveBounds_) {
       bounds_ = h.box;
       haveBounds_ = true;
@@ -349,14 +460,17 @@ void Physics::RecomputeBounds() {
 
 // ---------------------------------------------------------------- contacts
 
-void Physics::RemovePair(uint32_t a, uint32_t b) {
-  std::erase(entries_[a].partners, b);
-  std::erase(entries_[b].partners, a);
-}
-
 void Physics::DropPairs(uint32_t slot) {
   for (uint32_t p : entries_[slot].partners) std::erase(entries_[p].partners, slot);
   entries_[slot].partners.clear();
+}
+
+bool Physics::HasPair(uint32_t a, uint32_t b) const {
+  const std::vector<uint32_t>& pa = entries_[a].partners;
+  const std::vector<uint32_t>& pb = entries_[b].partners;
+  const std::vector<uint32_t>& shorter = pa.size() <= pb.size() ? pa : pb;
+  const uint32_t other = pa.size() <= pb.size() ? b : a;
+  return std::find(shorter.begin(), shorter.end(), other) != shorter.end();
 }
 
 size_t Physics::contactPairCount() const {
@@ -365,16 +479,24 @@ size_t Physics::contactPairCount() const {
   return n / 2;
 }
 
-void Physics::CheckContacts(uint32_t slot, std::vector<Contact>& out) {
-  Entry& e = entries_[slot];
-  const Box box = hot_[slot].box;
-  ++stamp_;
-  hot_[slot].stamp = stamp_;
+void Physics::AddPair(uint32_t a, uint32_t b, std::vector<Contact>& out) {
+  Entry& ea = entries_[a];
+  Entry& eb = entries_[b];
+  ea.partners.push_back(b);
+  eb.partners.push_back(a);
+  if (ea.order < eb.order)
+    out.push_back({ea.order, eb.order, a, b});
+  else
+    out.push_back({eb.order, ea.order, b, a});
+}
+
+void Physics::RecheckPairs(uint32_t slot) {
   // Known pairs stay while the boxes still overlap; the others are forgotten,
   // so a later overlap counts as a new one.
+  Entry& e = entries_[slot];
+  const Box box = hot_[slot].box;
   for (size_t i = 0; i < e.partners.size();) {
     uint32_t p = e.partners[i];
-    hot_[p].stamp = stamp_;
     ++stats_.boxTests;
     if (Overlap(box, hot_[p].box)) {
       ++i;
@@ -384,75 +506,120 @@ void Physics::CheckContacts(uint32_t slot, std::vector<Contact>& out) {
       e.partners.pop_back();
     }
   }
+}
+
+void Physics::FindStill(uint32_t slot, const CellRange& gridCells, std::vector<Contact>& out) {
+  const Entry& e = entries_[slot];
+  const Box box = hot_[slot].box;
+  const bool oversize = hot_[slot].place == Place::kOversize;
+  // A box that does not reach the bounds of the grid meets nothing in it: a
+  // piece still high in its fall is done here.
+  const bool nearGrid = haveBounds_ && box.min.x <= bounds_.max.x && bounds_.min.x <= box.max.x &&
+                        box.min.y <= bounds_.max.y && bounds_.min.y <= box.max.y &&
+                        box.min.z <= bounds_.max.z && bounds_.min.z <= box.max.z;
+  if (!oversize && !nearGrid && oversize_.empty()) return;
+  ++stamp_;
+  hot_[slot].stamp = stamp_;
+  for (uint32_t p : e.partners) hot_[p].stamp = stamp_;
   auto consider = [&](uint32_t q) {
     Hot& h = hot_[q];
-    if (h.stamp == stamp_ || !h.inGrid) return;
+    if (h.stamp == stamp_ || h.place == Place::kOut) return;
     h.stamp = stamp_;
     ++stats_.boxTests;
-    if (!Overlap(box, h.box)) return;
-    Entry& o = entries_[q];
-    e.partners.push_back(q);
-    o.partners.push_back(slot);
-    bool first = e.order < o.order;
-    const Entry& a = first ? e : o;
-    const Entry& b = first ? o : e;
-    out.push_back({a.order, b.order, a.object, b.object, a.collider, b.collider});
+    if (Overlap(box, h.box)) AddPair(slot, q, out);
   };
-  if (e.oversize) {
+  if (oversize) {
     for (uint32_t q = 0; q < entries_.size(); ++q) consider(q);
     return;
   }
-  e.cells.ForEach([&](int x, int y, int z) {
-    if (std::vector<uint32_t>* cell = grid_.Find(CellKey(x, y, z)))
-      for (uint32_t q : *cell) consider(q);
-  });
+  // Only the part of its cells where the grid holds anything.
+  if (nearGrid)
+    CellsOf(box).Within(gridCells).ForEach([&](int x, int y, int z) {
+      if (occupied_.valid && occupied_.range.Holds(x, y, z) && !occupied_.Has(x, y, z)) return;
+      if (std::vector<uint32_t>* cell = grid_.Find(CellKey(x, y, z)))
+        for (uint32_t q : *cell) consider(q);
+    });
   for (uint32_t q : oversize_) consider(q);
+}
+
+void Physics::SweepMoving(std::vector<Contact>& out) {
+  // Sorted by low x: the boxes that can meet one lie right after it, up to
+  // the first that begins beyond its high x.
+  const size_t n = swept_.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Swept& a = swept_[i];
+    for (size_t j = i + 1; j < n && swept_[j].minX < a.maxX; ++j) {
+      const Swept& b = swept_[j];
+      if (!a.moved && !b.moved) continue;  // neither moved: their pair stands
+      ++stats_.boxTests;
+      // z before y: pieces of a board fall level with each other.
+      if (a.minZ < b.maxZ && b.minZ < a.maxZ && a.minX < b.maxX && a.minY < b.maxY && b.minY < a.maxY &&
+          !HasPair(a.slot, b.slot))
+        AddPair(a.slot, b.slot, out);
+    }
+  }
 }
 
 void Physics::Step() {
   Sync();
   stats_ = {};
+  Settle();
+  SortMoving();
+  // The bounds may be loose here (boxes left the grid): a test against them
+  // only skips what cannot meet, so loose is good enough.
+  const CellRange gridCells = haveBounds_ ? boundCells_ : CellRange{};
+  if (!occupied_.valid) RebuildOccupancy();
   std::vector<uint32_t>& list = stepScratch_;
   list.clear();
   list.swap(contactDirty_);
+  // The boxes to look at, each once.
+  size_t kept = 0;
+  for (uint32_t slot : list) {
+    if (slot >= hot_.size() || !hot_[slot].contactDirty) continue;
+    hot_[slot].contactDirty = false;
+    if (hot_[slot].place == Place::kOut) continue;  // left its pairs in Sync
+    list[kept++] = slot;
+  }
+  list.resize(kept);
+  stats_.moved = kept;
   std::vector<Contact>& contacts = contactsScratch_;
   contacts.clear();
-  for (uint32_t slot : list) {
-    if (slot >= entries_.size() || !entries_[slot].contactDirty) continue;
-    entries_[slot].contactDirty = false;
-    if (!hot_[slot].inGrid) continue;  // left its pairs in Sync
-    ++stats_.moved;
-    CheckContacts(slot, contacts);
-  }
+  for (uint32_t slot : list) RecheckPairs(slot);
+  for (uint32_t slot : list) FindStill(slot, gridCells, contacts);
+  SweepMoving(contacts);
   stats_.enters = contacts.size();
   if (contacts.empty()) return;
   std::sort(contacts.begin(), contacts.end(), [](const Contact& x, const Contact& y) {
     return x.orderA != y.orderA ? x.orderA < y.orderA : x.orderB < y.orderB;
   });
   Deliver(contacts);
-  contacts.clear();  // let go of the references
+}
+
+bool Physics::Present(uint32_t slot, uint64_t order) const {
+  if (slot >= entries_.size()) return false;
+  const Entry& e = entries_[slot];
+  if (!e.collider || e.order != order || !e.alive.get()) return false;
+  return !e.object->isDestroyed() && e.collider->isActiveAndEnabled();
 }
 
 void Physics::Deliver(const std::vector<Contact>& contacts) {
   // Handlers may destroy, move, hide or add objects; every call checks again
-  // that both sides are still there and still take part.
-  auto present = [](const Ref<GameObject>& o, const Ref<BoxCollider>& c) {
-    GameObject* g = o.get();
-    BoxCollider* bc = c.get();
-    return g && bc && !g->isDestroyed() && bc->isActiveAndEnabled();
-  };
+  // that both sides are still there and still take part. A slot read again
+  // holds the same box while its registration order is the same.
   for (const Contact& c : contacts) {
     for (int side = 0; side < 2; ++side) {
-      const Ref<GameObject>& self = side == 0 ? c.a : c.b;
-      const Ref<GameObject>& other = side == 0 ? c.b : c.a;
+      if (!Present(c.a, c.orderA) || !Present(c.b, c.orderB)) break;
+      GameObject* self = entries_[side == 0 ? c.a : c.b].object;
+      GameObject* other = entries_[side == 0 ? c.b : c.a].object;
       // Components added by a handler hear of the next contact, not this one.
       size_t n = self->components().size();
       for (size_t i = 0; i < n; ++i) {
-        if (!present(c.a, c.ca) || !present(c.b, c.cb)) break;
         Component* comp = self->components()[i].get();
+        if (!(comp->hooks_ & Component::kHearsContacts)) continue;  // boxes, renderers: no handler
+        if (!Present(c.a, c.orderA) || !Present(c.b, c.orderB)) break;
         if (!comp->isActiveAndEnabled()) continue;
         try {
-          comp->OnTriggerEnter(other.get());
+          comp->OnTriggerEnter(other);
         } catch (const std::exception& ex) {
           Log::Write(std::string("OnTriggerEnter: ") + ex.what());
         }
@@ -466,11 +633,12 @@ void Physics::Deliver(const std::vector<Contact>& contacts) {
 void Physics::TestRay(uint32_t slot, const Vec3& o, const Vec3& d, float maxDistance, uint32_t mask,
                       float& bestT, int64_t& bestSlot) {
   const Entry& e = entries_[slot];
-  cache_.layers.emplace_back(slot, e.object->layer);
-  if (!(layers::Mask(e.object->layer) & mask)) return;
   float tmin, tmax;
   if (!Slab(o, d, hot_[slot].box, tmin, tmax)) return;
   if (tmin < 0 || tmin > maxDistance) return;  // behind, holding the origin, or too far
+  // Only a box the ray meets can change the answer by changing its layer.
+  cache_.layers.emplace_back(slot, e.object->layer);
+  if (!(layers::Mask(e.object->layer) & mask)) return;
   if (tmin < bestT || (tmin == bestT && bestSlot >= 0 && e.order < entries_[bestSlot].order)) {
     bestT = tmin;
     bestSlot = slot;
@@ -511,12 +679,10 @@ std::optional<RaycastHit> Physics::CastUncached(const Ray& ray, float maxDistanc
   ++stamp_;
 
   for (uint32_t q : oversize_) TestRay(q, o, d, maxDistance, mask, bestT, best);
+  for (uint32_t q : moving_)
+    if (hot_[q].place == Place::kMoving) TestRay(q, o, d, maxDistance, mask, bestT, best);
 
-  uint64_t frame = scene_ ? scene_->frameCount() : 0;
-  if (boundsLoose_ && boundsFrame_ != frame) {
-    RecomputeBounds();
-    boundsFrame_ = frame;
-  }
+  TightenBounds();
   float ta, tb;
   if (haveBounds_ && Slab(o, d, bounds_, ta, tb)) {
     ta = std::max(ta, 0.0f);
@@ -534,7 +700,7 @@ std::optional<RaycastHit> Physics::CastUncached(const Ray& ray, float maxDistanc
       if (steps > std::max<int64_t>(64, static_cast<int64_t>(live_))) {
         // A long walk through mostly empty space: looking at every box is cheaper.
         for (uint32_t q = 0; q < entries_.size(); ++q)
-          if (hot_[q].inGrid && !entries_[q].oversize) TestRay(q, o, d, maxDistance, mask, bestT, best);
+          if (hot_[q].place == Place::kCells) TestRay(q, o, d, maxDistance, mask, bestT, best);
       } else {
         // Walk the cells along the ray, nearest first, until a hit is nearer
         // than the next cell.

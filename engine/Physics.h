@@ -2,9 +2,12 @@
 //
 // Every collider is an axis-aligned box and a trigger. Only colliders that are
 // enabled, on objects active in the hierarchy, take part in contacts and ray
-// casts. The boxes sit in a uniform hash grid; a frame tests only the
-// colliders that moved, appeared or were switched on against their grid
-// neighbours, so the hundreds of walls and pieces at rest cost nothing.
+// casts. Boxes at rest sit in a uniform hash grid; a frame tests only the
+// colliders that moved, appeared or were switched on, so the hundreds of walls
+// and pieces at rest cost nothing. A box that moves leaves the grid until it
+// has stood still for a frame: the moving ones are swept along x against each
+// other and looked up in the grid only where it holds something, so a board
+// of falling pieces changes no grid cell until the pieces land.
 #pragma once
 
 #include <cstdint>
@@ -114,6 +117,26 @@ class Physics {
       return x >= lo[0] && x <= hi[0] && y >= lo[1] && y <= hi[1] && z >= lo[2] && z <= hi[2];
     }
     bool operator==(const CellRange&) const = default;
+    CellRange Within(const CellRange& o) const {
+      CellRange r;
+      for (int i = 0; i < 3; ++i) {
+        r.lo[i] = lo[i] > o.lo[i] ? lo[i] : o.lo[i];
+        r.hi[i] = hi[i] < o.hi[i] ? hi[i] : o.hi[i];
+      }
+      for (int i = 0; i < 3; ++i)
+        if (r.hi[i] < r.lo[i]) return CellRange{};
+      return r;
+    }
+    void Include(const CellRange& o) {
+      if (empty()) {
+        *this = o;
+        return;
+      }
+      for (int i = 0; i < 3; ++i) {
+        if (o.lo[i] < lo[i]) lo[i] = o.lo[i];
+        if (o.hi[i] > hi[i]) hi[i] = o.hi[i];
+      }
+    }
     // Calls f(x, y, z) for every grid cell of the range.
     template <class F>
     void ForEach(F&& f) const {
@@ -122,15 +145,19 @@ class Physics {
           for (int z = lo[2]; z <= hi[2]; ++z) f(x, y, z);
     }
   };
+  // Where a box that takes part is kept.
+  enum class Place : uint8_t {
+    kOut,       // takes no part
+    kCells,     // at rest, in the grid's cells
+    kOversize,  // too big for the grid; tested against everyone
+    kMoving,    // moved in this frame or the last: in the list of moving boxes
+  };
   struct Entry {
     BoxCollider* collider = nullptr;  // null: a free slot
     GameObject* object = nullptr;
     Ref<BoxCollider> alive;
     uint64_t order = 0;  // registration order, for a stable delivery order
-    CellRange cells;
-    bool oversize = false;  // too big for the grid; tested against everyone
-    bool gridDirty = false;
-    bool contactDirty = false;
+    CellRange cells;     // the cells that hold it while kCells
     std::vector<uint32_t> partners;  // slots of the colliders it overlaps
   };
   // What a neighbour test reads, by slot, apart from the rest: the tests walk
@@ -138,57 +165,106 @@ class Physics {
   struct Hot {
     Box box;
     uint32_t stamp = 0;
-    bool inGrid = false;  // takes part: in the grid or the oversize list
+    Place place = Place::kOut;
+    bool listed = false;  // in moving_, perhaps still to be dropped from it
+    bool gridDirty = false;
+    bool contactDirty = false;
+    uint8_t still = 0;  // steps a moving box has stood still
+    bool placed = false;  // has taken part since it came: moving now is moving
   };
   struct Contact {
     uint64_t orderA, orderB;
-    Ref<GameObject> a, b;
-    Ref<BoxCollider> ca, cb;
+    uint32_t a, b;  // slots; the orders tell whether they still hold the same boxes
   };
 
   void MarkDirty(uint32_t slot);
-  // Brings the grid up to date with the colliders that changed.
+  // Brings the boxes up to date with the colliders that changed.
   void Sync();
   void SyncEntry(uint32_t slot);
-  void RemoveFromGrid(uint32_t slot);
-  void InsertIntoGrid(uint32_t slot);
+  // Takes the box out of wherever it is kept, and puts it in `to`.
+  void PutIn(uint32_t slot, Place to);
   void RemoveFromCell(uint32_t slot, int x, int y, int z);
-  // Widens the bounds to take in a box that moved (they may be loose after).
-  void GrowBounds(const Box& box);
+  // Moving boxes that stood still for a few steps go back into the grid.
+  void Settle();
+  // Sorts moving_ by the boxes' low x, dropping those that stopped moving.
+  void SortMoving();
   void DropPairs(uint32_t slot);
-  void RemovePair(uint32_t a, uint32_t b);
+  bool HasPair(uint32_t a, uint32_t b) const;
   bool Participates(const Entry& e) const;
   CellRange CellsOf(const Box& b) const;
-  void CheckContacts(uint32_t slot, std::vector<Contact>& out);
+  // Forgets the pairs of a moved box that no longer overlap.
+  void RecheckPairs(uint32_t slot);
+  // Finds the new overlaps of a moved box among the boxes at rest and the
+  // oversize ones (an oversize box: among all).
+  void FindStill(uint32_t slot, const CellRange& gridCells, std::vector<Contact>& out);
+  // Finds the new overlaps among the moving boxes.
+  void SweepMoving(std::vector<Contact>& out);
+  void AddPair(uint32_t a, uint32_t b, std::vector<Contact>& out);
   void Deliver(const std::vector<Contact>& contacts);
+  bool Present(uint32_t slot, uint64_t order) const;
+  void TightenBounds();
   void RecomputeBounds();
   std::optional<RaycastHit> CastUncached(const Ray& ray, float maxDistance, uint32_t layerMask);
   // Tests one box against the ray, keeping the nearest hit so far, and notes
-  // the box and its layer in the cache's list of what the answer rests on.
+  // a box the ray meets, and its layer, in the cache's list of what the answer
+  // rests on.
   void TestRay(uint32_t slot, const Vec3& o, const Vec3& d, float maxDistance, uint32_t mask, float& bestT,
                int64_t& bestSlot);
 
   static uint64_t CellKey(int x, int y, int z);
+  static void CellOfKey(uint64_t key, int& x, int& y, int& z);
 
-  // The grid's cells by key: open addressing in one array, as every moving
-  // box looks up its cells every frame. Cells once made stay (empty).
+  // One bit a cell over a block of the grid, set where the cell holds a box:
+  // most cells that a moving box reaches are empty, and a bit costs less
+  // than a look-up. Made again when a box settles outside the block.
+  struct Occupancy {
+    CellRange range;
+    std::vector<uint64_t> bits;
+    bool valid = false;
+    CellRange tried;  // the bounds it was last made for (or found too big for)
+    size_t Index(int x, int y, int z) const {
+      const size_t ny = static_cast<size_t>(range.hi[1] - range.lo[1] + 1);
+      const size_t nz = static_cast<size_t>(range.hi[2] - range.lo[2] + 1);
+      return (static_cast<size_t>(x - range.lo[0]) * ny + static_cast<size_t>(y - range.lo[1])) * nz +
+             static_cast<size_t>(z - range.lo[2]);
+    }
+    bool Has(int x, int y, int z) const {
+      const size_t i = Index(x, y, z);
+      return (bits[i >> 6] >> (i & 63)) & 1;
+    }
+    void Set(int x, int y, int z, bool on) {
+      const size_t i = Index(x, y, z);
+      if (on)
+        bits[i >> 6] |= uint64_t{1} << (i & 63);
+      else
+        bits[i >> 6] &= ~(uint64_t{1} << (i & 63));
+    }
+  };
+  void RebuildOccupancy();
+
+  // The grid's cells by key: open addressing in one array, as every moved box
+  // looks up the cells it reaches. Cells once made stay (empty).
   class CellTable {
    public:
     std::vector<uint32_t>* Find(uint64_t key);
     std::vector<uint32_t>& At(uint64_t key);
+    // Calls f(key, boxes) for every cell made.
+    template <class F>
+    void ForEach(F&& f) const {
+      for (size_t i = 0; i < keys_.size(); ++i)
+        if (keys_[i] != kFree) f(keys_[i], boxes_[i]);
+    }
 
    private:
     static constexpr uint64_t kFree = ~uint64_t{0};  // no cell key has its top bit set
-    struct Slot {
-      uint64_t key = kFree;
-      std::vector<uint32_t> boxes;
-    };
     size_t Home(uint64_t key) const {
       // The high bits of the product: every bit of the key moves them.
       return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift_);
     }
     void Grow();
-    std::vector<Slot> slots_;
+    // The keys apart from the cells' boxes, so that a probe reads only keys.
+    std::vector<uint64_t> keys_;
+    std::vector<std::vector<uint32_t>> boxes_;
     size_t used_ = 0;
     int shift_ = 64;
   };
@@ -198,7 +274,17 @@ class Physics {
   std::vector<Hot> hot_;
   std::vector<uint32_t> freeSlots_;
   CellTable grid_;
+  Occupancy occupied_;
   std::vector<uint32_t> oversize_;
+  // The moving boxes, in the order of their low x at the last step; and the
+  // same boxes laid out in one row for the sweep.
+  struct Swept {
+    float minX, maxX, minY, maxY, minZ, maxZ;
+    uint32_t slot;
+    bool moved;  // since the last step
+  };
+  std::vector<uint32_t> moving_;
+  std::vector<Swept> swept_;
   std::vector<uint32_t> gridDirty_, contactDirty_;
   std::vector<uint32_t> syncScratch_, stepScratch_;  // kept for their room
   std::vector<Contact> contactsScratch_;
@@ -207,17 +293,18 @@ class Physics {
   size_t live_ = 0;
   StepStats stats_;
 
-  // Everything in the grid lies inside these bounds; they may be loose after
-  // boxes moved or left, and are tightened at most once a frame.
+  // Everything in the grid's cells lies inside these bounds; they may be
+  // loose after boxes left, and are tightened at most once a frame.
   Box bounds_{};
+  CellRange boundCells_;  // the cells of the grid that hold a box lie inside these
   bool haveBounds_ = false;
   bool boundsLoose_ = false;
   uint64_t boundsFrame_ = UINT64_MAX;
 
   // Every tappable piece casts the same ray in the same frame: the last answer
   // stands while no collider changed, within the frame only. Layers change
-  // without notice, so the answer also keeps the layers of the boxes it looked
-  // at and is dropped when one of them differs.
+  // without notice, so the answer also keeps the layers of the boxes the ray
+  // met and is dropped when one of them differs.
   uint64_t version_ = 0;
   struct CachedCast {
     bool valid = false;

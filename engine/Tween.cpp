@@ -28,8 +28,18 @@ float ApplyEase(Ease e, float t) {
   return t;
 }
 
+namespace {
+// sin(x) for x in [0, pi/2], the angles of a shorter arc: its series up to
+// x^13, within 1e-9 there, far below a float's step.
+double ArcSine(double x) {
+  const double x2 = x * x;
+  return x * (1 + x2 * (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 + x2 * (1.0 / 362880 +
+              x2 * (-1.0 / 39916800 + x2 * (1.0 / 6227020800.0)))))));
+}
+}  // namespace
+
 void Tweens::BeginArc(Tween& t) {
-  // As Slerp takes it, step by step.
+  // As Slerp takes it: the shorter way, and straight when the ends are close.
   Quat b = t.toRot;
   float d = Dot(t.fromRot, b);
   if (d < 0) {
@@ -41,8 +51,8 @@ void Tweens::BeginArc(Tween& t) {
     t.arc = 0;
     return;
   }
-  t.arc = std::acos(d);
-  t.arcSin = std::sin(t.arc);
+  t.arc = std::acos(static_cast<double>(d));
+  t.arcSinInverse = 1 / std::sin(t.arc);
 }
 
 Quat Tweens::OnArc(const Tween& t, float k) {
@@ -53,8 +63,9 @@ Quat Tweens::OnArc(const Tween& t, float k) {
     Quat r{a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k, a.z + (b.z - a.z) * k, a.w + (b.w - a.w) * k};
     return r.Normalized();
   }
-  float wa = std::sin((1 - k) * t.arc) / t.arcSin;
-  float wb = std::sin(k * t.arc) / t.arcSin;
+  // Slerp's weights, sin((1 - k) arc) / sin(arc) and sin(k arc) / sin(arc).
+  const float wa = static_cast<float>(ArcSine((1 - static_cast<double>(k)) * t.arc) * t.arcSinInverse);
+  const float wb = static_cast<float>(ArcSine(static_cast<double>(k) * t.arc) * t.arcSinInverse);
   return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 

@@ -36,11 +36,12 @@ class Tweens {
     double elapsed;  // a sum of frame times: in double, so 60 steps of 1/60 reach 1
     Ease ease;
     bool begun;
-    // A turn's arc, fixed once it has begun, so that a frame of it costs two
-    // sines and no arc cosine: the same arithmetic as Slerp, done once.
+    // A turn's arc, fixed once it has begun, so that a frame of it costs a few
+    // multiplications: no trigonometry, as a piece of the opening drop turns
+    // in every frame.
     Quat arcTo;          // toRot, or its negative for the shorter way
-    float arc = 0;       // the angle between, radians; 0: close enough to go straight
-    float arcSin = 1;
+    double arc = 0;      // the angle between, radians; 0: close enough to go straight
+    double arcSinInverse = 1;
   };
   static void BeginArc(Tween& t);
   static Quat OnArc(const Tween& t, float k);

@@ -64,15 +64,82 @@ ArrowBoard::ArrowBoard(const ArrowGrid& grid) : rows_(grid.rows), cols_(grid.col
     // Codes with no piece keep no meaning for the rules beyond "not empty".
     code_[static_cast<size_t>(i)] = static_cast<int8_t>(c >= 0 && c < 100 ? c : 99);
   }
+  RehashCells();
+  // Just room for the cubes: the first split packs and makes room, as later
+  // ones do when the list is full.
+  cells_.reserve(static_cast<size_t>(cubes()));
   for (int i = 0; i < n; ++i) {
     if (!IsCube(code_[static_cast<size_t>(i)]) || owner_[static_cast<size_t>(i)] >= 0) continue;
-    Group g;
-    for (int cell : Region(i)) {
-      g.cells.push_back(static_cast<int16_t>(cell));
-      owner_[static_cast<size_t>(cell)] = static_cast<int16_t>(groups_.size());
+    std::vector<int> region;
+    Region(i, region);
+    const int g = NewGroup(static_cast<int>(region.size()));
+    int16_t* m = Members(g);
+    for (int cell : region) {
+      *m++ = static_cast<int16_t>(cell);
+      owner_[static_cast<size_t>(cell)] = static_cast<int16_t>(g);
     }
-    groups_.push_back(std::move(g));
   }
+}
+
+ArrowBoard::ArrowBoard(const ArrowBoard& o) {
+  cells_.reserve(o.cells_.capacity());
+  *this = o;
+}
+
+ArrowBoard& ArrowBoard::operator=(const ArrowBoard& o) {
+  if (this == &o) return *this;
+  rows_ = o.rows_;
+  cols_ = o.cols_;
+  // Plain numbers: each a copy of bytes into room kept from the last copy.
+  code_ = o.code_;
+  owner_ = o.owner_;
+  groups_ = o.groups_;
+  cells_ = o.cells_;
+  crushed_ = o.crushed_;
+  cellHash_ = o.cellHash_;
+  std::memcpy(held_, o.held_, sizeof held_);
+  happened_ = o.happened_;
+  return *this;
+}
+
+uint64_t ArrowBoard::CellHash(int k, int code) {
+  if (code == 0) return 0;
+  uint64_t x = (static_cast<uint64_t>(k) << 8 | static_cast<uint8_t>(code)) * 0x9E3779B97F4A7C15ull;
+  x ^= x >> 31;
+  x *= 0xbf58476d1ce4e5b9ull;
+  x ^= x >> 29;
+  return x;
+}
+
+void ArrowBoard::RehashCells() {
+  static_assert(kHeldWords * 64 >= kMaxLength * kMaxLength);
+  cellHash_ = 0;
+  std::fill(std::begin(held_), std::end(held_), 0);
+  for (size_t k = 0; k < code_.size(); ++k) {
+    cellHash_ ^= CellHash(static_cast<int>(k), code_[k]);
+    if (code_[k] != 0) held_[k >> 6] |= uint64_t{1} << (k & 63);
+  }
+}
+
+int ArrowBoard::NewGroup(int size) {
+  if (cells_.size() + static_cast<size_t>(size) > cells_.capacity()) PackCells();
+  const int g = static_cast<int>(groups_.size());
+  groups_.push_back({static_cast<int32_t>(cells_.size()), size, 0});
+  cells_.resize(cells_.size() + static_cast<size_t>(size));
+  return g;
+}
+
+// Members of groups that shrank leave gaps; closed up when the list is full.
+void ArrowBoard::PackCells() {
+  size_t to = 0;
+  for (Group& g : groups_) {
+    std::memmove(cells_.data() + to, cells_.data() + g.begin, static_cast<size_t>(g.size) * sizeof(int16_t));
+    g.begin = static_cast<int32_t>(to);
+    to += static_cast<size_t>(g.size);
+  }
+  cells_.resize(to);
+  // At most every cube again in groups split off: room that never runs out.
+  cells_.reserve(std::max(cells_.capacity(), 2 * to + 16));
 }
 
 namespace {
@@ -108,21 +175,25 @@ ArrowBoard::ArrowBoard(const ArrowState& st) : rows_(st.rows), cols_(st.cols) {
     const int c = st.codes[static_cast<size_t>(i)];
     code_[static_cast<size_t>(i)] = static_cast<int8_t>(c >= 0 && c < 100 ? c : 99);
   }
+  RehashCells();
+  // Just room for the cubes: the first split packs and makes room, as later
+  // ones do when the list is full.
+  cells_.reserve(static_cast<size_t>(cubes()));
   auto cellText = [&](int k) { return "cell " + std::to_string(k / cols_) + "," + std::to_string(k % cols_); };
   for (size_t g = 0; g < st.groups.size(); ++g) {
     const ArrowGroupState& gs = st.groups[g];
     if (gs.cells.empty()) throw eng::Error("group " + std::to_string(g) + " has no cube");
-    Group gr;
-    gr.reshnum = std::max(gs.reshnum, 0);
     for (int k : gs.cells) {
       if (k < 0 || k >= n) throw eng::Error("group " + std::to_string(g) + ": cell " + std::to_string(k) + " is off the board");
       if (!IsCube(code_[static_cast<size_t>(k)]) || code_[static_cast<size_t>(k)] != code_[static_cast<size_t>(gs.cells[0])])
         throw eng::Error("group " + std::to_string(g) + ": " + cellText(k) + " holds no cube of the group's way");
       if (owner_[static_cast<size_t>(k)] >= 0) throw eng::Error(cellText(k) + " is in two groups");
       owner_[static_cast<size_t>(k)] = static_cast<int16_t>(g);
-      gr.cells.push_back(static_cast<int16_t>(k));
     }
-    groups_.push_back(std::move(gr));
+    const int gi = NewGroup(static_cast<int>(gs.cells.size()));
+    groups_[g].reshnum = std::max(gs.reshnum, 0);
+    int16_t* m = Members(gi);
+    for (int k : gs.cells) *m++ = static_cast<int16_t>(k);
   }
   for (int k = 0; k < n; ++k)
     if (IsCube(code_[static_cast<size_t>(k)]) && owner_[static_cast<size_t>(k)] < 0)
@@ -140,9 +211,10 @@ ArrowState ArrowBoard::State() const {
   st.codes.assign(code_.begin(), code_.end());
   std::vector<int> id(groups_.size(), -1);
   for (size_t g = 0; g < groups_.size(); ++g) {
-    if (groups_[g].cells.empty()) continue;
+    const int gi = static_cast<int>(g);
+    if (Size(gi) == 0) continue;
     id[g] = static_cast<int>(st.groups.size());
-    st.groups.push_back({std::vector<int>(groups_[g].cells.begin(), groups_[g].cells.end()), groups_[g].reshnum});
+    st.groups.push_back({std::vector<int>(Members(gi), Members(gi) + Size(gi)), groups_[g].reshnum});
   }
   for (int16_t g : crushed_) st.crushed.push_back(g >= 0 ? id[static_cast<size_t>(g)] : -1);
   return st;
@@ -158,8 +230,6 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
   // Room for the longest board: every cell a group of one, every code escaped.
   constexpr size_t kRoom = 16 * kMaxCells;
   thread_local uint8_t buf[kRoom];
-  thread_local int16_t rank[kMaxCells];
-  thread_local std::vector<int16_t> canon;
   uint8_t* w = buf;
   auto varint = [&w](unsigned v) {
     while (v >= 0x80) {
@@ -168,32 +238,23 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
     }
     *w++ = static_cast<uint8_t>(v);
   };
-  // Eight cells at a time: most boards are mostly empty.
-  uint8_t* bits = w;
-  uint8_t* h = w + (n + 7) / 8;
+  // The cells held, as the board keeps them; then the code of each of those.
+  const int bitBytes = (n + 7) / 8;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::memcpy(w, held_, static_cast<size_t>(bitBytes));  // a word's bytes are its cells in order
+#else
+  for (int b = 0; b < bitBytes; ++b) w[b] = static_cast<uint8_t>(held_[b >> 3] >> (8 * (b & 7)));
+#endif
+  uint8_t* h = w + bitBytes;
   uint64_t halfAcc = 0;
   unsigned halfCount = 0;
-  int held = 0;
   bool others = false;
   const int8_t* codes = code_.data();
-  for (int k0 = 0; k0 < n; k0 += 8) {
-    unsigned mask = 0;
-    if (k0 + 8 <= n) {
-      uint64_t x;
-      std::memcpy(&x, codes + k0, 8);
-      // Codes are below 128: adding 0x7f sets a byte's top bit when it is not 0.
-      const uint64_t top = (x + 0x7f7f7f7f7f7f7f7full) & 0x8080808080808080ull;
-      mask = static_cast<unsigned>(((top >> 7) * 0x0102040810204080ull) >> 56);
-    } else {
-      for (int k = k0; k < n; ++k) mask |= (codes[k] != 0 ? 1u : 0u) << (k - k0);
-    }
-    *bits++ = static_cast<uint8_t>(mask);
-    for (unsigned m = mask; m; m &= m - 1) {
-      const int k = k0 + __builtin_ctz(m);
-      const unsigned c = static_cast<uint8_t>(codes[k]);
+  for (int i = 0; i < kHeldWords; ++i)
+    for (uint64_t m = held_[i]; m; m &= m - 1) {
+      const unsigned c = static_cast<uint8_t>(codes[i * 64 + __builtin_ctzll(m)]);
       others |= c > 11;
       halfAcc |= static_cast<uint64_t>(c <= 11 ? c : 15u) << (4 * halfCount);
-      rank[k] = static_cast<int16_t>(held++);
       if (++halfCount == 16) {
         std::memcpy(h, &halfAcc, 8);
         h += 8;
@@ -201,7 +262,6 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
         halfCount = 0;
       }
     }
-  }
   for (; halfCount > 0; halfCount = halfCount > 2 ? halfCount - 2 : 0, halfAcc >>= 8) *h++ = static_cast<uint8_t>(halfAcc);
   w = h;
   if (others)
@@ -209,63 +269,114 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
       const int c = code_[static_cast<size_t>(k)];
       if (c != 0 && (c < 1 || c > 11)) *w++ = static_cast<uint8_t>(c);
     }
-  // The live groups in the order of their first cubes.
-  thread_local std::vector<std::pair<int16_t, int16_t>> order;
-  order.clear();
-  for (size_t g = 0; g < groups_.size(); ++g)
-    if (!groups_[g].cells.empty()) order.emplace_back(groups_[g].cells.front(), static_cast<int16_t>(g));
-  bool inOrder = true;  // the groups were made in the order of their first cubes
-  for (size_t i = 1; i < order.size(); ++i)
-    if (order[i].first < order[i - 1].first) {
-      inOrder = false;
-      break;
-    }
-  if (!inOrder) std::sort(order.begin(), order.end());
-  if (canon.size() < groups_.size()) canon.resize(groups_.size());
   // A cube in no group of several is a group of its own: only those of several
-  // are written.
-  int live = 0, several = 0;
-  for (const auto& [front, g] : order) {
-    canon[static_cast<size_t>(g)] = static_cast<int16_t>(live++);
-    several += groups_[static_cast<size_t>(g)].cells.size() > 1;
+  // are written, in the order of their first cubes, and a group's place in
+  // that order (its rank among the live groups' first cubes) stands for it.
+  bool inOrder = true;  // the groups were made in the order of their first cubes
+  int several = 0, crushed = 0, lastFront = -1;
+  constexpr int kWords = (kMaxCells + 63) / 64;
+  uint64_t fronts[kWords] = {};
+  for (const Group& g : groups_) {
+    if (g.size == 0) continue;
+    const int f = cells_[static_cast<size_t>(g.begin)];
+    inOrder = inOrder && f > lastFront;
+    lastFront = f;
+    several += g.size > 1;
+    fronts[f >> 6] |= uint64_t{1} << (f & 63);
+  }
+  for (int16_t g : crushed_) crushed += g >= 0 && Size(g) > 1;
+  // Each live group's place in the order of first cubes, when asked for.
+  thread_local std::vector<int16_t> canon;
+  if (!inOrder || crushed > 0) {
+    if (canon.size() < groups_.size()) canon.resize(groups_.size());
+    int16_t place = 0;
+    for (int i = 0; i < kWords; ++i)
+      for (uint64_t m = fronts[i]; m; m &= m - 1)
+        canon[static_cast<size_t>(owner_[static_cast<size_t>(i * 64 + __builtin_ctzll(m))])] = place++;
   }
   varint(static_cast<unsigned>(several));
-  for (const auto& [front, g] : order) {
-    const Group& gr = groups_[static_cast<size_t>(g)];
-    const int size = static_cast<int>(gr.cells.size());
-    if (size < 2) continue;
-    varint(static_cast<unsigned>(size));
-    // Deaths beyond the cubes left split nothing more.
-    varint(static_cast<unsigned>(std::min(gr.reshnum, size)));
-    for (int16_t c : gr.cells) varint(static_cast<unsigned>(rank[c]));
+  if (several > 0) {
+    // Members are written as their rank among the cells held.
+    thread_local int16_t rank[kMaxCells];
+    int16_t held = 0;
+    for (int b = 0; b < (n + 7) / 8; ++b)
+      for (unsigned m = buf[b]; m; m &= m - 1) rank[b * 8 + __builtin_ctz(m)] = held++;
+    thread_local std::vector<std::pair<int16_t, int16_t>> order;
+    order.clear();
+    for (size_t g = 0; g < groups_.size(); ++g)
+      if (groups_[g].size > 1)
+        order.emplace_back(cells_[static_cast<size_t>(groups_[g].begin)], static_cast<int16_t>(g));
+    if (!inOrder) std::sort(order.begin(), order.end());
+    for (const auto& [front, g] : order) {
+      const int size = Size(g);
+      varint(static_cast<unsigned>(size));
+      // Deaths beyond the cubes left split nothing more.
+      varint(static_cast<unsigned>(std::min(groups_[static_cast<size_t>(g)].reshnum, size)));
+      const int16_t* m = Members(g);
+      for (int i = 0; i < size; ++i) varint(static_cast<unsigned>(rank[m[i]]));
+    }
   }
-  int crushed = 0;
-  for (int16_t g : crushed_) crushed += g >= 0 && groups_[static_cast<size_t>(g)].cells.size() > 1;
   varint(static_cast<unsigned>(crushed));
-  for (int16_t g : crushed_)
-    if (g >= 0 && groups_[static_cast<size_t>(g)].cells.size() > 1) varint(static_cast<unsigned>(canon[static_cast<size_t>(g)]));
+  if (crushed > 0)
+    for (int16_t g : crushed_)
+      if (g >= 0 && Size(g) > 1) varint(static_cast<unsigned>(canon[static_cast<size_t>(g)]));
   const size_t key = static_cast<size_t>(w - buf);
   // The order the groups were made in, when it is not that of their first cubes.
   if (!inOrder)
-    for (size_t g = 0; g < groups_.size(); ++g)
-      if (!groups_[g].cells.empty()) varint(static_cast<unsigned>(canon[g]));
+    for (const Group& g : groups_)
+      if (g.size > 0) varint(static_cast<unsigned>(canon[static_cast<size_t>(&g - groups_.data())]));
   out.insert(out.end(), buf, w);
   return key;
 }
 
+// What Encode keeps in its key, hashed without writing it out: the codes (kept
+// up to date cell by cell), the groups of several (a sum, as the key orders
+// them by their first cubes) and the crushed list, each group in it by its
+// first cube (what its rank in the key stands for).
+uint64_t ArrowBoard::Hash() const {
+  auto mix = [](uint64_t h, uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 0xff51afd7ed558ccdull;
+    return h ^ (h >> 32);
+  };
+  uint64_t groups = 0;
+  for (const Group& g : groups_) {
+    if (g.size < 2) continue;
+    uint64_t h = static_cast<uint64_t>(g.size) << 16 | static_cast<uint64_t>(std::min(g.reshnum, g.size));
+    const int16_t* m = cells_.data() + g.begin;
+    for (int i = 0; i < g.size; ++i) h = mix(h, static_cast<uint64_t>(m[i]));
+    groups += h;
+  }
+  uint64_t crushed = 0x5bd1e995;
+  for (int16_t g : crushed_)
+    if (g >= 0 && Size(g) > 1) crushed = mix(crushed, static_cast<uint64_t>(Front(g)));
+  return cellHash_ ^ mix(groups, crushed);
+}
+
 bool ArrowBoard::SameAs(const ArrowBoard& o) const {
-  return code_.size() == o.code_.size() && std::memcmp(code_.data(), o.code_.data(), code_.size()) == 0 &&
-         groups_ == o.groups_ && crushed_ == o.crushed_;
+  if (cellHash_ != o.cellHash_ || groups_.size() != o.groups_.size() || crushed_ != o.crushed_ ||
+      code_ != o.code_)
+    return false;
+  for (size_t g = 0; g < groups_.size(); ++g) {
+    const Group &a = groups_[g], &b = o.groups_[g];
+    if (a.size != b.size || a.reshnum != b.reshnum ||
+        std::memcmp(cells_.data() + a.begin, o.cells_.data() + b.begin,
+                    static_cast<size_t>(a.size) * sizeof(int16_t)))
+      return false;
+  }
+  return true;
 }
 
 void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
   const int n = rows_ * cols_;
   thread_local std::vector<int16_t> cells;
-  thread_local std::vector<Group> canon;
   Reader in{bytes, bytes + length};
   cells.clear();
-  for (int b = 0; b < (n + 7) / 8; ++b)
+  std::fill(std::begin(held_), std::end(held_), 0);
+  for (int b = 0; b < (n + 7) / 8; ++b) {
+    held_[b >> 3] |= static_cast<uint64_t>(in.p[b]) << (8 * (b & 7));
     for (unsigned m = in.p[b]; m; m &= m - 1) cells.push_back(static_cast<int16_t>(b * 8 + __builtin_ctz(m)));
+  }
   in.p += (n + 7) / 8;
   code_.assign(static_cast<size_t>(n), 0);
   owner_.assign(static_cast<size_t>(n), -1);
@@ -279,51 +390,62 @@ void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
   if (others)
     for (int16_t k : cells)
       if (code_[static_cast<size_t>(k)] == 15) code_[static_cast<size_t>(k)] = static_cast<int8_t>(*in.p++);
+  cellHash_ = 0;
+  for (int16_t k : cells) cellHash_ ^= CellHash(k, code_[static_cast<size_t>(k)]);
   // The groups of several cubes, then every cube in none as a group of its
-  // own, all in the order of their first cubes.
-  thread_local std::vector<Group> several;
+  // own, all in the order of their first cubes: `canon` holds where each
+  // begins in `members` and its size and deaths.
+  thread_local std::vector<int16_t> members;
+  thread_local std::vector<Group> canon;
   thread_local std::vector<int16_t> frontOf;
+  members.clear();
+  canon.clear();
   frontOf.assign(static_cast<size_t>(n), -1);
   const size_t count = in.Varint();
-  if (several.size() < count) several.resize(count);
+  thread_local std::vector<Group> several;
+  several.resize(count);
   for (size_t i = 0; i < count; ++i) {
     Group& g = several[i];
-    const int size = static_cast<int>(in.Varint());
+    g.size = static_cast<int>(in.Varint());
     g.reshnum = static_cast<int>(in.Varint());
-    g.cells.clear();
-    for (int j = 0; j < size; ++j) {
+    g.begin = static_cast<int32_t>(members.size());
+    for (int j = 0; j < g.size; ++j) {
       const int16_t k = cells[in.Varint()];
-      g.cells.push_back(k);
+      members.push_back(k);
       owner_[static_cast<size_t>(k)] = -2;
     }
-    frontOf[static_cast<size_t>(g.cells.front())] = static_cast<int16_t>(i);
+    frontOf[static_cast<size_t>(members[static_cast<size_t>(g.begin)])] = static_cast<int16_t>(i);
   }
-  size_t live = 0;
   for (int16_t k : cells) {
     if (!IsCube(code_[static_cast<size_t>(k)])) continue;
     const int16_t f = frontOf[static_cast<size_t>(k)];
     if (f < 0 && owner_[static_cast<size_t>(k)] == -2) continue;
-    if (canon.size() <= live) canon.emplace_back();
-    Group& g = canon[live++];
     if (f >= 0) {
-      std::swap(g.cells, several[static_cast<size_t>(f)].cells);
-      g.reshnum = several[static_cast<size_t>(f)].reshnum;
+      canon.push_back(several[static_cast<size_t>(f)]);
     } else {
-      g.cells.assign(1, k);
-      g.reshnum = 0;
+      canon.push_back({static_cast<int32_t>(members.size()), 1, 0});
+      members.push_back(k);
     }
   }
+  const size_t live = canon.size();
   crushed_.resize(in.Varint());
   for (int16_t& g : crushed_) g = static_cast<int16_t>(in.Varint());
   groups_.resize(live);
+  if (cells_.capacity() < 2 * members.size()) cells_.reserve(2 * members.size());
+  cells_.resize(members.size());
   thread_local std::vector<int16_t> idOf;
   idOf.resize(live);
+  int16_t* to = cells_.data();
   for (size_t i = 0; i < live; ++i) {
     const size_t r = in.p < in.end ? in.Varint() : i;
-    std::swap(groups_[i].cells, canon[r].cells);
-    groups_[i].reshnum = canon[r].reshnum;
+    const Group& c = canon[r];
+    groups_[i] = {static_cast<int32_t>(to - cells_.data()), c.size, c.reshnum};
     idOf[r] = static_cast<int16_t>(i);
-    for (int16_t k : groups_[i].cells) owner_[static_cast<size_t>(k)] = static_cast<int16_t>(i);
+    for (int j = 0; j < c.size; ++j) {
+      const int16_t k = members[static_cast<size_t>(c.begin + j)];
+      *to++ = k;
+      owner_[static_cast<size_t>(k)] = static_cast<int16_t>(i);
+    }
   }
   for (int16_t& g : crushed_) g = idOf[static_cast<size_t>(g)];
   happened_ = {};
@@ -331,22 +453,32 @@ void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
 
 int ArrowBoard::cubes() const {
   int n = 0;
-  for (int8_t c : code_) n += IsCube(c) ? 1 : 0;
+  for (int word = 0; word < kHeldWords; ++word)
+    for (uint64_t bits = held_[word]; bits; bits &= bits - 1)
+      n += IsCube(code_[static_cast<size_t>(word * 64 + __builtin_ctzll(bits))]) ? 1 : 0;
   return n;
+}
+
+bool ArrowBoard::won() const {
+  for (int word = 0; word < kHeldWords; ++word)
+    for (uint64_t bits = held_[word]; bits; bits &= bits - 1)
+      if (IsCube(code_[static_cast<size_t>(word * 64 + __builtin_ctzll(bits))])) return false;
+  return true;
 }
 
 std::vector<std::vector<int>> ArrowBoard::Groups() const {
   std::vector<std::vector<int>> out;
   for (const Group& g : groups_)
-    if (!g.cells.empty()) out.emplace_back(g.cells.begin(), g.cells.end());
+    if (g.size > 0) out.emplace_back(cells_.begin() + g.begin, cells_.begin() + g.begin + g.size);
   std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.front() < b.front(); });
   return out;
 }
 
-std::vector<int> ArrowBoard::Region(int cell) const {
+void ArrowBoard::Region(int cell, std::vector<int>& list) const {
   const int t = code_[static_cast<size_t>(cell)];
-  std::vector<int> list{cell};
-  if (t == 0) return {};
+  list.clear();
+  if (t == 0) return;
+  list.push_back(cell);
   for (size_t i = 0; i < list.size(); ++i) {
     const int r = list[i] / cols_, c = list[i] % cols_;
     const int next[4][2] = {{r - 1, c}, {r + 1, c}, {r, c - 1}, {r, c + 1}};
@@ -357,39 +489,42 @@ std::vector<int> ArrowBoard::Region(int cell) const {
         list.push_back(k);
     }
   }
-  return list;
 }
 
 void ArrowBoard::RemoveMember(int g, int cell) {
-  auto& cells = groups_[static_cast<size_t>(g)].cells;
-  cells.erase(std::remove(cells.begin(), cells.end(), static_cast<int16_t>(cell)), cells.end());
+  int16_t* m = Members(g);
+  int32_t& size = groups_[static_cast<size_t>(g)].size;
+  size = static_cast<int32_t>(std::remove(m, m + size, static_cast<int16_t>(cell)) - m);
 }
 
 void ArrowBoard::KillCube(int cell) {
   const int g = owner_[static_cast<size_t>(cell)];
   if (g >= 0) RemoveMember(g, cell);
-  code_[static_cast<size_t>(cell)] = 0;
+  SetCode(cell, 0);
   owner_[static_cast<size_t>(cell)] = -1;
 }
 
 // One call splits off one region at most, read from the grid: cubes of another
 // group that touch it with the same direction come along.
 void ArrowBoard::Split(int g) {
-  const std::vector<int16_t> members = groups_[static_cast<size_t>(g)].cells;
-  if (members.size() < 2) return;
-  std::vector<int> reference;
+  if (Size(g) < 2) return;
+  thread_local std::vector<int16_t> members;
+  members.assign(Members(g), Members(g) + Size(g));
+  thread_local std::vector<int> reference, region;
+  reference.clear();
   for (size_t i = 0; i < members.size(); ++i) {
     const int m = members[i];
     if (!IsCube(code_[static_cast<size_t>(m)])) continue;
-    if (i == 0) reference = Region(m);
+    if (i == 0) Region(m, reference);
     if (std::find(reference.begin(), reference.end(), m) != reference.end()) continue;
-    const int ng = static_cast<int>(groups_.size());
-    groups_.push_back({});
-    for (int cell : Region(m)) {
+    Region(m, region);
+    const int ng = NewGroup(static_cast<int>(region.size()));
+    int added = 0;
+    for (int cell : region) {
       const int old = owner_[static_cast<size_t>(cell)];
       if (old >= 0) RemoveMember(old, cell);
       owner_[static_cast<size_t>(cell)] = static_cast<int16_t>(ng);
-      groups_[static_cast<size_t>(ng)].cells.push_back(static_cast<int16_t>(cell));
+      Members(ng)[added++] = static_cast<int16_t>(cell);
     }
     return;
   }
@@ -402,10 +537,14 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
   q.clear();
   busy.assign(groups_.size(), 0);
   int seq = 0;
-  auto push = [&](Event e) {
+  // The queue is short: kept in order, latest first, the next to run last.
+  auto push = [&](const Event& added) __attribute__((always_inline)) {
+    Event e = added;
     e.seq = seq++;
     q.push_back(e);
-    std::push_heap(q.begin(), q.end(), std::greater<Event>());
+    size_t i = q.size() - 1;
+    for (; i > 0 && e > q[i - 1]; --i) q[i] = q[i - 1];
+    q[i] = e;
   };
   auto bump = [&](int g, int dir, int t, bool knocked) {
     if (static_cast<size_t>(g) >= busy.size()) busy.resize(static_cast<size_t>(g) + 1, 0);
@@ -421,12 +560,11 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
       push(*e);
   }
   while (!q.empty()) {
-    std::pop_heap(q.begin(), q.end(), std::greater<Event>());
     const Event e = q.back();
     q.pop_back();
     if (e.kind == Event::kBlast) {
       if (code_[static_cast<size_t>(e.what)] != 11) continue;  // a bomb goes off once
-      code_[static_cast<size_t>(e.what)] = 0;
+      SetCode(e.what, 0);
       ++happened_.blasts;
       happened_.chained += e.knocked ? 1 : 0;
       const int r0 = e.what / cols_, c0 = e.what % cols_;
@@ -438,7 +576,7 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
           if (IsCube(code))
             KillCube(k);
           else if (IsWall(code))
-            code_[static_cast<size_t>(k)] = 0;
+            SetCode(k, 0);
           else if (code == 11)
             push({Event::kBlast, e.time + kChainedBomb, 0, k, 0, true});
         }
@@ -454,7 +592,7 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
     int dr, dc;
     Step(e.dir, dr, dc);
     thread_local std::vector<int16_t> members;
-    members = groups_[static_cast<size_t>(e.what)].cells;
+    members.assign(Members(e.what), Members(e.what) + Size(e.what));
     for (int m : members) {
       if (owner_[static_cast<size_t>(m)] != e.what) continue;
       const int r = m / cols_ + dr, c = m % cols_ + dc;
@@ -476,9 +614,8 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
 }
 
 void ArrowBoard::SlideGroup(int gi) {
-  Group& g = groups_[static_cast<size_t>(gi)];
   thread_local std::vector<int16_t> members;
-  members = g.cells;
+  members.assign(Members(gi), Members(gi) + Size(gi));
   if (members.empty()) return;
   const int dir = code_[static_cast<size_t>(members.front())];
   int dr, dc;
@@ -504,11 +641,12 @@ void ArrowBoard::SlideGroup(int gi) {
     }
   }
   for (int m : members) {
-    code_[static_cast<size_t>(m)] = 0;
+    SetCode(m, 0);
     owner_[static_cast<size_t>(m)] = -1;
   }
-  thread_local std::vector<int16_t> kept;
-  kept.clear();
+  // The members kept are written over the group's own, in order.
+  int16_t* kept = Members(gi);
+  int keptCount = 0;
   int wallDeaths = 0;
   for (size_t i = 0; i < members.size(); ++i) {
     if (d >= kNoStop) continue;  // every member runs into the border or a wall
@@ -526,11 +664,11 @@ void ArrowBoard::SlideGroup(int gi) {
       continue;
     }
     const int k = Idx(nr, nc);
-    code_[static_cast<size_t>(k)] = static_cast<int8_t>(dir);
+    SetCode(k, dir);
     owner_[static_cast<size_t>(k)] = static_cast<int16_t>(gi);
-    kept.push_back(static_cast<int16_t>(k));
+    kept[keptCount++] = static_cast<int16_t>(k);
   }
-  groups_[static_cast<size_t>(gi)].cells = kept;
+  groups_[static_cast<size_t>(gi)].size = keptCount;
   groups_[static_cast<size_t>(gi)].reshnum += wallDeaths;
   if (d >= kNoStop) return;
   const Event start{Event::kBumpOver, 0, 0, gi, dir};
@@ -538,7 +676,9 @@ void ArrowBoard::SlideGroup(int gi) {
 }
 
 void ArrowBoard::MoveWalls(int cell) {
-  const std::vector<int> block = Region(cell);
+  // Kept from call to call, as are the lists below.
+  thread_local std::vector<int> block;
+  Region(cell, block);
   const int tag = code_[static_cast<size_t>(cell)] - 5;
   int dr, dc;
   Step(tag, dr, dc);
@@ -564,7 +704,7 @@ void ArrowBoard::MoveWalls(int cell) {
     d = std::min(d, room(k));
   }
   const int8_t wallCode = code_[static_cast<size_t>(cell)];
-  for (int k : block) code_[static_cast<size_t>(k)] = 0;
+  for (int k : block) SetCode(k, 0);
   // The walls run over the cubes on their way; nearer ones first.
   for (int step = 1; step <= d; ++step)
     for (int k : block) {
@@ -576,15 +716,17 @@ void ArrowBoard::MoveWalls(int cell) {
     }
   for (int g : crushed_)
     if (g >= 0) Split(g);
-  std::vector<int> ends;
+  thread_local std::vector<int> ends;
+  ends.clear();
   for (int k : block) {
     const int t = Idx(k / cols_ + dr * d, k % cols_ + dc * d);
-    code_[static_cast<size_t>(t)] = wallCode;
+    SetCode(t, wallCode);
     ends.push_back(t);
   }
   // On arrival the walls stand a little into the cells ahead: a bomb there is
   // touched, a cube there has touched a wall.
-  std::vector<Event> start;
+  thread_local std::vector<Event> start;
+  start.clear();
   for (int t : ends) {
     const int r = t / cols_ + dr, c = t % cols_ + dc;
     if (!In(r, c)) continue;
@@ -616,39 +758,44 @@ void ArrowBoard::Tap(int row, int col) {
 
 std::vector<ArrowMove> ArrowBoard::Moves() const {
   std::vector<ArrowMove> out;
+  out.reserve(16);
   // Kept from call to call: a search asks for the moves of every board.
-  thread_local std::vector<char> wallSeen;
   thread_local std::vector<int> stack;
-  wallSeen.assign(code_.size(), 0);
-  for (int k = 0; k < rows_ * cols_; ++k) {
-    const int code = code_[static_cast<size_t>(k)];
-    bool tap = false;
-    if (IsCube(code)) {
-      const int g = owner_[static_cast<size_t>(k)];
-      tap = g >= 0 && groups_[static_cast<size_t>(g)].cells.front() == k;
-    } else if (IsMovingWall(code) && !wallSeen[static_cast<size_t>(k)]) {
-      // The block's cells, as Region finds them.
-      stack.assign(1, k);
-      wallSeen[static_cast<size_t>(k)] = 1;
-      while (!stack.empty()) {
-        const int w = stack.back();
-        stack.pop_back();
-        const int r = w / cols_, c = w % cols_;
-        const int next[4][2] = {{r - 1, c}, {r + 1, c}, {r, c - 1}, {r, c + 1}};
-        for (const auto& nb : next) {
-          if (!In(nb[0], nb[1])) continue;
-          const int n = Idx(nb[0], nb[1]);
-          if (code_[static_cast<size_t>(n)] != code || wallSeen[static_cast<size_t>(n)]) continue;
-          wallSeen[static_cast<size_t>(n)] = 1;
-          stack.push_back(n);
+  uint64_t wallSeen[kHeldWords] = {};
+  auto seen = [&wallSeen](int k) { return (wallSeen[k >> 6] >> (k & 63)) & 1; };
+  auto see = [&wallSeen](int k) { wallSeen[k >> 6] |= uint64_t{1} << (k & 63); };
+  // The cells held, in reading order.
+  for (int word = 0; word < kHeldWords; ++word)
+    for (uint64_t bits = held_[word]; bits; bits &= bits - 1) {
+      const int k = word * 64 + __builtin_ctzll(bits);
+      const int code = code_[static_cast<size_t>(k)];
+      bool tap = false;
+      if (IsCube(code)) {
+        const int g = owner_[static_cast<size_t>(k)];
+        tap = g >= 0 && Size(g) > 0 && Front(g) == k;
+      } else if (IsMovingWall(code) && !seen(k)) {
+        // The block's cells, as Region finds them.
+        stack.assign(1, k);
+        see(k);
+        while (!stack.empty()) {
+          const int w = stack.back();
+          stack.pop_back();
+          const int r = w / cols_, c = w % cols_;
+          const int next[4][2] = {{r - 1, c}, {r + 1, c}, {r, c - 1}, {r, c + 1}};
+          for (const auto& nb : next) {
+            if (!In(nb[0], nb[1])) continue;
+            const int n = Idx(nb[0], nb[1]);
+            if (code_[static_cast<size_t>(n)] != code || seen(n)) continue;
+            see(n);
+            stack.push_back(n);
+          }
         }
+        tap = true;
+      } else if (code == 11) {
+        tap = true;
       }
-      tap = true;
-    } else if (code == 11) {
-      tap = true;
+      if (tap) out.push_back({k / cols_, k % cols_});
     }
-    if (tap) out.push_back({k / cols_, k % cols_});
-  }
   return out;
 }
 
@@ -666,19 +813,25 @@ struct ArrowBoard::Lines {
 };
 
 void ArrowBoard::PointLines(Lines& l) const {
-  const int8_t* code = code_.data();
-  for (int r = 0; r < rows_; ++r)
-    for (int c = 0; c < cols_; ++c, ++code) {
-      if (*code == 0 || *code == 5) continue;  // most cells
-      if (*code == 3 || *code == 8) l.right[r] |= 1u << c;
-      if (*code == 1 || *code == 6) l.left[r] |= 1u << c;
-      if (*code == 4 || *code == 9) l.down[c] |= 1u << r;
-      if (*code == 2 || *code == 7) l.up[c] |= 1u << r;
+  for (int word = 0; word < kHeldWords; ++word)
+    for (uint64_t bits = held_[word]; bits; bits &= bits - 1) {
+      const int k = word * 64 + __builtin_ctzll(bits);
+      const int code = code_[static_cast<size_t>(k)];
+      if (code == 5) continue;  // most cells held
+      const int r = k / cols_, c = k % cols_;
+      if (code == 3 || code == 8) l.right[r] |= 1u << c;
+      if (code == 1 || code == 6) l.left[r] |= 1u << c;
+      if (code == 4 || code == 9) l.down[c] |= 1u << r;
+      if (code == 2 || code == 7) l.up[c] |= 1u << r;
     }
 }
 
 bool ArrowBoard::Isolated(int gi, const Lines& all) const {
-  const std::vector<int16_t>& members = groups_[static_cast<size_t>(gi)].cells;
+  struct {
+    const int16_t *b, *e;
+    const int16_t* begin() const { return b; }
+    const int16_t* end() const { return e; }
+  } const members{Members(gi), Members(gi) + Size(gi)};
   // The group's own cubes are no threat to it.
   Lines l = all;
   for (int m : members) {
@@ -688,7 +841,7 @@ bool ArrowBoard::Isolated(int gi, const Lines& all) const {
     l.down[c] &= ~(1u << r);
     l.up[c] &= ~(1u << r);
   }
-  const int dir = code_[static_cast<size_t>(members.front())];
+  const int dir = code_[static_cast<size_t>(*members.b)];
   int dr, dc;
   Step(dir, dr, dc);
   auto nearBomb = [&](int r0, int c0) {
@@ -724,8 +877,8 @@ std::vector<ArrowMove> ArrowBoard::SearchMoves() const {
   Lines lines;
   PointLines(lines);
   for (size_t g = 0; g < groups_.size(); ++g) {
-    if (groups_[g].cells.empty() || !Isolated(static_cast<int>(g), lines)) continue;
-    const int k = groups_[g].cells.front();
+    if (groups_[g].size == 0 || !Isolated(static_cast<int>(g), lines)) continue;
+    const int k = Front(static_cast<int>(g));
     return {{k / cols_, k % cols_}};
   }
   return Moves();
@@ -742,10 +895,8 @@ std::string ArrowBoard::Key() const {
   std::string s = Codes();
   std::vector<int> order;
   for (size_t g = 0; g < groups_.size(); ++g)
-    if (!groups_[g].cells.empty()) order.push_back(static_cast<int>(g));
-  std::sort(order.begin(), order.end(), [&](int a, int b) {
-    return groups_[static_cast<size_t>(a)].cells.front() < groups_[static_cast<size_t>(b)].cells.front();
-  });
+    if (groups_[g].size > 0) order.push_back(static_cast<int>(g));
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return Front(a) < Front(b); });
   std::vector<int> rank(groups_.size(), -1);
   for (size_t i = 0; i < order.size(); ++i) rank[static_cast<size_t>(order[i])] = static_cast<int>(i);
   auto put = [&](int v) {
@@ -753,16 +904,15 @@ std::string ArrowBoard::Key() const {
     s += static_cast<char>((v >> 8) & 0xff);
   };
   for (int g : order) {
-    const Group& gr = groups_[static_cast<size_t>(g)];
     s += '|';
-    for (int16_t c : gr.cells) put(c);
+    const int size = Size(g);
+    for (int i = 0; i < size; ++i) put(Members(g)[i]);
     // Only a group of several cubes can still be split.
-    const int size = static_cast<int>(gr.cells.size());
-    s += static_cast<char>(size > 1 ? std::min(gr.reshnum, size) : 0);
+    s += static_cast<char>(size > 1 ? std::min(groups_[static_cast<size_t>(g)].reshnum, size) : 0);
   }
   s += '#';
   for (int16_t g : crushed_)
-    if (g >= 0 && groups_[static_cast<size_t>(g)].cells.size() > 1) put(rank[static_cast<size_t>(g)]);
+    if (g >= 0 && Size(g) > 1) put(rank[static_cast<size_t>(g)]);
   return s;
 }
 

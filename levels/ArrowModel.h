@@ -51,6 +51,10 @@ class ArrowBoard {
  public:
   using MoveType = ArrowMove;
   ArrowBoard() = default;
+  ArrowBoard(const ArrowBoard& o);
+  ArrowBoard& operator=(const ArrowBoard& o);
+  ArrowBoard(ArrowBoard&&) = default;
+  ArrowBoard& operator=(ArrowBoard&&) = default;
   // Forms the groups as the level build does.
   explicit ArrowBoard(const ArrowGrid& grid);
   // A board as it stands in play. Throws eng::Error when the state cannot be a
@@ -63,7 +67,7 @@ class ArrowBoard {
   int cols() const { return cols_; }
   int code(int r, int c) const { return code_[Idx(r, c)]; }
   int cubes() const;
-  bool won() const { return cubes() == 0; }
+  bool won() const;                    // no cube left
   bool lost() const { return false; }  // arrow mode has no loss: a stuck board just has no win
   // Live groups (with at least one cube), each as its members' cells in order.
   std::vector<std::vector<int>> Groups() const;
@@ -94,6 +98,9 @@ class ArrowBoard {
   // Whether a move left the board as it was (a quarter of the moves a search
   // tries): the same cells, groups and crushed list.
   bool SameAs(const ArrowBoard& o) const;
+  // 64 bits that equal boards share (equal as Encode tells them apart): kept up
+  // to date for the cells as a move changes them, the groups added at the end.
+  uint64_t Hash() const;
   // The codes, one letter per cell ('a' + code), rows in reading order.
   std::string Codes() const;
 
@@ -108,15 +115,39 @@ class ArrowBoard {
   const Happened& happened() const { return happened_; }
 
  private:
+  // A group's members lie together in cells_, in child order; a group that is
+  // gone keeps its place with no member. Flat lists of plain numbers, so that
+  // copying a board into another of the same level moves bytes and allocates
+  // nothing.
   struct Group {
-    std::vector<int16_t> cells;  // member cells in child order
-    int reshnum = 0;             // deaths at walls since the group was formed
-    bool operator==(const Group& o) const { return reshnum == o.reshnum && cells == o.cells; }
+    int32_t begin = 0;
+    int32_t size = 0;
+    int reshnum = 0;  // deaths at walls since the group was formed
   };
 
   int Idx(int r, int c) const { return r * cols_ + c; }
   bool In(int r, int c) const { return r >= 0 && c >= 0 && r < rows_ && c < cols_; }
-  std::vector<int> Region(int cell) const;
+  const int16_t* Members(int g) const { return cells_.data() + groups_[static_cast<size_t>(g)].begin; }
+  int16_t* Members(int g) { return cells_.data() + groups_[static_cast<size_t>(g)].begin; }
+  int Size(int g) const { return groups_[static_cast<size_t>(g)].size; }
+  int Front(int g) const { return *Members(g); }
+  // Every change of a cell goes through here, so that Hash() and the cells
+  // held follow it.
+  void SetCode(int k, int code) {
+    int8_t& c = code_[static_cast<size_t>(k)];
+    cellHash_ ^= CellHash(k, c) ^ CellHash(k, code);
+    const uint64_t bit = uint64_t{1} << (k & 63);
+    uint64_t& word = held_[static_cast<size_t>(k >> 6)];
+    word = code != 0 ? word | bit : word & ~bit;
+    c = static_cast<int8_t>(code);
+  }
+  static uint64_t CellHash(int k, int code);
+  void RehashCells();
+  // A new group at the end of the list with room for `size` members.
+  int NewGroup(int size);
+  void PackCells();
+  // The cells of the same code joined by their sides to `cell`, into `list`.
+  void Region(int cell, std::vector<int>& list) const;
   struct Lines;
   void PointLines(Lines& lines) const;
   bool Isolated(int g, const Lines& all) const;
@@ -132,8 +163,12 @@ class ArrowBoard {
   int rows_ = 0, cols_ = 0;
   std::vector<int8_t> code_;
   std::vector<int16_t> owner_;  // the group of an arrow cube's cell, -1 elsewhere
-  std::vector<Group> groups_;
+  std::vector<Group> groups_;   // in the order the game made them
+  std::vector<int16_t> cells_;
   std::vector<int16_t> crushed_;  // the wall group's list of crushed groups; never emptied
+  uint64_t cellHash_ = 0;         // of the codes alone
+  static constexpr int kHeldWords = 7;  // a bit for each of the 21 x 21 cells
+  uint64_t held_[kHeldWords] = {};      // the cells that hold something
   Happened happened_;
 };
 

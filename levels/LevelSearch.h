@@ -8,7 +8,8 @@
 //
 // A model has SearchMoves(), Play(move), won(), lost(), Encode(bytes) and
 // Decode(bytes, length); SearchMoves() may leave out moves that commute with
-// one it keeps.
+// one it keeps. It may have Hash(), kept up to date as moves change it, which
+// equal boards share: the table then hashes no bytes.
 #pragma once
 
 #include <algorithm>
@@ -71,51 +72,107 @@ class Clock {
   std::chrono::steady_clock::time_point end_;
 };
 
-template <class R>
-void Decide(R& r, bool won) {
-  r.verdict = won ? Verdict::kWon : Verdict::kNoWin;
-  r.won = won;
-  r.complete = true;
-}
-
-}  // namespace detail
-
-// Breadth first: the first win found is a shortest one. Every board reached is
-// kept once; the queue is the table itself, in the order boards were added.
-template <class Board, class Move = typename Board::MoveType>
-class ShortestWinSearch {
+// What every search shares: its limits and clock, the table of boards seen,
+// the answer, and running in slices. `Search` continues by one board in
+// Continue() and tells the memory it holds in Bytes().
+template <class Search, class Move>
+class SlicedSearch {
  public:
-  ShortestWinSearch(const Board& start, const SearchLimits& limits)
-      : limits_(limits), clock_(limits.maxSeconds), board_(start), child_(start) {
-    if (start.won()) {
-      detail::Decide(result_, true);
-      done_ = true;
-      return;
-    }
-    Add(start, -1, 0);
-  }
-
   // Continues for at most `steps` boards; true once the search has its answer.
   bool Run(long steps) {
-    for (long n = 0; !done_ && n < steps; ++n) Continue();
+    for (long n = 0; !done_ && n < steps; ++n) self().Continue();
     if (done_) {
       result_.held = static_cast<long>(table_.size());
-      result_.bytes = Bytes();
+      result_.bytes = self().Bytes();
     }
     return done_;
   }
   bool done() const { return done_; }
   const SearchResult<Move>& result() const { return result_; }
 
+ protected:
+  explicit SlicedSearch(const SearchLimits& limits) : limits_(limits), clock_(limits.maxSeconds) {}
+
+  void Decide(bool won) {
+    result_.verdict = won ? Verdict::kWon : Verdict::kNoWin;
+    result_.won = won;
+    result_.complete = true;
+    done_ = true;
+  }
+  void GiveUp(Limit l) {
+    result_.limit = l;
+    result_.verdict = Verdict::kUndecided;
+    result_.line.clear();
+    done_ = true;
+  }
+  // Ends the search undecided once it holds more boards than its limit.
+  bool TooMany() {
+    if (static_cast<long>(table_.size()) > limits_.maxStates) GiveUp(Limit::kStates);
+    return done_;
+  }
+  // The same for its time and memory, read every 256 boards.
+  bool OutOfTimeOrMemory() {
+    if ((result_.states & 255) != 0) return false;
+    if (clock_.Over())
+      GiveUp(Limit::kTime);
+    else if (self().Bytes() > MemoryLimit(limits_))
+      GiveUp(Limit::kMemory);
+    return done_;
+  }
+  // Adds a board to the table unless it is there: false when it was. Boards
+  // are told apart by their bytes; a board that keeps a hash of what those
+  // hold need not have them hashed again.
+  // The bytes past the key are kept only for a board to be decoded again.
+  template <class Board>
+  bool Keep(const Board& b, bool decoded) {
+    bytes_.clear();
+    const size_t key = b.Encode(bytes_);
+    uint64_t hash;
+    if constexpr (requires { b.Hash(); })
+      hash = b.Hash();
+    else
+      hash = StateTable::Hash(bytes_.data(), key);
+    return table_.Add(bytes_.data(), key, decoded ? bytes_.size() : key, hash);
+  }
+  size_t SharedBytes() const { return table_.bytesHeld() + bytes_.capacity(); }
+
+  SearchLimits limits_;
+  Clock clock_;
+  SearchResult<Move> result_;
+  bool done_ = false;
+  StateTable table_;
+
  private:
-  size_t Bytes() const { return table_.bytesHeld() + parents_.bytesHeld() + moveIndex_.bytesHeld() + bytes_.capacity(); }
+  Search& self() { return static_cast<Search&>(*this); }
+  std::vector<uint8_t> bytes_;
+};
+
+}  // namespace detail
+
+// Breadth first: the first win found is a shortest one. Every board reached is
+// kept once; the queue is the table itself, in the order boards were added.
+template <class Board, class Move = typename Board::MoveType>
+class ShortestWinSearch : public detail::SlicedSearch<ShortestWinSearch<Board, Move>, Move> {
+  using Base = detail::SlicedSearch<ShortestWinSearch<Board, Move>, Move>;
+  friend Base;
+  using Base::done_, Base::result_, Base::table_;
+
+ public:
+  ShortestWinSearch(const Board& start, const SearchLimits& limits)
+      : Base(limits), board_(start), child_(start) {
+    if (start.won())
+      this->Decide(true);
+    else
+      Add(start, -1, 0);
+  }
+
+ private:
+  size_t Bytes() const { return this->SharedBytes() + parents_.bytesHeld() + moveIndex_.bytesHeld(); }
 
   // Each board keeps its parent and which of the parent's moves made it: the
   // line is played back from those at the end.
   bool Add(const Board& b, int32_t parent, size_t moveIndex) {
-    bytes_.clear();
-    const size_t key = b.Encode(bytes_);
-    if (!table_.Add(bytes_.data(), key, bytes_.size()).fresh) return false;
+    if (!this->Keep(b, true)) return false;
     parents_.push_back(parent);
     moveIndex_.push_back(static_cast<uint16_t>(moveIndex));
     return true;
@@ -131,22 +188,9 @@ class ShortestWinSearch {
     }
   }
 
-  void GiveUp(Limit l) {
-    result_.limit = l;
-    result_.verdict = Verdict::kUndecided;
-    done_ = true;
-  }
-
   void Continue() {
-    if (next_ >= table_.size()) {
-      detail::Decide(result_, false);
-      done_ = true;
-      return;
-    }
-    if ((result_.states & 255) == 0) {
-      if (clock_.Over()) return GiveUp(Limit::kTime);
-      if (Bytes() > detail::MemoryLimit(limits_)) return GiveUp(Limit::kMemory);
-    }
+    if (next_ >= table_.size()) return this->Decide(false);
+    if (this->OutOfTimeOrMemory()) return;
     const uint32_t id = static_cast<uint32_t>(next_++);
     board_.Decode(table_.bytes(id), table_.length(id));
     ++result_.states;
@@ -160,55 +204,40 @@ class ShortestWinSearch {
         if (child_.SameAs(board_)) continue;
       if (!Add(child_, static_cast<int32_t>(id), i)) continue;
       if (child_.won()) {
-        detail::Decide(result_, true);
+        this->Decide(true);
         TakeLine(static_cast<uint32_t>(table_.size() - 1));
-        done_ = true;
         return;
       }
-      if (static_cast<long>(table_.size()) > limits_.maxStates) return GiveUp(Limit::kStates);
+      if (this->TooMany()) return;
     }
   }
 
-  SearchLimits limits_;
-  detail::Clock clock_;
-  SearchResult<Move> result_;
-  bool done_ = false;
-  StateTable table_;
   Chunked<int32_t> parents_;
   Chunked<uint16_t> moveIndex_;
   size_t next_ = 0;
   Board board_, child_;
   std::vector<Move> moves_;
-  std::vector<uint8_t> bytes_;
 };
 
 // Depth first, for models where every win takes the same number of moves (light
 // mode: one cube a tap): the first win found is a shortest one. Boards seen
 // once are not continued again.
 template <class Board, class Move = typename Board::MoveType>
-class AnyWinSearch {
+class AnyWinSearch : public detail::SlicedSearch<AnyWinSearch<Board, Move>, Move> {
+  using Base = detail::SlicedSearch<AnyWinSearch<Board, Move>, Move>;
+  friend Base;
+  using Base::done_, Base::result_, Base::table_;
+
  public:
-  AnyWinSearch(const Board& start, const SearchLimits& limits) : limits_(limits), clock_(limits.maxSeconds) {
+  AnyWinSearch(const Board& start, const SearchLimits& limits) : Base(limits) {
     if (start.won()) {
-      detail::Decide(result_, true);
-      done_ = true;
+      this->Decide(true);
       return;
     }
-    Seen(start);
+    this->Keep(start, false);
     stack_.push_back({start, start.lost() ? std::vector<Move>{} : start.SearchMoves(), 0});
     ++result_.states;
   }
-
-  bool Run(long steps) {
-    for (long n = 0; !done_ && n < steps; ++n) Continue();
-    if (done_) {
-      result_.held = static_cast<long>(table_.size());
-      result_.bytes = Bytes();
-    }
-    return done_;
-  }
-  bool done() const { return done_; }
-  const SearchResult<Move>& result() const { return result_; }
 
  private:
   struct Frame {
@@ -217,29 +246,12 @@ class AnyWinSearch {
     size_t next = 0;
   };
 
-  size_t Bytes() const { return table_.bytesHeld() + stack_.capacity() * sizeof(Frame) + bytes_.capacity(); }
-
-  bool Seen(const Board& b) {
-    bytes_.clear();
-    const size_t key = b.Encode(bytes_);
-    return !table_.Add(bytes_.data(), key, key).fresh;
-  }
-
-  void GiveUp(Limit l) {
-    result_.limit = l;
-    result_.verdict = Verdict::kUndecided;
-    result_.line.clear();
-    done_ = true;
-  }
+  size_t Bytes() const { return this->SharedBytes() + stack_.capacity() * sizeof(Frame); }
 
   // One board continued, or the search steps back from one done with.
   void Continue() {
     for (;;) {
-      if (stack_.empty()) {
-        detail::Decide(result_, false);
-        done_ = true;
-        return;
-      }
+      if (stack_.empty()) return this->Decide(false);
       Frame& top = stack_.back();
       if (top.next >= top.moves.size()) {
         stack_.pop_back();
@@ -249,18 +261,10 @@ class AnyWinSearch {
       const Move m = top.moves[top.next++];
       Board b = top.board;
       b.Play(m);
-      if (Seen(b)) continue;
+      if (!this->Keep(b, false)) continue;
       result_.line.push_back(m);
-      if (b.won()) {
-        detail::Decide(result_, true);
-        done_ = true;
-        return;
-      }
-      if (static_cast<long>(table_.size()) > limits_.maxStates) return GiveUp(Limit::kStates);
-      if ((result_.states & 255) == 0) {
-        if (clock_.Over()) return GiveUp(Limit::kTime);
-        if (Bytes() > detail::MemoryLimit(limits_)) return GiveUp(Limit::kMemory);
-      }
+      if (b.won()) return this->Decide(true);
+      if (this->TooMany() || this->OutOfTimeOrMemory()) return;
       ++result_.states;
       std::vector<Move> moves = b.lost() ? std::vector<Move>{} : b.SearchMoves();
       stack_.push_back({std::move(b), std::move(moves), 0});
@@ -268,13 +272,7 @@ class AnyWinSearch {
     }
   }
 
-  SearchLimits limits_;
-  detail::Clock clock_;
-  SearchResult<Move> result_;
-  bool done_ = false;
-  StateTable table_;
   std::vector<Frame> stack_;
-  std::vector<uint8_t> bytes_;
 };
 
 template <class Board, class Move = typename Board::MoveType>

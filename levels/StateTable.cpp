@@ -40,32 +40,35 @@ void StateTable::Grow() {
   slots_.swap(slots);
 }
 
-StateTable::Added StateTable::Add(const uint8_t* bytes, size_t keyLength, size_t totalLength) {
+bool StateTable::Add(const uint8_t* bytes, size_t keyLength, size_t totalLength, uint64_t fullHash) {
   constexpr size_t kBlock = size_t{1} << kBlockBits;
   if (keyLength > 0xffff || totalLength - keyLength > 0xffff) throw std::length_error("board too long to keep");
   if ((entries_.size() + 1) * 4 > slots_.size() * 3) Grow();
-  const uint64_t hash = Hash(bytes, keyLength) & 0xffffffffull;
+  const uint64_t hash = (fullHash ^ (fullHash >> 32)) & 0xffffffffull;
   const size_t mask = slots_.size() - 1;
   size_t s = static_cast<size_t>(hash) & mask;
   for (; slots_[s]; s = (s + 1) & mask) {
     if ((slots_[s] >> 32) != hash) continue;
-    const uint32_t e = static_cast<uint32_t>(slots_[s] & 0xffffffffu) - 1;
-    const Entry& en = entries_[e];
-    if (en.keyLength == keyLength && std::memcmp(At(en.offset), bytes, keyLength) == 0) return {e, false};
+    const uint8_t* p = At(static_cast<uint32_t>(slots_[s] & 0xffffffffu) - 1);
+    if ((p[0] | size_t{p[1]} << 8) == keyLength && std::memcmp(p + kHead, bytes, keyLength) == 0)
+      return false;
   }
-  if (blocks_.empty() || used_ + totalLength > kBlock) {
-    if (blocks_.size() >= (size_t{1} << (32 - kBlockBits)) || entries_.size() >= 0xfffffffeu)
+  if (blocks_.empty() || used_ + kHead + totalLength > kBlock) {
+    // The last block's last offset + 1 still fits in 32 bits.
+    if (blocks_.size() + 1 >= (size_t{1} << (32 - kBlockBits)) || entries_.size() >= 0xfffffffeu)
       throw std::length_error("boards too many to keep");
     blocks_.push_back(std::unique_ptr<uint8_t[]>(new uint8_t[kBlock]));
     used_ = 0;
   }
   const uint32_t offset = static_cast<uint32_t>(((blocks_.size() - 1) << kBlockBits) | used_);
-  std::memcpy(blocks_.back().get() + used_, bytes, totalLength);
-  used_ += totalLength;
-  const uint32_t index = static_cast<uint32_t>(entries_.size());
+  uint8_t* to = blocks_.back().get() + used_;
+  to[0] = static_cast<uint8_t>(keyLength);
+  to[1] = static_cast<uint8_t>(keyLength >> 8);
+  std::memcpy(to + kHead, bytes, totalLength);
+  used_ += kHead + totalLength;
   entries_.push_back({offset, static_cast<uint16_t>(keyLength), static_cast<uint16_t>(totalLength - keyLength)});
-  slots_[s] = (hash << 32) | (index + 1);
-  return {index, true};
+  slots_[s] = (hash << 32) | (offset + 1);
+  return true;
 }
 
 size_t StateTable::bytesHeld() const {

@@ -36,16 +36,17 @@ class Chunked {
 
 class StateTable {
  public:
-  // Adds the entry unless one with the same key is there. Returns its index and
-  // whether it is new.
-  struct Added {
-    uint32_t index;
-    bool fresh;
-  };
-  Added Add(const uint8_t* bytes, size_t keyLength, size_t totalLength);
+  // Adds the entry unless one with the same key is there; true when it is new
+  // (its index is then size() - 1). `hash` is any 64 bits that equal keys
+  // share (Hash() of the key, unless the caller keeps one of its own): only
+  // the bytes decide.
+  bool Add(const uint8_t* bytes, size_t keyLength, size_t totalLength, uint64_t hash);
+  bool Add(const uint8_t* bytes, size_t keyLength, size_t totalLength) {
+    return Add(bytes, keyLength, totalLength, Hash(bytes, keyLength));
+  }
 
   size_t size() const { return entries_.size(); }
-  const uint8_t* bytes(uint32_t i) const { return At(entries_[i].offset); }
+  const uint8_t* bytes(uint32_t i) const { return At(entries_[i].offset) + kHead; }
   size_t length(uint32_t i) const { return entries_[i].keyLength + entries_[i].tailLength; }
   // Memory held, in bytes.
   size_t bytesHeld() const;
@@ -55,6 +56,9 @@ class StateTable {
 
  private:
   static constexpr int kBlockBits = 18;
+  // Each entry's bytes begin with its key's length, so that a slot leads to
+  // the bytes to compare without a look at the list of entries.
+  static constexpr size_t kHead = 2;
   struct Entry {
     uint32_t offset;  // block and place in it
     uint16_t keyLength;
@@ -68,7 +72,7 @@ class StateTable {
   std::vector<std::unique_ptr<uint8_t[]>> blocks_;  // entries never cross a block
   size_t used_ = 0;                                 // bytes used of the last block
   Chunked<Entry> entries_;
-  // The low half of the hash above the entry index + 1, so that growing and
+  // 32 bits of the hash above the entry's offset + 1, so that growing and
   // most compares need no entry; 0 is free.
   std::vector<uint64_t> slots_;
 };

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The game in a web browser. Installs what is missing (Debian's emscripten,
-# chromium and fonttools; node's npm when there is none; the browser driver
+# chromium, fonttools and terser; node's npm when there is none; the browser driver
 # playwright-core from the npm registry, without its own browser), builds
 # into build-web/ (the page, its module, manifest, icons and offline worker in
 # build-web/web/), tells the download size, and serves the page on 127.0.0.1
@@ -36,7 +36,7 @@ sudo=""
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 missing=()
-for p in emscripten chromium fonttools ninja-build cmake nlohmann-json3-dev; do
+for p in emscripten chromium fonttools node-terser ninja-build cmake nlohmann-json3-dev; do
   installed "$p" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then

@@ -4,7 +4,10 @@
 // frame, against digests recorded from the engine before its lists and flags
 // were kept instead of searched. A
 // change to the order of the phases, of the updates, or to which piece a tap
-// reaches shows here as a different digest.
+// reaches shows here as a different digest. The crowded board's was recorded
+// again when the turns of the opening drop gave up their sines: a turning
+// piece's rotation moved by at most 1.2e-7 in the drop (and the chevrons on a
+// turning moving wall by a float's last bit), which tipped one rounding.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -192,7 +195,7 @@ const Case kCases[] = {
      "h,3,2,1,4,6:3,2,11,4,3,2,1",
      {{0, 0, -1}, {0, 1, -1}, {0, 10, -1}, {1, 10, -1}, {3, 7, -1}, {5, 2, -1}, {8, 9, -1}, {10, 4, -1},
       {10, 6, -1}, {6, 10, -1}, {2, 0, -1}, {4, 0, -1}, {9, 0, 4}, {9, 1, -1}},
-     0xe6a8b13360fca4ac, 77, 36, 3, 2},
+     0xb60ab257d6e75c7d, 77, 36, 3, 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Levels, FrameDigest, ::testing::ValuesIn(kCases),

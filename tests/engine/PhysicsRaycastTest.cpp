@@ -148,7 +148,8 @@ TEST(Raycast, ADestroyedObjectStaysHittableUntilTheFrameEnds) {
 
 // The grid walk must find what a look at every box finds, for rays from far
 // away and from within, along the axes and slanted, and for boxes too big for
-// the grid's cells.
+// the grid's cells; with the boxes just made (all of them still counted as
+// moving), at rest in the grid, and a third of them moved in the frame.
 TEST(Raycast, FindsWhatATestOfEveryBoxFinds) {
   eng::Scene scene;
   std::mt19937 rng(11);
@@ -189,6 +190,12 @@ TEST(Raycast, FindsWhatATestOfEveryBoxFinds) {
     return best;
   };
   const Vec3 axes[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (int phase = 0; phase < 3; ++phase) {
+  SCOPED_TRACE(phase == 0 ? "just made" : phase == 1 ? "at rest" : "a third moved");
+  if (phase == 1)
+    for (int f = 0; f < 5; ++f) scene.Step(kDt);
+  if (phase == 2)
+    for (size_t i = 0; i < boxes.size(); i += 3) boxes[i]->Translate({unit(rng), unit(rng) / 4, unit(rng)});
   int hits = 0;
   for (int i = 0; i < 600; ++i) {
     Vec3 origin = i % 3 == 0 ? Vec3{pos(rng) * 5, 30, pos(rng) * 5} : Vec3{pos(rng), pos(rng) / 2, pos(rng)};
@@ -202,6 +209,7 @@ TEST(Raycast, FindsWhatATestOfEveryBoxFinds) {
     hits += got != "nothing";
   }
   EXPECT_GT(hits, 200);  // the rays above mostly hit something
+  }
 }
 
 }  // namespace

@@ -274,6 +274,59 @@ TEST_F(ContactTest, AFrameTestsOnlyTheMovedCollidersAgainstTheirNeighbours) {
   (void)twin;
 }
 
+// A box that stopped is met by one that comes into it, whether it stopped
+// just now, a few frames ago or long ago (kept apart while it moves, it goes
+// back among the boxes at rest after a while); and the other way round.
+TEST_F(ContactTest, ABoxThatStoppedIsMetInEveryFrameAfter) {
+  for (int still = 0; still <= 6; ++still) {
+    for (bool stopperMoves : {false, true}) {
+      SCOPED_TRACE(std::to_string(still) + (stopperMoves ? " frames, the stopped one moves on" : " frames"));
+      GameObject* stopper = Box("stopper", {0, 0, 0});
+      GameObject* comer = Box("comer", {4, 0, 0});
+      Frame();
+      stopper->SetPosition({0.5f, 0, 0});  // its last move
+      Frame();
+      for (int i = 0; i < still; ++i) EXPECT_EQ(Frame(), Events{});
+      if (stopperMoves)
+        stopper->SetPosition({3.2f, 0, 0});
+      else
+        comer->SetPosition({1.2f, 0, 0});
+      EXPECT_EQ(Frame(), (Events{"stopper<comer", "comer<stopper"}));
+      EXPECT_EQ(Frame(), Events{});
+      EXPECT_EQ(scene.physics().contactPairCount(), 1u);
+      scene.Destroy(stopper);
+      scene.Destroy(comer);
+      Frame();
+    }
+  }
+}
+
+// A falling board: every piece moves in every frame, level with the others,
+// over walls at rest. Pieces meet the walls they come down on, once, and
+// never each other (the board closes in, but never closer than a cell).
+TEST_F(ContactTest, PiecesFallingTogetherMeetOnlyTheWallsTheyComeDownOn) {
+  std::vector<GameObject*> pieces;
+  for (int r = 0; r < 6; ++r)
+    for (int c = 0; c < 6; ++c) pieces.push_back(Box("piece", {float(c), 2, -float(r)}, {0.96f, 0.96f, 0.96f}));
+  for (int c = -3; c < 9; ++c) Box("wall", {float(c), 0, 2});  // a row in front of the board
+  Frame();
+  int walls = 0;
+  for (int f = 1; f <= 40; ++f) {
+    const float k = f / 40.0f, spread = 3 - 2 * k;
+    for (int i = 0; i < 36; ++i)
+      pieces[i]->SetPosition({2.5f + (i % 6 - 2.5f) * spread, 2 * (1 - k), -2.5f + (2.5f - i / 6) * spread});
+    for (const std::string& e : Frame()) {
+      ASSERT_NE(e, "piece<piece") << "frame " << f;
+      walls += e == "piece<wall";
+    }
+  }
+  // The front row passes over the row of walls: as it comes down to them,
+  // the pieces over a wall meet it.
+  EXPECT_GT(walls, 0);
+  for (int f = 0; f < 5; ++f) EXPECT_EQ(Frame(), Events{});
+  EXPECT_EQ(scene.physics().contactPairCount(), 0u);
+}
+
 // Many boxes, some moving, some going in and out of play, frame after frame:
 // the contacts reported are exactly the pairs that began to overlap.
 TEST(ContactGrid, ReportsExactlyThePairsThatBeganToOverlap) {

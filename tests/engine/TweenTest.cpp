@@ -80,6 +80,46 @@ TEST(Tween, TurnsGoTheShorterWay) {
   EXPECT_LT(eng::Angle(o->rotation(), Quat::Identity()), 0.5f);
 }
 
+// A turn costs no trigonometry in a frame, and still goes where Slerp goes:
+// frame by frame along the arc, from the shortest turns to the half turn.
+TEST(Tween, ATurnFollowsSlerpInEveryFrame) {
+  struct Row {
+    const char* what;
+    Quat from, to;
+    Ease ease;
+  };
+  const Row rows[] = {
+      {"a piece of the opening drop", Quat::Euler(120, 250, 33), Quat::Identity(), Ease::OutQuad},
+      {"another one", Quat::Euler(359, 1, 181), Quat::Identity(), Ease::OutQuad},
+      {"a half turn", Quat::Euler(0, 180, 0), Quat::Identity(), Ease::Linear},
+      {"just short of a half turn", Quat::Euler(0, 179.9f, 0), Quat::Identity(), Ease::InOutQuad},
+      {"the long way round is not taken", Quat::Euler(0, 350, 0), Quat::Euler(0, 10, 0), Ease::OutCubic},
+      {"a turn of a few degrees", Quat::Euler(4, 0, 0), Quat::Identity(), Ease::Linear},
+      {"close enough to go straight", Quat::Euler(1, 0, 0), Quat::Identity(), Ease::Linear},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    eng::Scene scene;
+    GameObject* o = scene.CreateObject("piece");
+    o->SetLocalRotation(r.from);
+    const Quat from = o->localRotation();
+    scene.tweens().RotateLocal(o, r.to, 1.0f, r.ease);
+    double elapsed = 0;
+    for (int f = 1; f < 60; ++f) {
+      scene.Step(kDt);
+      elapsed += kDt;
+      const Quat want = eng::Slerp(from, r.to, eng::ApplyEase(r.ease, static_cast<float>(elapsed))).Normalized();
+      const Quat got = o->localRotation();
+      ASSERT_NEAR(got.x, want.x, 1e-6f) << "frame " << f;
+      ASSERT_NEAR(got.y, want.y, 1e-6f) << "frame " << f;
+      ASSERT_NEAR(got.z, want.z, 1e-6f) << "frame " << f;
+      ASSERT_NEAR(got.w, want.w, 1e-6f) << "frame " << f;
+    }
+    scene.Step(kDt);
+    EXPECT_EQ(o->localRotation(), r.to.Normalized());
+  }
+}
+
 // The opening drop turns each piece to (0, 0, 0) in its own frame under the
 // board container.
 TEST(Tween, ALocalTurnEndsOnTheLocalTargetUnderATurnedParent) {

@@ -108,7 +108,7 @@ TEST(Search, ALimitReachedIsNoProof) {
 
 // Random taps on shipped levels; after each, the board rebuilt from its bytes
 // (and from its state as the game would hand it over) plays the next taps as
-// the original does.
+// the original does, which keeps every group it ever made.
 TEST(Search, BoardsKeptAsBytesPlayOnAsTheOriginals) {
   std::mt19937 rng(2412);
   int compared = 0;
@@ -126,6 +126,9 @@ TEST(Search, BoardsKeptAsBytesPlayOnAsTheOriginals) {
         for (const model::ArrowBoard* b : {&decoded, &restated}) {
           EXPECT_EQ(b->Key(), board.Key()) << "level " << level << " step " << step;
           EXPECT_EQ(b->SearchMoves(), board.SearchMoves()) << "level " << level << " step " << step;
+          // Equal boards share their hash, however their groups came to be
+          // numbered: else the search would keep one board twice.
+          EXPECT_EQ(b->Hash(), board.Hash()) << "level " << level << " step " << step;
         }
         const std::vector<model::ArrowMove> moves = board.Moves();
         if (moves.empty()) break;

@@ -22,16 +22,23 @@ async function firstFrame(page, url) {
   await page.goto(url, { waitUntil: 'commit' });
   await page.waitForFunction(() => window.arrowcubesWeb && arrowcubesWeb.events.some((e) => e.kind === 'first-frame' || e.kind === 'error'),
                              null, { timeout: 60000, polling: 20 });
-  // From the start of the navigation, as the browser counts it.
+  // From the start of the navigation, as the browser counts it: when each of
+  // the module's files was all here, when its runtime and the store were
+  // ready, the first frame; and the game's own start steps, in milliseconds.
   const at = await page.evaluate(() => {
-    const files = {};
-    for (const r of performance.getEntriesByType('resource')) files[r.name.split('/').pop().split('.').pop()] = Math.round(r.responseEnd);
-    return { first: arrowcubesWeb.firstFrameAt, start: arrowcubesWeb.events.find((e) => e.kind === 'first-frame').startMs, runtime: Math.round(arrowcubesWeb.runtimeAt), main: Math.round(arrowcubesWeb.mainAt),
-             store: Math.round(arrowcubesWeb.storeAt), files };
+    const out = {};
+    for (const r of performance.getEntriesByType('resource')) {
+      const kind = r.name.split('/').pop().split('?')[0].split('.').pop();
+      if (['js', 'wasm', 'data'].includes(kind)) out[kind] = r.responseEnd;
+    }
+    const first = arrowcubesWeb.events.find((e) => e.kind === 'first-frame');
+    if (!first) throw new Error('the game did not start: ' + JSON.stringify(arrowcubesWeb.events.find((e) => e.kind === 'error')));
+    Object.assign(out, { runtime: arrowcubesWeb.runtimeAt, store: arrowcubesWeb.storeAt, 'first frame': arrowcubesWeb.firstFrameAt });
+    return { at: out, steps: first.startMs };
   });
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   if (process.env.ARROWCUBES_FIRST_FRAME_STEPS) console.log(JSON.stringify(at));
-  return at.first;
+  return at;
 }
 
 function median(v) {
@@ -69,9 +76,17 @@ async function main() {
   } finally {
     server.close();
   }
+  // Each figure the median of the rounds on its own.
+  const line = (rounds, name, goal) => {
+    const keys = (pick) => Object.keys(pick(rounds[0]));
+    const fmt = (pick) => keys(pick).map((k) => k + ' ' + Math.round(median(rounds.map((r) => pick(r)[k] || 0)))).join(', ');
+    const first = rounds.map((r) => r.at['first frame']);
+    return '  ' + name.padEnd(16) + (median(first) / 1000).toFixed(2) + ' s (rounds: ' + first.map((x) => (x / 1000).toFixed(2)).join(', ') +
+           '; goal under ' + goal + ')\n    at (ms): ' + fmt((r) => r.at) + '\n    start steps (ms): ' + fmt((r) => r.steps);
+  };
   console.log('first frame on a 1.6 Mbit/s, 150 ms line with the processor 4x slower (' + serve.sizeLine(a.web) + '):');
-  console.log('  cold            ' + (median(cold) / 1000).toFixed(2) + ' s (rounds: ' + cold.map((x) => (x / 1000).toFixed(2)).join(', ') + '; goal under 2.5 s)');
-  console.log('  service worker  ' + (median(warm) / 1000).toFixed(2) + ' s (rounds: ' + warm.map((x) => (x / 1000).toFixed(2)).join(', ') + '; goal under 1 s)');
+  console.log(line(cold, 'cold', '2.5 s'));
+  console.log(line(warm, 'service worker', '1 s'));
 }
 
 setTimeout(() => { console.log('first_frame.js: no result within 280 s'); process.exit(1); }, 280000).unref();

@@ -19,7 +19,11 @@ void emscripten_alcDeviceResumeSOFT(ALCdevice* device);
 
 namespace arrowcubes::platform {
 
-WebAudioOutput::WebAudioOutput() : mixer_(kRate), mix_(kBufferFrames), pcm_(kBufferFrames) {
+WebAudioOutput::WebAudioOutput() : mixer_(kRate), mix_(kBufferFrames), pcm_(kBufferFrames) {}
+
+void WebAudioOutput::Open() {
+  if (opened_) return;
+  opened_ = true;
   ALCdevice* device = alcOpenDevice(nullptr);
   ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
   if (!context) {
@@ -80,6 +84,13 @@ void WebAudioOutput::Resume() {
 }
 
 void WebAudioOutput::Submit(std::vector<eng::AudioEvent> events) {
+  if (!opened_) {
+    // Not yet open: as when the browser holds the sound back, the voices
+    // run on unheard.
+    mixer_.Apply(events);
+    mixer_.Mix(mix_.data(), kRate / 60);
+    return;
+  }
   if (!source_) return;
   mixer_.Apply(events);
   if (mixer_.voiceCount() > 0) Resume();
@@ -158,6 +169,7 @@ void WebAudioOutput::Pump() {
 }
 
 void WebAudioOutput::Unlock() {
+  Open();
   if (!source_) return;
   // Inside the browser's handler of the gesture, where a resume is allowed.
   if (paused_)

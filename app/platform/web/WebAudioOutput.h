@@ -19,7 +19,10 @@ class WebAudioOutput : public AudioOutput {
   static constexpr int kBufferFrames = 1024;  // 23 ms
   static constexpr int kBuffers = 8;  // 186 ms: a timer's pump keeps it full while the frame loop sleeps
 
+  // Silent until Open: the browser's audio takes a while to set up, and the
+  // first frame need not wait for it.
   WebAudioOutput();
+  void Open();
   ~WebAudioOutput() override;
   WebAudioOutput(const WebAudioOutput&) = delete;
   WebAudioOutput& operator=(const WebAudioOutput&) = delete;
@@ -50,6 +53,7 @@ class WebAudioOutput : public AudioOutput {
   std::vector<unsigned> free_;
   std::vector<float> mix_;
   std::vector<short> pcm_;
+  bool opened_ = false;
   bool paused_ = false;    // by us, for silence or a hidden page
   bool hidden_ = false;
   bool resuming_ = false;  // our resume is on its way: what is queued now plays when it lands

@@ -114,7 +114,8 @@ void LoadFont(Font& font) {
 
 struct Game {
   WebWindow window;
-  GlRenderer renderer;
+  // The plain program is built after the first frame, not before it.
+  GlRenderer renderer{GlRenderer::Start::Quick};
   Font font;
   WebAudioOutput audio;
   std::unique_ptr<eng::Scene> scene;
@@ -128,6 +129,12 @@ struct Game {
   bool running = true;
   std::map<std::string, double> startMs;
   double startedAt = 0;
+  // Where the start's time goes, in milliseconds: for the first frame's measure.
+  void Lap(const char* step) {
+    const double now = emscripten_get_now();
+    startMs[step] = Rounded(now - startedAt, 1);
+    startedAt = now;
+  }
   uint64_t turns = 0;
   long pump = 0;  // the sound's timer while the loop sleeps
 
@@ -226,6 +233,7 @@ Game* game = nullptr;
 
 void Frame() {
   Game& g = *game;
+  if (g.turns == 0) g.Lap("wait");
   g.front->RunFrame();
   ++g.turns;
   EM_ASM({
@@ -236,9 +244,9 @@ void Frame() {
   g.TellLanguage();
   if (!g.toldFirst && g.front->framesDrawn() >= 1) {
     g.toldFirst = true;
-    // Where the start's time went, in milliseconds: for the first frame's measure.
-    g.startMs["frame"] = emscripten_get_now() - g.startedAt;
+    g.Lap("frame");
     Report({{"kind", "first-frame"}, {"startMs", g.startMs}, {"width", g.window.width()}, {"height", g.window.height()}});
+    g.audio.Open();
   }
   // Once a drawn frame, not once a step; nothing changes while the game idles.
   if (!g.front->idle() || !g.toldIdle) g.ReportUi();
@@ -282,6 +290,7 @@ void StartGame() {
   }
   setup::StartLanguage(lang, BrowserLanguage());
   eng::Haptics::Instance().SetPlayer(Vibrate);
+  const double began = emscripten_get_now();
   try {
     game = new Game();
   } catch (const std::exception& e) {
@@ -289,9 +298,10 @@ void StartGame() {
     return;
   }
   Game& g = *game;
-  const double began = emscripten_get_now();
+  g.startedAt = began;
+  g.Lap("window");
   LoadFont(g.font);
-  g.startMs["font"] = emscripten_get_now() - began;
+  g.Lap("font");
   g.renderer.SetFont(g.font.loaded() ? &g.font : nullptr);
 
   if (q.count("bench")) {
@@ -321,8 +331,7 @@ void StartGame() {
     return;
   }
   g.scene->Step(kStep);  // the level is built before the first frame is shown
-  g.startMs["scene"] = emscripten_get_now() - began - g.startMs["font"];
-  g.startedAt = emscripten_get_now();
+  g.Lap("scene");
   for (const std::string& e : g.scene->errors()) Fail(e);
   g.front = std::make_unique<FrontEnd>(g.window, g.renderer, g.audio, *g.scene);
   g.watcher = std::make_unique<PlayWatcher>(*g.scene);
@@ -364,6 +373,7 @@ void StartGame() {
     }
   };
   EM_ASM({ arrowcubesWeb.asleep = false; });
+  g.Lap("front");
   emscripten_set_main_loop(Frame, 0, 0);
 }
 

@@ -131,6 +131,8 @@ EM_BOOL OnVisibilityEvent(int, const EmscriptenVisibilityChangeEvent* e, void* u
 
 WebWindow::WebWindow(std::string canvasSelector) : canvas_(std::move(canvasSelector)) {
   start_ = emscripten_get_now();
+  // The page makes this context while the module downloads (index.html, with
+  // the same attributes); asked again, the canvas hands back that one.
   EmscriptenWebGLContextAttributes a;
   emscripten_webgl_init_context_attributes(&a);
   a.majorVersion = 2;
@@ -142,6 +144,8 @@ WebWindow::WebWindow(std::string canvasSelector) : canvas_(std::move(canvasSelec
   a.premultipliedAlpha = EM_FALSE;
   a.preserveDrawingBuffer = EM_FALSE;
   a.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
+  // The drawing needs none of WebGL 2's extensions; turning each on costs the start.
+  a.enableExtensionsByDefault = EM_FALSE;
   context_ = emscripten_webgl_create_context(canvas_.c_str(), &a);
   if (context_ <= 0) throw eng::Error("window: this browser gives no WebGL 2 context");
   emscripten_webgl_make_context_current(context_);

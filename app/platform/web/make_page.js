@@ -32,40 +32,63 @@ const next = out + '.new';
 fs.rmSync(next, { recursive: true, force: true });
 fs.mkdirSync(next, { recursive: true });
 
-const named = {};
-for (const base of ['arrowcubes_web.js', 'arrowcubes_web.wasm', 'arrowcubes_web.data']) {
-  const bytes = read(path.join(stage, base));
-  const ext = path.extname(base);
-  const name = base.slice(0, -ext.length) + '.' + hash(bytes).slice(0, 10) + ext;
-  fs.writeFileSync(path.join(next, name), bytes);
-  named[base] = name;
+// The module's script with its local names shortened (Debian's terser): a
+// seventh less to download. Names outside a function stay, for the page
+// and the module call each other by them.
+async function shortened(bytes) {
+  let terser;
+  try {
+    terser = require('terser');
+  } catch (e) {
+    console.error('make_page.js: no terser on NODE_PATH (Debian: node-terser; tools/web.sh installs it)');
+    process.exit(1);
+  }
+  const out = await terser.minify(bytes.toString(), { compress: false, mangle: true });
+  return Buffer.from(out.code);
 }
-for (const icon of fs.readdirSync(icons).filter((f) => f.endsWith('.png')))
-  fs.copyFileSync(path.join(icons, icon), path.join(next, icon));
-fs.copyFileSync(path.join(sources, 'manifest.webmanifest'), path.join(next, 'manifest.webmanifest'));
-const page = read(path.join(sources, 'index.html')).toString()
-  .replace('__FILES__', JSON.stringify(named))
-  .replace('__SCRIPT__', named['arrowcubes_web.js'])
-  .replace('__WASM__', named['arrowcubes_web.wasm']);
-fs.writeFileSync(path.join(next, 'index.html'), page);
 
-// The build's hash covers every file the worker keeps.
-const files = fs.readdirSync(next).sort();
-const all = crypto.createHash('sha256');
-for (const f of files) all.update(f).update(read(path.join(next, f)));
-const version = all.digest('hex').slice(0, 16);
-const worker = read(path.join(sources, 'sw.js')).toString()
-  .replace('__VERSION__', version)
-  .replace('__FILES__', JSON.stringify(['./'].concat(files)));
-fs.writeFileSync(path.join(next, 'sw.js'), worker);
+async function layOut() {
+  const named = {};
+  for (const base of ['arrowcubes_web.js', 'arrowcubes_web.wasm', 'arrowcubes_web.data']) {
+    let bytes = read(path.join(stage, base));
+    if (base.endsWith('.js')) bytes = await shortened(bytes);
+    const ext = path.extname(base);
+    const name = base.slice(0, -ext.length) + '.' + hash(bytes).slice(0, 10) + ext;
+    fs.writeFileSync(path.join(next, name), bytes);
+    named[base] = name;
+  }
+  for (const icon of fs.readdirSync(icons).filter((f) => f.endsWith('.png')))
+    fs.copyFileSync(path.join(icons, icon), path.join(next, icon));
+  fs.copyFileSync(path.join(sources, 'manifest.webmanifest'), path.join(next, 'manifest.webmanifest'));
+  const page = read(path.join(sources, 'index.html')).toString()
+    .replace('__FILES__', JSON.stringify(named))
+    .replace('__SCRIPT__', named['arrowcubes_web.js'])
+    .replace('__WASM__', named['arrowcubes_web.wasm']);
+  fs.writeFileSync(path.join(next, 'index.html'), page);
 
-for (const f of fs.readdirSync(next)) {
-  if (f.endsWith('.png')) continue;  // already compressed
-  const bytes = read(path.join(next, f));
-  fs.writeFileSync(path.join(next, f + '.gz'), zlib.gzipSync(bytes, { level: 9 }));
-  fs.writeFileSync(path.join(next, f + '.br'), zlib.brotliCompressSync(bytes, {
-    params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } }));
+  // The build's hash covers every file the worker keeps.
+  const files = fs.readdirSync(next).sort();
+  const all = crypto.createHash('sha256');
+  for (const f of files) all.update(f).update(read(path.join(next, f)));
+  const version = all.digest('hex').slice(0, 16);
+  const worker = read(path.join(sources, 'sw.js')).toString()
+    .replace('__VERSION__', version)
+    .replace('__FILES__', JSON.stringify(['./'].concat(files)));
+  fs.writeFileSync(path.join(next, 'sw.js'), worker);
+
+  for (const f of fs.readdirSync(next)) {
+    if (f.endsWith('.png')) continue;  // already compressed
+    const bytes = read(path.join(next, f));
+    fs.writeFileSync(path.join(next, f + '.gz'), zlib.gzipSync(bytes, { level: 9 }));
+    fs.writeFileSync(path.join(next, f + '.br'), zlib.brotliCompressSync(bytes, {
+      params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } }));
+  }
+  fs.rmSync(out, { recursive: true, force: true });
+  fs.renameSync(next, out);
+  console.log('web page of build ' + version + ' in ' + out);
 }
-fs.rmSync(out, { recursive: true, force: true });
-fs.renameSync(next, out);
-console.log('web page of build ' + version + ' in ' + out);
+
+layOut().catch((e) => {
+  console.error('make_page.js: ' + (e.stack || e));
+  process.exit(1);
+});

@@ -22,6 +22,12 @@ arrowcubesWeb.mountStore = function (dir, then) {
   arrowcubesWeb.mainAt = typeof performance !== 'undefined' ? performance.now() : 0;
   FS.mkdir(dir);
   FS.mount(IDBFS, {}, dir);
+  // The page may have opened the database already, while the files came.
+  var early = arrowcubesWeb.storeDb || Promise.reject();
+  early.then(function (db) { if (!IDBFS.dbs[dir]) IDBFS.dbs[dir] = db; }, function () {}).then(function () { readStore(dir, then); });
+};
+
+function readStore(dir, then) {
   arrowcubesWeb.loadStore(dir, function (err, skipped) {
     if (skipped.length) {
       console.warn('arrowcubes: saved records skipped and set aside: ' + skipped.join('; '));
@@ -37,7 +43,7 @@ arrowcubesWeb.mountStore = function (dir, then) {
     arrowcubesWeb.storeAt = typeof performance !== 'undefined' ? performance.now() : 0;
     then();
   });
-};
+}
 
 // The browser's own loading of the folder takes every record or none: one
 // record not of the form it writes failed the load, and every save after it.
