@@ -322,6 +322,9 @@ void Collect(const eng::GameObject& o, Kept& k, Context ctx) {
   mine.ui = ctx.ui;
   if (ctx.ui) k.uiObjects.push_back(&o);
   if (k.keeps && (mine.meshes.count || mine.particles.count || mine.group >= 0 || mine.ui)) k.ofObject.push_back(mine);
+  // The children's own fields are out of the caches after a draw: asked for
+  // together, their fetches overlap.
+  for (size_t i = 0; i < o.childCount(); ++i) __builtin_prefetch(&o.child(i)->components());
   for (size_t i = 0; i < o.childCount(); ++i) Collect(*o.child(i), k, ctx);
 }
 
@@ -395,12 +398,34 @@ void MarkDirty(Kept& k, uint32_t slot) {
   k.dirty.push_back(slot);
 }
 
+// Read after the step and a draw, what a slot reads of the scene is out of
+// the caches: its renderer's fields (far into the component) and its object's
+// transform. Asked for a few slots ahead, their fetches overlap.
+void Prefetch(const Kept::Slot& s) {
+  const eng::MeshRenderer* mr = s.renderer;
+  __builtin_prefetch(&mr->mesh());
+  __builtin_prefetch(&mr->material().color);
+  __builtin_prefetch(&mr->material().decal);
+  __builtin_prefetch(&mr->material() + 1);  // the visible flag
+  __builtin_prefetch(&s.object->localPosition());
+  __builtin_prefetch(&s.object->localScale() + 2);  // the world transform after it
+}
+constexpr size_t kAhead = 6;
+
 // The objects the scene's marks name since the last read: their meshes are
 // read again, and a burst that started joins those playing.
 void TakeMarks(const eng::Scene& scene, Kept& k) {
   const eng::DrawMarks& marks = scene.drawMarks();
+  if (k.objectTable.empty()) return;
   const eng::GameObject* const* at = marks.From(k.place);
+  const size_t mask = k.objectTable.size() - 1;
   for (uint64_t n = marks.end() - k.place; n > 0; --n, ++at) {
+    // The table's place of a mark a few ahead, and the slots of the one after.
+    if (n > 2 * kAhead) __builtin_prefetch(&k.objectTable[Kept::PlaceOf(at[2 * kAhead], k.objectBits) & mask]);
+    if (n > kAhead) {
+      const uint32_t ahead = k.objectTable[Kept::PlaceOf(at[kAhead], k.objectBits) & mask];
+      if (ahead) __builtin_prefetch(&k.ofObject[ahead - 1]);
+    }
     const Kept::ObjectSlots* found = k.Find(*at);
     if (!found) continue;
     const Kept::ObjectSlots& o = *found;
@@ -537,7 +562,17 @@ void LayOut(Kept& k) {
 bool ReadDirty(Kept& k) {
   DrawList& out = k.out();
   bool relay = false;
-  for (uint32_t i : k.dirty) {
+  // When much moved (the opening drop), the slots go in drawing order, so
+  // that the slots, the instances and the lists are read straight through.
+  if (k.dirty.size() > k.slots.size() / 8) {
+    k.dirty.clear();
+    for (uint32_t i = 0; i < k.slots.size(); ++i)
+      if (k.slots[i].stamp == k.stamp) k.dirty.push_back(i);
+  }
+  const size_t count = k.dirty.size();
+  for (size_t d = 0; d < count; ++d) {
+    if (d + kAhead < count) Prefetch(k.slots[k.dirty[d + kAhead]]);
+    const uint32_t i = k.dirty[d];
     Kept::Slot& s = k.slots[i];
     int8_t kind;
     Instance now;
@@ -906,7 +941,10 @@ void Fill(const eng::Scene& scene, Kept& k) {
   }
   if (whole) {
     k.instances.resize(k.slots.size());
-    for (size_t i = 0; i < k.slots.size(); ++i) ReadSlot(k, k.slots[i], k.slots[i].kind, k.instances[i]);
+    for (size_t i = 0; i < k.slots.size(); ++i) {
+      if (i + kAhead < k.slots.size()) Prefetch(k.slots[i + kAhead]);
+      ReadSlot(k, k.slots[i], k.slots[i].kind, k.instances[i]);
+    }
     LayOut(k);
   } else if (ReadDirty(k)) {
     LayOut(k);

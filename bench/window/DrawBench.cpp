@@ -1,10 +1,13 @@
 // Reading the scene for drawing, on the 21 x 21 level of the frame ratio:
 // the kept reader as the game's loop runs it, on a board at rest, while
 // groups slide and through the opening drop, and a one-off read (a picture)
-// beside it.
+// beside it. The drop is read also after a sweep through more memory than
+// the caches hold, as in the window's frame, where the draw before the step
+// has taken them.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "app/platform/PlayWatcher.h"
 #include "app/platform/SceneDrawList.h"
@@ -68,7 +71,8 @@ BENCHMARK(BM_ReadTheSceneInPlay)->Unit(benchmark::kMicrosecond);
 
 // Every piece in flight: each frame reads every moving piece again. The level
 // is built again once its drop is over (not timed).
-void BM_ReadTheSceneInTheOpeningDrop(benchmark::State& state) {
+void ReadTheOpeningDrop(benchmark::State& state, bool afterADraw) {
+  std::vector<char> sweep(afterADraw ? size_t{64} << 20 : 0);
   std::unique_ptr<eng::Scene> scene;
   std::unique_ptr<PlayWatcher> watcher;
   std::unique_ptr<SceneDrawList> reader;
@@ -83,6 +87,10 @@ void BM_ReadTheSceneInTheOpeningDrop(benchmark::State& state) {
       scene->Step(1.0f / 60);  // the level is built
       reader->Read(*scene);
     }
+    if (afterADraw) {
+      for (size_t at = 0; at < sweep.size(); at += 64) ++sweep[at];
+      benchmark::ClobberMemory();
+    }
     scene->Step(1.0f / 60);
     watcher->Check();
     eng::AudioLog::Instance().Clear();
@@ -90,7 +98,10 @@ void BM_ReadTheSceneInTheOpeningDrop(benchmark::State& state) {
     benchmark::DoNotOptimize(reader->Read(*scene));
   }
 }
+void BM_ReadTheSceneInTheOpeningDrop(benchmark::State& state) { ReadTheOpeningDrop(state, false); }
 BENCHMARK(BM_ReadTheSceneInTheOpeningDrop)->Unit(benchmark::kMicrosecond);
+void BM_ReadTheSceneInTheOpeningDropWithColdCaches(benchmark::State& state) { ReadTheOpeningDrop(state, true); }
+BENCHMARK(BM_ReadTheSceneInTheOpeningDropWithColdCaches)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadTheSceneOnce(benchmark::State& state) {
   std::unique_ptr<eng::Scene> scene = OpenLevel();
