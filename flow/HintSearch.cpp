@@ -88,6 +88,20 @@ struct HintSearch::Impl {
     std::unique_ptr<RoomSearch> search;
     std::optional<Answer> known;
   };
+
+  // A room answered before (a start board) is not searched again.
+  template <class Board>
+  void AddRoom(const Board& b, Budget budget, const Lookup& lookup, bool light) {
+    Room r;
+    r.won = b.won();
+    if (!r.won) {
+      r.key = b.Key();
+      if (lookup) r.known = lookup(r.key);
+      if (!r.known) r.search = std::make_unique<TwoStage<Board>>(b, budget, light);
+    }
+    rooms.push_back(std::move(r));
+  }
+
   std::vector<Room> rooms;
   size_t at = 0;
   Answer answer;
@@ -134,28 +148,12 @@ struct HintSearch::Impl {
 
 HintSearch::HintSearch(std::vector<model::ArrowBoard> rooms, Budget budget, Lookup lookup)
     : impl_(std::make_unique<Impl>()) {
-  for (model::ArrowBoard& b : rooms) {
-    Impl::Room r;
-    r.won = b.won();
-    if (!r.won) {
-      r.key = b.Key();
-      if (lookup) r.known = lookup(r.key);
-      if (!r.known) r.search = std::make_unique<TwoStage<model::ArrowBoard>>(b, budget, false);
-    }
-    impl_->rooms.push_back(std::move(r));
-  }
+  for (const model::ArrowBoard& b : rooms) impl_->AddRoom(b, budget, lookup, false);
 }
 
 HintSearch::HintSearch(const model::LightBoard& start, Budget budget, Lookup lookup)
     : impl_(std::make_unique<Impl>()) {
-  Impl::Room r;
-  r.won = start.won();
-  if (!r.won) {
-    r.key = start.Key();
-    if (lookup) r.known = lookup(r.key);
-    if (!r.known) r.search = std::make_unique<TwoStage<model::LightBoard>>(start, budget, true);
-  }
-  impl_->rooms.push_back(std::move(r));
+  impl_->AddRoom(start, budget, lookup, true);
 }
 
 HintSearch::~HintSearch() = default;
