@@ -145,6 +145,7 @@ void ArrowBoard::PackCells() {
 namespace {
 
 constexpr int kMaxCells = kMaxLength * kMaxLength;
+static_assert(ArrowBoard::kEncodedRoom >= 16 * kMaxCells);
 
 struct Reader {
   const uint8_t* p;
@@ -220,24 +221,52 @@ ArrowState ArrowBoard::State() const {
   return st;
 }
 
+namespace {
+
+void PutVarint(uint8_t*& w, unsigned v) {
+  while (v >= 0x80) {
+    *w++ = static_cast<uint8_t>(v | 0x80);
+    v >>= 7;
+  }
+  *w++ = static_cast<uint8_t>(v);
+}
+
+}  // namespace
+
+// Each live group's place in the order of first cubes.
+void ArrowBoard::Places(int16_t* place) const {
+  constexpr int kWords = (kMaxCells + 63) / 64;
+  uint64_t fronts[kWords] = {};
+  for (const Group& g : groups_)
+    if (g.size > 0) {
+      const int f = cells_[static_cast<size_t>(g.begin)];
+      fronts[f >> 6] |= uint64_t{1} << (f & 63);
+    }
+  int16_t next = 0;
+  for (int i = 0; i < kWords; ++i)
+    for (uint64_t m = fronts[i]; m; m &= m - 1)
+      place[owner_[static_cast<size_t>(i * 64 + __builtin_ctzll(m))]] = next++;
+}
+
+bool ArrowBoard::GroupsInOrder() const {
+  int lastFront = -1;
+  for (const Group& g : groups_) {
+    if (g.size == 0) continue;
+    const int f = cells_[static_cast<size_t>(g.begin)];
+    if (f <= lastFront) return false;
+    lastFront = f;
+  }
+  return true;
+}
+
 // Cells: a bit for each that holds something, then a half byte of code for
 // each of those (15: a code with no piece, its byte follows after them all).
 // Groups: in the order of their first cube, size, deaths to split for, and
 // members as their rank among the cells held. Then the crushed list; after
 // the key, the order the groups were made in.
-size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
+size_t ArrowBoard::EncodeKey(uint8_t* to) const {
   const int n = rows_ * cols_;
-  // Room for the longest board: every cell a group of one, every code escaped.
-  constexpr size_t kRoom = 16 * kMaxCells;
-  thread_local uint8_t buf[kRoom];
-  uint8_t* w = buf;
-  auto varint = [&w](unsigned v) {
-    while (v >= 0x80) {
-      *w++ = static_cast<uint8_t>(v | 0x80);
-      v >>= 7;
-    }
-    *w++ = static_cast<uint8_t>(v);
-  };
+  uint8_t* w = to;
   // The cells held, as the board keeps them; then the code of each of those.
   const int bitBytes = (n + 7) / 8;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -247,23 +276,26 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
 #endif
   uint8_t* h = w + bitBytes;
   uint64_t halfAcc = 0;
-  unsigned halfCount = 0;
+  unsigned shift = 0;
   bool others = false;
   const int8_t* codes = code_.data();
   for (int i = 0; i < kHeldWords; ++i)
     for (uint64_t m = held_[i]; m; m &= m - 1) {
       const unsigned c = static_cast<uint8_t>(codes[i * 64 + __builtin_ctzll(m)]);
       others |= c > 11;
-      halfAcc |= static_cast<uint64_t>(c <= 11 ? c : 15u) << (4 * halfCount);
-      if (++halfCount == 16) {
+      halfAcc |= static_cast<uint64_t>(c <= 11 ? c : 15u) << shift;
+      shift += 4;
+      if (shift == 64) {
         std::memcpy(h, &halfAcc, 8);
         h += 8;
         halfAcc = 0;
-        halfCount = 0;
+        shift = 0;
       }
     }
-  for (; halfCount > 0; halfCount = halfCount > 2 ? halfCount - 2 : 0, halfAcc >>= 8) *h++ = static_cast<uint8_t>(halfAcc);
-  w = h;
+  // The last half bytes, in the order they were gathered; the room holds a
+  // whole word.
+  for (unsigned b = 0; b < 8; ++b) h[b] = static_cast<uint8_t>(halfAcc >> (8 * b));
+  w = h + (shift / 4 + 1) / 2;
   if (others)
     for (int k = 0; k < n; ++k) {
       const int c = code_[static_cast<size_t>(k)];
@@ -272,60 +304,65 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
   // A cube in no group of several is a group of its own: only those of several
   // are written, in the order of their first cubes, and a group's place in
   // that order (its rank among the live groups' first cubes) stands for it.
-  bool inOrder = true;  // the groups were made in the order of their first cubes
-  int several = 0, crushed = 0, lastFront = -1;
-  constexpr int kWords = (kMaxCells + 63) / 64;
-  uint64_t fronts[kWords] = {};
-  for (const Group& g : groups_) {
-    if (g.size == 0) continue;
-    const int f = cells_[static_cast<size_t>(g.begin)];
-    inOrder = inOrder && f > lastFront;
-    lastFront = f;
-    several += g.size > 1;
-    fronts[f >> 6] |= uint64_t{1} << (f & 63);
-  }
+  int several = 0, crushed = 0;
+  for (const Group& g : groups_) several += g.size > 1;
   for (int16_t g : crushed_) crushed += g >= 0 && Size(g) > 1;
-  // Each live group's place in the order of first cubes, when asked for.
-  thread_local std::vector<int16_t> canon;
-  if (!inOrder || crushed > 0) {
-    if (canon.size() < groups_.size()) canon.resize(groups_.size());
-    int16_t place = 0;
-    for (int i = 0; i < kWords; ++i)
-      for (uint64_t m = fronts[i]; m; m &= m - 1)
-        canon[static_cast<size_t>(owner_[static_cast<size_t>(i * 64 + __builtin_ctzll(m))])] = place++;
-  }
-  varint(static_cast<unsigned>(several));
+  PutVarint(w, static_cast<unsigned>(several));
   if (several > 0) {
     // Members are written as their rank among the cells held.
-    thread_local int16_t rank[kMaxCells];
+    int16_t before[kHeldWords];
     int16_t held = 0;
-    for (int b = 0; b < (n + 7) / 8; ++b)
-      for (unsigned m = buf[b]; m; m &= m - 1) rank[b * 8 + __builtin_ctz(m)] = held++;
+    for (int i = 0; i < kHeldWords; ++i) {
+      before[i] = held;
+      held = static_cast<int16_t>(held + __builtin_popcountll(held_[i]));
+    }
+    auto rank = [&](int k) {
+      return static_cast<unsigned>(before[k >> 6] +
+                                   __builtin_popcountll(held_[k >> 6] & ((uint64_t{1} << (k & 63)) - 1)));
+    };
     thread_local std::vector<std::pair<int16_t, int16_t>> order;
     order.clear();
     for (size_t g = 0; g < groups_.size(); ++g)
       if (groups_[g].size > 1)
         order.emplace_back(cells_[static_cast<size_t>(groups_[g].begin)], static_cast<int16_t>(g));
-    if (!inOrder) std::sort(order.begin(), order.end());
+    if (!GroupsInOrder()) std::sort(order.begin(), order.end());
     for (const auto& [front, g] : order) {
       const int size = Size(g);
-      varint(static_cast<unsigned>(size));
+      PutVarint(w, static_cast<unsigned>(size));
       // Deaths beyond the cubes left split nothing more.
-      varint(static_cast<unsigned>(std::min(groups_[static_cast<size_t>(g)].reshnum, size)));
+      PutVarint(w, static_cast<unsigned>(std::min(groups_[static_cast<size_t>(g)].reshnum, size)));
       const int16_t* m = Members(g);
-      for (int i = 0; i < size; ++i) varint(static_cast<unsigned>(rank[m[i]]));
+      for (int i = 0; i < size; ++i) PutVarint(w, rank(m[i]));
     }
   }
-  varint(static_cast<unsigned>(crushed));
-  if (crushed > 0)
+  PutVarint(w, static_cast<unsigned>(crushed));
+  if (crushed > 0) {
+    thread_local std::vector<int16_t> place;
+    if (place.size() < groups_.size()) place.resize(groups_.size());
+    Places(place.data());
     for (int16_t g : crushed_)
-      if (g >= 0 && Size(g) > 1) varint(static_cast<unsigned>(canon[static_cast<size_t>(g)]));
-  const size_t key = static_cast<size_t>(w - buf);
-  // The order the groups were made in, when it is not that of their first cubes.
-  if (!inOrder)
-    for (const Group& g : groups_)
-      if (g.size > 0) varint(static_cast<unsigned>(canon[static_cast<size_t>(&g - groups_.data())]));
-  out.insert(out.end(), buf, w);
+      if (g >= 0 && Size(g) > 1) PutVarint(w, static_cast<unsigned>(place[static_cast<size_t>(g)]));
+  }
+  return static_cast<size_t>(w - to);
+}
+
+// The order the groups were made in, when it is not that of their first cubes.
+size_t ArrowBoard::EncodeTail(uint8_t* to) const {
+  if (GroupsInOrder()) return 0;
+  thread_local std::vector<int16_t> place;
+  if (place.size() < groups_.size()) place.resize(groups_.size());
+  Places(place.data());
+  uint8_t* w = to;
+  for (size_t g = 0; g < groups_.size(); ++g)
+    if (groups_[g].size > 0) PutVarint(w, static_cast<unsigned>(place[g]));
+  return static_cast<size_t>(w - to);
+}
+
+size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
+  thread_local uint8_t buf[kEncodedRoom];
+  const size_t key = EncodeKey(buf);
+  const size_t tail = EncodeTail(buf + key);
+  out.insert(out.end(), buf, buf + key + tail);
   return key;
 }
 
@@ -759,6 +796,12 @@ void ArrowBoard::Tap(int row, int col) {
 std::vector<ArrowMove> ArrowBoard::Moves() const {
   std::vector<ArrowMove> out;
   out.reserve(16);
+  Moves(out);
+  return out;
+}
+
+void ArrowBoard::Moves(std::vector<ArrowMove>& out) const {
+  out.clear();
   // Kept from call to call: a search asks for the moves of every board.
   thread_local std::vector<int> stack;
   uint64_t wallSeen[kHeldWords] = {};
@@ -796,7 +839,6 @@ std::vector<ArrowMove> ArrowBoard::Moves() const {
       }
       if (tap) out.push_back({k / cols_, k % cols_});
     }
-  return out;
 }
 
 // Per row and column, bit by bit, the pieces that point along it: a cube or a
@@ -874,14 +916,21 @@ bool ArrowBoard::Isolated(int gi, const Lines& all) const {
 }
 
 std::vector<ArrowMove> ArrowBoard::SearchMoves() const {
+  std::vector<ArrowMove> out;
+  SearchMoves(out);
+  return out;
+}
+
+void ArrowBoard::SearchMoves(std::vector<ArrowMove>& out) const {
   Lines lines;
   PointLines(lines);
   for (size_t g = 0; g < groups_.size(); ++g) {
     if (groups_[g].size == 0 || !Isolated(static_cast<int>(g), lines)) continue;
     const int k = Front(static_cast<int>(g));
-    return {{k / cols_, k % cols_}};
+    out.assign(1, {k / cols_, k % cols_});
+    return;
   }
-  return Moves();
+  Moves(out);
 }
 
 std::string ArrowBoard::Codes() const {

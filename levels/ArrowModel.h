@@ -81,6 +81,9 @@ class ArrowBoard {
   // that group alone, since its tap commutes with every other move and has to
   // come some time; else Moves().
   std::vector<ArrowMove> SearchMoves() const;
+  // The same two into a list kept by the caller (emptied first).
+  void Moves(std::vector<ArrowMove>& out) const;
+  void SearchMoves(std::vector<ArrowMove>& out) const;
   // Plays a tap on a cell through to rest. A cell that holds no piece to tap
   // changes nothing.
   void Tap(int row, int col);
@@ -93,6 +96,12 @@ class ArrowBoard {
   // part that tells boards apart; the bytes after it keep the order of the
   // groups, so that Decode gives a board that plays exactly as this one.
   size_t Encode(std::vector<uint8_t>& out) const;
+  // The same in two parts, for a search that writes the rest only for a board
+  // it has not seen: the key (its length returned), then the rest after it.
+  // Each writes at most kEncodedRoom bytes, the two together as well.
+  static constexpr size_t kEncodedRoom = 16 * 21 * 21;
+  size_t EncodeKey(uint8_t* to) const;
+  size_t EncodeTail(uint8_t* to) const;
   // The board of such bytes, on a board of the same size.
   void Decode(const uint8_t* bytes, size_t length);
   // Whether a move left the board as it was (a quarter of the moves a search
@@ -142,6 +151,10 @@ class ArrowBoard {
     c = static_cast<int8_t>(code);
   }
   static uint64_t CellHash(int k, int code);
+  // Whether the live groups were made in the order of their first cubes.
+  bool GroupsInOrder() const;
+  // Each live group's place in the order of their first cubes, by group.
+  void Places(int16_t* place) const;
   void RehashCells();
   // A new group at the end of the list with room for `size` members.
   int NewGroup(int size);
