@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <queue>
+#include <type_traits>
 
 #include "board/Direction.h"
 #include "board/LocalData.h"
@@ -81,6 +82,20 @@ ArrowBoard::ArrowBoard(const ArrowGrid& grid) : rows_(grid.rows), cols_(grid.col
   }
 }
 
+namespace {
+
+// A search copies a board for every move it tries, between boards of one
+// level: the lists keep their room, and most keep their size.
+template <class T>
+void CopyFlat(std::vector<T>& to, const std::vector<T>& from) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  const size_t n = from.size();
+  if (to.size() != n) to.resize(n);
+  if (n > 0) std::memcpy(to.data(), from.data(), n * sizeof(T));
+}
+
+}  // namespace
+
 ArrowBoard::ArrowBoard(const ArrowBoard& o) {
   cells_.reserve(o.cells_.capacity());
   *this = o;
@@ -91,11 +106,11 @@ ArrowBoard& ArrowBoard::operator=(const ArrowBoard& o) {
   rows_ = o.rows_;
   cols_ = o.cols_;
   // Plain numbers: each a copy of bytes into room kept from the last copy.
-  code_ = o.code_;
-  owner_ = o.owner_;
-  groups_ = o.groups_;
-  cells_ = o.cells_;
-  crushed_ = o.crushed_;
+  CopyFlat(code_, o.code_);
+  CopyFlat(owner_, o.owner_);
+  CopyFlat(groups_, o.groups_);
+  CopyFlat(cells_, o.cells_);
+  CopyFlat(crushed_, o.crushed_);
   cellHash_ = o.cellHash_;
   std::memcpy(held_, o.held_, sizeof held_);
   happened_ = o.happened_;
@@ -264,7 +279,7 @@ bool ArrowBoard::GroupsInOrder() const {
 // Groups: in the order of their first cube, size, deaths to split for, and
 // members as their rank among the cells held. Then the crushed list; after
 // the key, the order the groups were made in.
-size_t ArrowBoard::EncodeKey(uint8_t* to) const {
+size_t ArrowBoard::EncodeKey(uint8_t* to, uint64_t& hash) const {
   const int n = rows_ * cols_;
   uint8_t* w = to;
   // The cells held, as the board keeps them; then the code of each of those.
@@ -304,9 +319,8 @@ size_t ArrowBoard::EncodeKey(uint8_t* to) const {
   // A cube in no group of several is a group of its own: only those of several
   // are written, in the order of their first cubes, and a group's place in
   // that order (its rank among the live groups' first cubes) stands for it.
-  int several = 0, crushed = 0;
-  for (const Group& g : groups_) several += g.size > 1;
-  for (int16_t g : crushed_) crushed += g >= 0 && Size(g) > 1;
+  int several, crushed;
+  hash = cellHash_ ^ GroupsHash(several, crushed);
   PutVarint(w, static_cast<unsigned>(several));
   if (several > 0) {
     // Members are written as their rank among the cells held.
@@ -360,7 +374,8 @@ size_t ArrowBoard::EncodeTail(uint8_t* to) const {
 
 size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
   thread_local uint8_t buf[kEncodedRoom];
-  const size_t key = EncodeKey(buf);
+  uint64_t hash;
+  const size_t key = EncodeKey(buf, hash);
   const size_t tail = EncodeTail(buf + key);
   out.insert(out.end(), buf, buf + key + tail);
   return key;
@@ -371,23 +386,35 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
 // them by their first cubes) and the crushed list, each group in it by its
 // first cube (what its rank in the key stands for).
 uint64_t ArrowBoard::Hash() const {
+  int several, crushed;
+  return cellHash_ ^ GroupsHash(several, crushed);
+}
+
+// Hash() beyond the cells, with the counts the key writes: groups of several,
+// and the crushed list's groups of several.
+uint64_t ArrowBoard::GroupsHash(int& several, int& crushed) const {
   auto mix = [](uint64_t h, uint64_t v) {
     h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
     h *= 0xff51afd7ed558ccdull;
     return h ^ (h >> 32);
   };
+  several = crushed = 0;
   uint64_t groups = 0;
   for (const Group& g : groups_) {
     if (g.size < 2) continue;
+    ++several;
     uint64_t h = static_cast<uint64_t>(g.size) << 16 | static_cast<uint64_t>(std::min(g.reshnum, g.size));
     const int16_t* m = cells_.data() + g.begin;
     for (int i = 0; i < g.size; ++i) h = mix(h, static_cast<uint64_t>(m[i]));
     groups += h;
   }
-  uint64_t crushed = 0x5bd1e995;
+  uint64_t crushedHash = 0x5bd1e995;
   for (int16_t g : crushed_)
-    if (g >= 0 && Size(g) > 1) crushed = mix(crushed, static_cast<uint64_t>(Front(g)));
-  return cellHash_ ^ mix(groups, crushed);
+    if (g >= 0 && Size(g) > 1) {
+      ++crushed;
+      crushedHash = mix(crushedHash, static_cast<uint64_t>(Front(g)));
+    }
+  return mix(groups, crushedHash);
 }
 
 bool ArrowBoard::SameAs(const ArrowBoard& o) const {
@@ -396,10 +423,11 @@ bool ArrowBoard::SameAs(const ArrowBoard& o) const {
     return false;
   for (size_t g = 0; g < groups_.size(); ++g) {
     const Group &a = groups_[g], &b = o.groups_[g];
-    if (a.size != b.size || a.reshnum != b.reshnum ||
-        std::memcmp(cells_.data() + a.begin, o.cells_.data() + b.begin,
-                    static_cast<size_t>(a.size) * sizeof(int16_t)))
-      return false;
+    if (a.size != b.size || a.reshnum != b.reshnum) return false;
+    // Most groups are a cube or two: no call to compare them.
+    const int16_t *x = cells_.data() + a.begin, *y = o.cells_.data() + b.begin;
+    for (int i = 0; i < a.size; ++i)
+      if (x[i] != y[i]) return false;
   }
   return true;
 }
@@ -842,17 +870,27 @@ void ArrowBoard::Moves(std::vector<ArrowMove>& out) const {
 }
 
 // Per row and column, bit by bit, the pieces that point along it: a cube or a
-// moving wall heading right or left on each row, down or up on each column.
+// moving wall heading right or left on each row, down or up on each column;
+// and the cells a bomb stands on or beside.
 struct ArrowBoard::Lines {
   uint32_t right[kMaxLength] = {}, left[kMaxLength] = {}, down[kMaxLength] = {}, up[kMaxLength] = {};
-  // Something on the board may one day reach cell (r0, c0): a piece on its row
-  // or column that points toward it.
-  bool Reach(int r0, int c0) const {
+  uint64_t nearBomb[kHeldWords] = {};
+};
+
+namespace {
+
+// Something on the board may one day reach cell (r0, c0): a piece on its row
+// or column that points toward it.
+struct Reaching {
+  const uint32_t *right, *left, *down, *up;
+  bool operator()(int r0, int c0) const {
     const uint32_t before = (1u << c0) - 1, above = (1u << r0) - 1;
     return (right[r0] & before) || (left[r0] & ~before & ~(1u << c0)) || (down[c0] & above) ||
            (up[c0] & ~above & ~(1u << r0));
   }
 };
+
+}  // namespace
 
 void ArrowBoard::PointLines(Lines& l) const {
   for (int word = 0; word < kHeldWords; ++word)
@@ -865,6 +903,10 @@ void ArrowBoard::PointLines(Lines& l) const {
       if (code == 1 || code == 6) l.left[r] |= 1u << c;
       if (code == 4 || code == 9) l.down[c] |= 1u << r;
       if (code == 2 || code == 7) l.up[c] |= 1u << r;
+      if (code == 11)
+        for (int y = r - 1; y <= r + 1; ++y)
+          for (int x = c - 1; x <= c + 1; ++x)
+            if (In(y, x)) l.nearBomb[Idx(y, x) >> 6] |= uint64_t{1} << (Idx(y, x) & 63);
     }
 }
 
@@ -874,42 +916,45 @@ bool ArrowBoard::Isolated(int gi, const Lines& all) const {
     const int16_t* begin() const { return b; }
     const int16_t* end() const { return e; }
   } const members{Members(gi), Members(gi) + Size(gi)};
-  // The group's own cubes are no threat to it.
-  Lines l = all;
-  for (int m : members) {
-    const int r = m / cols_, c = m % cols_;
-    l.right[r] &= ~(1u << c);
-    l.left[r] &= ~(1u << c);
-    l.down[c] &= ~(1u << r);
-    l.up[c] &= ~(1u << r);
-  }
   const int dir = code_[static_cast<size_t>(*members.b)];
   int dr, dc;
   Step(dir, dr, dc);
-  auto nearBomb = [&](int r0, int c0) {
-    for (int r = r0 - 1; r <= r0 + 1; ++r)
-      for (int c = c0 - 1; c <= c0 + 1; ++c)
-        if (In(r, c) && code_[static_cast<size_t>(Idx(r, c))] == 11) return true;
-    return false;
-  };
+  // The group's own cubes are no threat to it; they all point its way, so
+  // only that way's lines hold them.
+  uint32_t own[kMaxLength];
+  Reaching reach{all.right, all.left, all.down, all.up};
+  const uint32_t*& ways = dir == 3 ? reach.right : dir == 1 ? reach.left : dir == 4 ? reach.down : reach.up;
+  std::memcpy(own, ways, sizeof own);
+  ways = own;
+  for (int m : members) {
+    const int r = m / cols_, c = m % cols_;
+    if (dr == 0)
+      own[r] &= ~(1u << c);
+    else
+      own[c] &= ~(1u << r);
+  }
+  auto nearBomb = [&all](int k) { return (all.nearBomb[k >> 6] >> (k & 63)) & 1; };
+  // Nothing can ever reach it, blast it, or come beside it to knock it.
   for (int m : members) {
     const int r0 = m / cols_, c0 = m % cols_;
-    // Its way out never changes: empty cells that nothing can enter, up to the
-    // border or a fixed wall that no blast can take away.
-    for (int r = r0 + dr, c = c0 + dc; In(r, c); r += dr, c += dc) {
-      const int k = Idx(r, c), code = code_[static_cast<size_t>(k)];
-      if (owner_[static_cast<size_t>(k)] == gi) continue;
-      if (code == 5 && !nearBomb(r, c)) break;
-      if (code != 0 || l.Reach(r, c)) return false;
-    }
-    // Nothing can ever reach it, blast it, or come beside it to knock it.
-    if (l.Reach(r0, c0) || nearBomb(r0, c0)) return false;
+    if (reach(r0, c0) || nearBomb(m)) return false;
     const int side[4][2] = {{r0 - 1, c0}, {r0 + 1, c0}, {r0, c0 - 1}, {r0, c0 + 1}};
     for (const auto& n : side) {
       if (!In(n[0], n[1])) continue;
       const int k = Idx(n[0], n[1]), code = code_[static_cast<size_t>(k)];
       if (owner_[static_cast<size_t>(k)] == gi) continue;
-      if (IsCube(code) || IsMovingWall(code) || l.Reach(n[0], n[1])) return false;
+      if (IsCube(code) || IsMovingWall(code) || reach(n[0], n[1])) return false;
+    }
+  }
+  // Its way out never changes: empty cells that nothing can enter, up to the
+  // border or a fixed wall that no blast can take away.
+  for (int m : members) {
+    const int r0 = m / cols_, c0 = m % cols_;
+    for (int r = r0 + dr, c = c0 + dc; In(r, c); r += dr, c += dc) {
+      const int k = Idx(r, c), code = code_[static_cast<size_t>(k)];
+      if (owner_[static_cast<size_t>(k)] == gi) continue;
+      if (code == 5 && !nearBomb(k)) break;
+      if (code != 0 || reach(r, c)) return false;
     }
   }
   return true;

@@ -9,7 +9,9 @@
 // A model has SearchMoves(), Play(move), won(), lost(), Encode(bytes) and
 // Decode(bytes, length); SearchMoves() may leave out moves that commute with
 // one it keeps. It may have Hash(), kept up to date as moves change it, which
-// equal boards share: the table then hashes no bytes.
+// equal boards share: the table then hashes no bytes. It may split Encode into
+// EncodeKey(to, hash) and EncodeTail(to), and tell by SameAs(board) a move
+// that changed nothing.
 #pragma once
 
 #include <algorithm>
@@ -130,11 +132,11 @@ class SlicedSearch {
   // and written only for a board not seen before when the board can.
   template <class Board>
   bool Keep(const Board& b, bool decoded) {
-    if constexpr (requires(uint8_t* p) { b.EncodeKey(p); b.EncodeTail(p); b.Hash(); }) {
+    if constexpr (requires(uint8_t* p, uint64_t& h) { b.EncodeKey(p, h); b.EncodeTail(p); }) {
       if (bytes_.size() < Board::kEncodedRoom) bytes_.resize(Board::kEncodedRoom);
       uint8_t* to = bytes_.data();
-      const size_t key = b.EncodeKey(to);
-      const uint64_t hash = b.Hash();
+      uint64_t hash;
+      const size_t key = b.EncodeKey(to, hash);
       const size_t slot = table_.Find(to, key, hash);
       if (slot == StateTable::kFound) return false;
       table_.Insert(slot, to, key, decoded ? key + b.EncodeTail(to + key) : key, hash);
@@ -213,12 +215,18 @@ class ShortestWinSearch final : public detail::SlicedSearch<Move> {
       board_.SearchMoves(moves_);
     else
       moves_ = board_.SearchMoves();
+    bool childIsBoard = false;
     for (size_t i = 0; i < moves_.size(); ++i) {
-      child_ = board_;
+      if (!childIsBoard) child_ = board_;
+      childIsBoard = false;
       child_.Play(moves_[i]);
-      // A move that changed nothing leads to a board already seen.
+      // A move that changed nothing leads to a board already seen, and leaves
+      // a child that plays as the board does: no copy for the next move.
       if constexpr (requires { child_.SameAs(board_); })
-        if (child_.SameAs(board_)) continue;
+        if (child_.SameAs(board_)) {
+          childIsBoard = true;
+          continue;
+        }
       if (!Add(child_, static_cast<int32_t>(id), i)) continue;
       if (child_.won()) {
         this->Decide(true);
