@@ -421,6 +421,11 @@ bool ArrowBoard::SameAs(const ArrowBoard& o) const {
   if (cellHash_ != o.cellHash_ || groups_.size() != o.groups_.size() || crushed_ != o.crushed_ ||
       code_ != o.code_)
     return false;
+  // A move that changed nothing mostly left the lists as they were copied.
+  if (cells_.size() == o.cells_.size() &&
+      std::memcmp(groups_.data(), o.groups_.data(), groups_.size() * sizeof(Group)) == 0 &&
+      std::memcmp(cells_.data(), o.cells_.data(), cells_.size() * sizeof(int16_t)) == 0)
+    return true;
   for (size_t g = 0; g < groups_.size(); ++g) {
     const Group &a = groups_[g], &b = o.groups_[g];
     if (a.size != b.size || a.reshnum != b.reshnum) return false;
@@ -434,72 +439,74 @@ bool ArrowBoard::SameAs(const ArrowBoard& o) const {
 
 void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
   const int n = rows_ * cols_;
-  thread_local std::vector<int16_t> cells;
+  // Room for the most of each: every cell held, every cube a group.
+  thread_local int16_t cells[kMaxCells];
+  thread_local int16_t members[kMaxCells];
+  thread_local Group canon[kMaxCells];
+  thread_local Group several[kMaxCells];
+  thread_local int16_t idOf[kMaxCells];
   Reader in{bytes, bytes + length};
-  cells.clear();
+  const int bitBytes = (n + 7) / 8;
   std::fill(std::begin(held_), std::end(held_), 0);
-  for (int b = 0; b < (n + 7) / 8; ++b) {
-    held_[b >> 3] |= static_cast<uint64_t>(in.p[b]) << (8 * (b & 7));
-    for (unsigned m = in.p[b]; m; m &= m - 1) cells.push_back(static_cast<int16_t>(b * 8 + __builtin_ctz(m)));
-  }
-  in.p += (n + 7) / 8;
-  code_.assign(static_cast<size_t>(n), 0);
-  owner_.assign(static_cast<size_t>(n), -1);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::memcpy(held_, in.p, static_cast<size_t>(bitBytes));
+#else
+  for (int b = 0; b < bitBytes; ++b) held_[b >> 3] |= static_cast<uint64_t>(in.p[b]) << (8 * (b & 7));
+#endif
+  in.p += bitBytes;
+  size_t count = 0;
+  for (int i = 0; i < kHeldWords; ++i)
+    for (uint64_t m = held_[i]; m; m &= m - 1) cells[count++] = static_cast<int16_t>(i * 64 + __builtin_ctzll(m));
+  std::fill(code_.begin(), code_.end(), 0);
+  std::fill(owner_.begin(), owner_.end(), -1);
   bool others = false;
-  for (size_t i = 0; i < cells.size(); ++i) {
+  cellHash_ = 0;
+  for (size_t i = 0; i < count; ++i) {
     const int v = (in.p[i / 2] >> (4 * (i & 1))) & 15;
     code_[static_cast<size_t>(cells[i])] = static_cast<int8_t>(v);
     others = others || v == 15;
   }
-  in.p += (cells.size() + 1) / 2;
+  in.p += (count + 1) / 2;
   if (others)
-    for (int16_t k : cells)
-      if (code_[static_cast<size_t>(k)] == 15) code_[static_cast<size_t>(k)] = static_cast<int8_t>(*in.p++);
-  cellHash_ = 0;
-  for (int16_t k : cells) cellHash_ ^= CellHash(k, code_[static_cast<size_t>(k)]);
+    for (size_t i = 0; i < count; ++i)
+      if (code_[static_cast<size_t>(cells[i])] == 15) code_[static_cast<size_t>(cells[i])] = static_cast<int8_t>(*in.p++);
+  for (size_t i = 0; i < count; ++i) cellHash_ ^= CellHash(cells[i], code_[static_cast<size_t>(cells[i])]);
   // The groups of several cubes, then every cube in none as a group of its
   // own, all in the order of their first cubes: `canon` holds where each
-  // begins in `members` and its size and deaths.
-  thread_local std::vector<int16_t> members;
-  thread_local std::vector<Group> canon;
-  thread_local std::vector<int16_t> frontOf;
-  members.clear();
-  canon.clear();
-  frontOf.assign(static_cast<size_t>(n), -1);
-  const size_t count = in.Varint();
-  thread_local std::vector<Group> several;
-  several.resize(count);
-  for (size_t i = 0; i < count; ++i) {
+  // begins in `members` and its size and deaths. Until then a member's owner
+  // says which group of several it is first of (-3 - the group), or that it
+  // is not first (-2).
+  size_t memberCount = 0;
+  const size_t severalCount = in.Varint();
+  for (size_t i = 0; i < severalCount; ++i) {
     Group& g = several[i];
     g.size = static_cast<int>(in.Varint());
     g.reshnum = static_cast<int>(in.Varint());
-    g.begin = static_cast<int32_t>(members.size());
+    g.begin = static_cast<int32_t>(memberCount);
     for (int j = 0; j < g.size; ++j) {
       const int16_t k = cells[in.Varint()];
-      members.push_back(k);
-      owner_[static_cast<size_t>(k)] = -2;
+      members[memberCount++] = k;
+      owner_[static_cast<size_t>(k)] = static_cast<int16_t>(j == 0 ? -3 - static_cast<int>(i) : -2);
     }
-    frontOf[static_cast<size_t>(members[static_cast<size_t>(g.begin)])] = static_cast<int16_t>(i);
   }
-  for (int16_t k : cells) {
+  size_t live = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const int16_t k = cells[i];
     if (!IsCube(code_[static_cast<size_t>(k)])) continue;
-    const int16_t f = frontOf[static_cast<size_t>(k)];
-    if (f < 0 && owner_[static_cast<size_t>(k)] == -2) continue;
-    if (f >= 0) {
-      canon.push_back(several[static_cast<size_t>(f)]);
+    const int o = owner_[static_cast<size_t>(k)];
+    if (o == -2) continue;
+    if (o <= -3) {
+      canon[live++] = several[static_cast<size_t>(-3 - o)];
     } else {
-      canon.push_back({static_cast<int32_t>(members.size()), 1, 0});
-      members.push_back(k);
+      canon[live++] = {static_cast<int32_t>(memberCount), 1, 0};
+      members[memberCount++] = k;
     }
   }
-  const size_t live = canon.size();
   crushed_.resize(in.Varint());
   for (int16_t& g : crushed_) g = static_cast<int16_t>(in.Varint());
   groups_.resize(live);
-  if (cells_.capacity() < 2 * members.size()) cells_.reserve(2 * members.size());
-  cells_.resize(members.size());
-  thread_local std::vector<int16_t> idOf;
-  idOf.resize(live);
+  if (cells_.capacity() < 2 * memberCount) cells_.reserve(2 * memberCount);
+  cells_.resize(memberCount);
   int16_t* to = cells_.data();
   for (size_t i = 0; i < live; ++i) {
     const size_t r = in.p < in.end ? in.Varint() : i;
@@ -598,9 +605,18 @@ void ArrowBoard::Split(int g) {
 void ArrowBoard::RunEvents(const Event* start, size_t count) {
   // Kept from call to call: a search plays millions of moves.
   thread_local std::vector<Event> q;
-  thread_local std::vector<char> busy;
+  // A group is busy bumping while its mark is this call's; no list to clear.
+  thread_local std::vector<uint32_t> busyMark;
+  thread_local uint32_t call = 0;
+  if (++call == 0) {
+    std::fill(busyMark.begin(), busyMark.end(), 0);
+    call = 1;
+  }
+  if (busyMark.size() < groups_.size()) busyMark.resize(groups_.size(), 0);
+  auto busy = [&](int g) {
+    return static_cast<size_t>(g) < busyMark.size() && busyMark[static_cast<size_t>(g)] == call;
+  };
   q.clear();
-  busy.assign(groups_.size(), 0);
   int seq = 0;
   // The queue is short: kept in order, latest first, the next to run last.
   auto push = [&](const Event& added) __attribute__((always_inline)) {
@@ -612,8 +628,8 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
     q[i] = e;
   };
   auto bump = [&](int g, int dir, int t, bool knocked) {
-    if (static_cast<size_t>(g) >= busy.size()) busy.resize(static_cast<size_t>(g) + 1, 0);
-    busy[static_cast<size_t>(g)] = true;
+    if (static_cast<size_t>(g) >= busyMark.size()) busyMark.resize(static_cast<size_t>(g) + 1, 0);
+    busyMark[static_cast<size_t>(g)] = call;
     happened_.knocks += knocked ? 1 : 0;
     push({Event::kTouchAhead, t + kTouch, 0, g, dir, knocked});
     push({Event::kBumpOver, t + kBumpEnd, 0, g, dir});
@@ -648,7 +664,7 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
       continue;
     }
     if (e.kind == Event::kBumpOver) {
-      busy[static_cast<size_t>(e.what)] = false;
+      busyMark[static_cast<size_t>(e.what)] = 0;
       const int n = groups_[static_cast<size_t>(e.what)].reshnum;
       for (int i = 0; i < n; ++i) Split(e.what);
       continue;
@@ -669,7 +685,7 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
       } else if (IsCube(ahead)) {
         const int other = owner_[static_cast<size_t>(Idx(r, c))];
         if (other >= 0 && other != e.what &&
-            !(static_cast<size_t>(other) < busy.size() && busy[static_cast<size_t>(other)]))
+            !busy(other))
           bump(other, e.dir, e.time, true);
       } else if (ahead == 11) {
         push({Event::kBlast, e.time + kTouchedBomb, 0, Idx(r, c), 0});
@@ -685,9 +701,8 @@ void ArrowBoard::SlideGroup(int gi) {
   const int dir = code_[static_cast<size_t>(members.front())];
   int dr, dc;
   if (!Step(dir, dr, dc)) return;
-  auto contains = [&](int cell) {
-    return std::find(members.begin(), members.end(), static_cast<int16_t>(cell)) != members.end();
-  };
+  // A group's cells are those whose owner it is.
+  auto contains = [&](int cell) { return owner_[static_cast<size_t>(cell)] == gi; };
   int d = kNoStop;
   thread_local std::vector<int> toWall;
   toWall.assign(members.size(), kNoStop);
