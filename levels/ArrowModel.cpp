@@ -289,28 +289,28 @@ size_t ArrowBoard::EncodeKey(uint8_t* to, uint64_t& hash) const {
 #else
   for (int b = 0; b < bitBytes; ++b) w[b] = static_cast<uint8_t>(held_[b >> 3] >> (8 * (b & 7)));
 #endif
-  uint8_t* h = w + bitBytes;
-  uint64_t halfAcc = 0;
-  unsigned shift = 0;
-  bool others = false;
+  // The codes gathered first, then packed two to a byte.
+  uint8_t gathered[kMaxCells + 1];
+  size_t count = 0;
+  unsigned highest = 0;
   const int8_t* codes = code_.data();
   for (int i = 0; i < kHeldWords; ++i)
     for (uint64_t m = held_[i]; m; m &= m - 1) {
       const unsigned c = static_cast<uint8_t>(codes[i * 64 + __builtin_ctzll(m)]);
-      others |= c > 11;
-      halfAcc |= static_cast<uint64_t>(c <= 11 ? c : 15u) << shift;
-      shift += 4;
-      if (shift == 64) {
-        std::memcpy(h, &halfAcc, 8);
-        h += 8;
-        halfAcc = 0;
-        shift = 0;
-      }
+      highest = std::max(highest, c);
+      gathered[count++] = static_cast<uint8_t>(c);
     }
-  // The last half bytes, in the order they were gathered; the room holds a
-  // whole word.
-  for (unsigned b = 0; b < 8; ++b) h[b] = static_cast<uint8_t>(halfAcc >> (8 * b));
-  w = h + (shift / 4 + 1) / 2;
+  gathered[count] = 0;
+  const bool others = highest > 11;
+  uint8_t* h = w + bitBytes;
+  if (!others)
+    for (size_t i = 0; i < count; i += 2) *h++ = static_cast<uint8_t>(gathered[i] | gathered[i + 1] << 4);
+  else
+    for (size_t i = 0; i < count; i += 2) {
+      auto half = [](unsigned c) { return c <= 11 ? c : 15u; };
+      *h++ = static_cast<uint8_t>(half(gathered[i]) | half(gathered[i + 1]) << 4);
+    }
+  w = h;
   if (others)
     for (int k = 0; k < n; ++k) {
       const int c = code_[static_cast<size_t>(k)];
@@ -616,16 +616,17 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
   auto busy = [&](int g) {
     return static_cast<size_t>(g) < busyMark.size() && busyMark[static_cast<size_t>(g)] == call;
   };
-  q.clear();
+  size_t queued = 0;
   int seq = 0;
   // The queue is short: kept in order, latest first, the next to run last.
   auto push = [&](const Event& added) __attribute__((always_inline)) {
     Event e = added;
     e.seq = seq++;
-    q.push_back(e);
-    size_t i = q.size() - 1;
-    for (; i > 0 && e > q[i - 1]; --i) q[i] = q[i - 1];
-    q[i] = e;
+    if (queued == q.size()) q.resize(std::max<size_t>(16, 2 * queued));
+    Event* list = q.data();
+    size_t i = queued++;
+    for (; i > 0 && e > list[i - 1]; --i) list[i] = list[i - 1];
+    list[i] = e;
   };
   auto bump = [&](int g, int dir, int t, bool knocked) {
     if (static_cast<size_t>(g) >= busyMark.size()) busyMark.resize(static_cast<size_t>(g) + 1, 0);
@@ -640,9 +641,8 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
     else
       push(*e);
   }
-  while (!q.empty()) {
-    const Event e = q.back();
-    q.pop_back();
+  while (queued > 0) {
+    const Event e = q[--queued];
     if (e.kind == Event::kBlast) {
       if (code_[static_cast<size_t>(e.what)] != 11) continue;  // a bomb goes off once
       SetCode(e.what, 0);
@@ -672,9 +672,12 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
     // The group stands a little into the cells ahead of its cubes.
     int dr, dc;
     Step(e.dir, dr, dc);
-    thread_local std::vector<int16_t> members;
-    members.assign(Members(e.what), Members(e.what) + Size(e.what));
-    for (int m : members) {
+    // A copy: cubes that touch a wall leave the group on the way.
+    thread_local int16_t members[kMaxCells];
+    const int size = Size(e.what);
+    std::copy(Members(e.what), Members(e.what) + size, members);
+    for (int i = 0; i < size; ++i) {
+      const int m = members[i];
       if (owner_[static_cast<size_t>(m)] != e.what) continue;
       const int r = m / cols_ + dr, c = m % cols_ + dc;
       const int ahead = In(r, c) ? code_[static_cast<size_t>(Idx(r, c))] : 5;  // the border is a wall
@@ -684,8 +687,7 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
         KillCube(m);
       } else if (IsCube(ahead)) {
         const int other = owner_[static_cast<size_t>(Idx(r, c))];
-        if (other >= 0 && other != e.what &&
-            !busy(other))
+        if (other >= 0 && other != e.what && !busy(other))
           bump(other, e.dir, e.time, true);
       } else if (ahead == 11) {
         push({Event::kBlast, e.time + kTouchedBomb, 0, Idx(r, c), 0});
@@ -695,26 +697,38 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
 }
 
 void ArrowBoard::SlideGroup(int gi) {
-  thread_local std::vector<int16_t> members;
-  members.assign(Members(gi), Members(gi) + Size(gi));
-  if (members.empty()) return;
-  const int dir = code_[static_cast<size_t>(members.front())];
+  thread_local int16_t memberList[kMaxCells];
+  thread_local int toWall[kMaxCells];
+  const int count = Size(gi);
+  if (count == 0) return;
+  std::copy(Members(gi), Members(gi) + count, memberList);
+  struct {
+    const int16_t *b, *e;
+    const int16_t* begin() const { return b; }
+    const int16_t* end() const { return e; }
+    size_t size() const { return static_cast<size_t>(e - b); }
+    int16_t operator[](size_t i) const { return b[i]; }
+  } const members{memberList, memberList + count};
+  const int dir = code_[static_cast<size_t>(memberList[0])];
   int dr, dc;
   if (!Step(dir, dr, dc)) return;
   // A group's cells are those whose owner it is.
   auto contains = [&](int cell) { return owner_[static_cast<size_t>(cell)] == gi; };
   int d = kNoStop;
-  thread_local std::vector<int> toWall;
-  toWall.assign(members.size(), kNoStop);
+  const int step = dr * cols_ + dc;
   for (size_t i = 0; i < members.size(); ++i) {
-    int r = members[i] / cols_, c = members[i] % cols_;
-    for (int counter = -1; In(r, c); ++counter, r += dr, c += dc) {
-      const int code = code_[static_cast<size_t>(Idx(r, c))];
+    toWall[i] = kNoStop;
+    const int r = members[i] / cols_, c = members[i] % cols_;
+    // The cells from the member's own to the border.
+    const int length = dir == 1 ? c + 1 : dir == 2 ? r + 1 : dir == 3 ? cols_ - c : rows_ - r;
+    int k = members[i];
+    for (int counter = -1; counter < length - 1; ++counter, k += step) {
+      const int code = code_[static_cast<size_t>(k)];
       if (IsWall(code)) {
         toWall[i] = counter;
         break;
       }
-      if (CubeStop(code) && !contains(Idx(r, c))) {
+      if (CubeStop(code) && !contains(k)) {
         d = std::min(d, counter);
         break;
       }
@@ -931,13 +945,18 @@ bool ArrowBoard::Isolated(int gi, const Lines& all) const {
     const int16_t* begin() const { return b; }
     const int16_t* end() const { return e; }
   } const members{Members(gi), Members(gi) + Size(gi)};
+  auto nearBomb = [&all](int k) { return (all.nearBomb[k >> 6] >> (k & 63)) & 1; };
+  Reaching reach{all.right, all.left, all.down, all.up};
+  // Most groups are one cube that something can reach or a bomb stands by:
+  // told before the lines are set up (what reaches a cell leaves out the
+  // cell's own piece).
+  if (Size(gi) == 1 && (nearBomb(*members.b) || reach(*members.b / cols_, *members.b % cols_))) return false;
   const int dir = code_[static_cast<size_t>(*members.b)];
   int dr, dc;
   Step(dir, dr, dc);
   // The group's own cubes are no threat to it; they all point its way, so
   // only that way's lines hold them.
   uint32_t own[kMaxLength];
-  Reaching reach{all.right, all.left, all.down, all.up};
   const uint32_t*& ways = dir == 3 ? reach.right : dir == 1 ? reach.left : dir == 4 ? reach.down : reach.up;
   std::memcpy(own, ways, sizeof own);
   ways = own;
@@ -948,7 +967,6 @@ bool ArrowBoard::Isolated(int gi, const Lines& all) const {
     else
       own[c] &= ~(1u << r);
   }
-  auto nearBomb = [&all](int k) { return (all.nearBomb[k >> 6] >> (k & 63)) & 1; };
   // Nothing can ever reach it, blast it, or come beside it to knock it.
   for (int m : members) {
     const int r0 = m / cols_, c0 = m % cols_;
