@@ -114,6 +114,7 @@ ArrowBoard& ArrowBoard::operator=(const ArrowBoard& o) {
   cellHash_ = o.cellHash_;
   std::memcpy(held_, o.held_, sizeof held_);
   happened_ = o.happened_;
+  several_ = o.several_;
   return *this;
 }
 
@@ -140,6 +141,7 @@ int ArrowBoard::NewGroup(int size) {
   if (cells_.size() + static_cast<size_t>(size) > cells_.capacity()) PackCells();
   const int g = static_cast<int>(groups_.size());
   groups_.push_back({static_cast<int32_t>(cells_.size()), size, 0});
+  several_ += size > 1;
   cells_.resize(cells_.size() + static_cast<size_t>(size));
   return g;
 }
@@ -290,27 +292,44 @@ size_t ArrowBoard::EncodeKey(uint8_t* to, uint64_t& hash) const {
   for (int b = 0; b < bitBytes; ++b) w[b] = static_cast<uint8_t>(held_[b >> 3] >> (8 * (b & 7)));
 #endif
   // The codes gathered first, then packed two to a byte.
-  uint8_t gathered[kMaxCells + 1];
-  size_t count = 0;
-  unsigned highest = 0;
+  uint8_t gathered[kMaxCells + 8];
+  uint8_t* g = gathered;
   const int8_t* codes = code_.data();
-  for (int i = 0; i < kHeldWords; ++i)
-    for (uint64_t m = held_[i]; m; m &= m - 1) {
-      const unsigned c = static_cast<uint8_t>(codes[i * 64 + __builtin_ctzll(m)]);
-      highest = std::max(highest, c);
-      gathered[count++] = static_cast<uint8_t>(c);
-    }
-  gathered[count] = 0;
-  const bool others = highest > 11;
+  for (int i = 0; i < kHeldWords; ++i) {
+    const int8_t* word = codes + i * 64;
+    for (uint64_t m = held_[i]; m; m &= m - 1) *g++ = static_cast<uint8_t>(word[__builtin_ctzll(m)]);
+  }
+  const size_t count = static_cast<size_t>(g - gathered);
+  std::memset(g, 0, 8);  // a last half byte of 0, and whole words to read
   uint8_t* h = w + bitBytes;
-  if (!others)
-    for (size_t i = 0; i < count; i += 2) *h++ = static_cast<uint8_t>(gathered[i] | gathered[i + 1] << 4);
-  else
+  bool others = false;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // Eight at a time; a code of 12 or more (to be escaped) makes a byte + 4
+  // reach 16. The room holds the whole words written.
+  uint64_t over = 0;
+  for (size_t i = 0; i < count; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, gathered + i, 8);
+    over |= (x + 0x0404040404040404ull) & 0xF0F0F0F0F0F0F0F0ull;
+    x = (x | x >> 4) & 0x00FF00FF00FF00FFull;
+    x = (x | x >> 8) & 0x0000FFFF0000FFFFull;
+    const uint32_t packed = static_cast<uint32_t>(x | x >> 16);
+    std::memcpy(h + i / 2, &packed, 4);
+  }
+  others = over != 0;
+#else
+  others = true;  // told below
+#endif
+  // Codes to escape: written one by one, as 15.
+  if (others) {
+    others = false;
     for (size_t i = 0; i < count; i += 2) {
-      auto half = [](unsigned c) { return c <= 11 ? c : 15u; };
-      *h++ = static_cast<uint8_t>(half(gathered[i]) | half(gathered[i + 1]) << 4);
+      const unsigned a = gathered[i], b = gathered[i + 1];
+      others = others || a > 11 || b > 11;
+      h[i / 2] = static_cast<uint8_t>((a <= 11 ? a : 15u) | (b <= 11 ? b : 15u) << 4);
     }
-  w = h;
+  }
+  w = h + (count + 1) / 2;
   if (others)
     for (int k = 0; k < n; ++k) {
       const int c = code_[static_cast<size_t>(k)];
@@ -399,6 +418,8 @@ uint64_t ArrowBoard::GroupsHash(int& several, int& crushed) const {
     return h ^ (h >> 32);
   };
   several = crushed = 0;
+  // No group of several: none in the crushed list either.
+  if (several_ == 0) return mix(0, 0x5bd1e995);
   uint64_t groups = 0;
   for (const Group& g : groups_) {
     if (g.size < 2) continue;
@@ -505,6 +526,7 @@ void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
   crushed_.resize(in.Varint());
   for (int16_t& g : crushed_) g = static_cast<int16_t>(in.Varint());
   groups_.resize(live);
+  several_ = static_cast<int>(severalCount);
   if (cells_.capacity() < 2 * memberCount) cells_.reserve(2 * memberCount);
   cells_.resize(memberCount);
   int16_t* to = cells_.data();
@@ -566,7 +588,9 @@ void ArrowBoard::Region(int cell, std::vector<int>& list) const {
 void ArrowBoard::RemoveMember(int g, int cell) {
   int16_t* m = Members(g);
   int32_t& size = groups_[static_cast<size_t>(g)].size;
+  several_ -= size > 1;
   size = static_cast<int32_t>(std::remove(m, m + size, static_cast<int16_t>(cell)) - m);
+  several_ += size > 1;
 }
 
 void ArrowBoard::KillCube(int cell) {
@@ -628,7 +652,7 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
     for (; i > 0 && e > list[i - 1]; --i) list[i] = list[i - 1];
     list[i] = e;
   };
-  auto bump = [&](int g, int dir, int t, bool knocked) {
+  auto bump = [&](int g, int dir, int t, bool knocked) __attribute__((always_inline)) {
     if (static_cast<size_t>(g) >= busyMark.size()) busyMark.resize(static_cast<size_t>(g) + 1, 0);
     busyMark[static_cast<size_t>(g)] = call;
     happened_.knocks += knocked ? 1 : 0;
@@ -762,6 +786,7 @@ void ArrowBoard::SlideGroup(int gi) {
     owner_[static_cast<size_t>(k)] = static_cast<int16_t>(gi);
     kept[keptCount++] = static_cast<int16_t>(k);
   }
+  several_ += (keptCount > 1) - (count > 1);
   groups_[static_cast<size_t>(gi)].size = keptCount;
   groups_[static_cast<size_t>(gi)].reshnum += wallDeaths;
   if (d >= kNoStop) return;

@@ -185,6 +185,7 @@ class ArrowBoard {
   std::vector<int16_t> cells_;
   std::vector<int16_t> crushed_;  // the wall group's list of crushed groups; never emptied
   uint64_t cellHash_ = 0;         // of the codes alone
+  int several_ = 0;               // live groups of more than one cube
   static constexpr int kHeldWords = 7;  // a bit for each of the 21 x 21 cells
   uint64_t held_[kHeldWords] = {};      // the cells that hold something
   Happened happened_;
