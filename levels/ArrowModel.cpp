@@ -295,10 +295,8 @@ size_t ArrowBoard::EncodeKey(uint8_t* to, uint64_t& hash) const {
   uint8_t gathered[kMaxCells + 8];
   uint8_t* g = gathered;
   const int8_t* codes = code_.data();
-  for (int i = 0; i < kHeldWords; ++i) {
-    const int8_t* word = codes + i * 64;
-    for (uint64_t m = held_[i]; m; m &= m - 1) *g++ = static_cast<uint8_t>(word[__builtin_ctzll(m)]);
-  }
+  for (int i = 0; i < kHeldWords; ++i)
+    for (uint64_t m = held_[i]; m; m &= m - 1) *g++ = static_cast<uint8_t>(codes[i * 64 + __builtin_ctzll(m)]);
   const size_t count = static_cast<size_t>(g - gathered);
   std::memset(g, 0, 8);  // a last half byte of 0, and whole words to read
   uint8_t* h = w + bitBytes;
@@ -443,7 +441,7 @@ bool ArrowBoard::SameAs(const ArrowBoard& o) const {
       code_ != o.code_)
     return false;
   // A move that changed nothing mostly left the lists as they were copied.
-  if (cells_.size() == o.cells_.size() &&
+  if (!groups_.empty() && !cells_.empty() && cells_.size() == o.cells_.size() &&
       std::memcmp(groups_.data(), o.groups_.data(), groups_.size() * sizeof(Group)) == 0 &&
       std::memcmp(cells_.data(), o.cells_.data(), cells_.size() * sizeof(int16_t)) == 0)
     return true;
