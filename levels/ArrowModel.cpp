@@ -260,7 +260,7 @@ void ArrowBoard::Places(int16_t* place) const {
       fronts[f >> 6] |= uint64_t{1} << (f & 63);
     }
   int16_t next = 0;
-  for (int i = 0; i < kWords; ++i)
+  for (int i = 0, words = Words(); i < words; ++i)
     for (uint64_t m = fronts[i]; m; m &= m - 1)
       place[owner_[static_cast<size_t>(i * 64 + __builtin_ctzll(m))]] = next++;
 }
@@ -295,8 +295,10 @@ size_t ArrowBoard::EncodeKey(uint8_t* to, uint64_t& hash) const {
   uint8_t gathered[kMaxCells + 8];
   uint8_t* g = gathered;
   const int8_t* codes = code_.data();
-  for (int i = 0; i < kHeldWords; ++i)
-    for (uint64_t m = held_[i]; m; m &= m - 1) *g++ = static_cast<uint8_t>(codes[i * 64 + __builtin_ctzll(m)]);
+  for (int i = 0, words = Words(); i < words; ++i) {
+    const int8_t* word = codes + i * 64;
+    for (uint64_t m = held_[i]; m; m &= m - 1) *g++ = static_cast<uint8_t>(word[static_cast<unsigned>(__builtin_ctzll(m))]);
+  }
   const size_t count = static_cast<size_t>(g - gathered);
   std::memset(g, 0, 8);  // a last half byte of 0, and whole words to read
   uint8_t* h = w + bitBytes;
@@ -343,7 +345,7 @@ size_t ArrowBoard::EncodeKey(uint8_t* to, uint64_t& hash) const {
     // Members are written as their rank among the cells held.
     int16_t before[kHeldWords];
     int16_t held = 0;
-    for (int i = 0; i < kHeldWords; ++i) {
+    for (int i = 0, words = Words(); i < words; ++i) {
       before[i] = held;
       held = static_cast<int16_t>(held + __builtin_popcountll(held_[i]));
     }
@@ -474,7 +476,7 @@ void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
 #endif
   in.p += bitBytes;
   size_t count = 0;
-  for (int i = 0; i < kHeldWords; ++i)
+  for (int i = 0, words = Words(); i < words; ++i)
     for (uint64_t m = held_[i]; m; m &= m - 1) cells[count++] = static_cast<int16_t>(i * 64 + __builtin_ctzll(m));
   std::fill(code_.begin(), code_.end(), 0);
   std::fill(owner_.begin(), owner_.end(), -1);
@@ -545,16 +547,18 @@ void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
 
 int ArrowBoard::cubes() const {
   int n = 0;
-  for (int word = 0; word < kHeldWords; ++word)
+  for (int word = 0, words = Words(); word < words; ++word)
     for (uint64_t bits = held_[word]; bits; bits &= bits - 1)
       n += IsCube(code_[static_cast<size_t>(word * 64 + __builtin_ctzll(bits))]) ? 1 : 0;
   return n;
 }
 
 bool ArrowBoard::won() const {
-  for (int word = 0; word < kHeldWords; ++word)
+  for (int word = 0, words = Words(); word < words; ++word) {
+    const int8_t* codes = code_.data() + word * 64;
     for (uint64_t bits = held_[word]; bits; bits &= bits - 1)
-      if (IsCube(code_[static_cast<size_t>(word * 64 + __builtin_ctzll(bits))])) return false;
+      if (IsCube(codes[static_cast<unsigned>(__builtin_ctzll(bits))])) return false;
+  }
   return true;
 }
 
@@ -888,7 +892,7 @@ void ArrowBoard::Moves(std::vector<ArrowMove>& out) const {
   auto seen = [&wallSeen](int k) { return (wallSeen[k >> 6] >> (k & 63)) & 1; };
   auto see = [&wallSeen](int k) { wallSeen[k >> 6] |= uint64_t{1} << (k & 63); };
   // The cells held, in reading order.
-  for (int word = 0; word < kHeldWords; ++word)
+  for (int word = 0, words = Words(); word < words; ++word)
     for (uint64_t bits = held_[word]; bits; bits &= bits - 1) {
       const int k = word * 64 + __builtin_ctzll(bits);
       const int code = code_[static_cast<size_t>(k)];
@@ -945,7 +949,7 @@ struct Reaching {
 }  // namespace
 
 void ArrowBoard::PointLines(Lines& l) const {
-  for (int word = 0; word < kHeldWords; ++word)
+  for (int word = 0, words = Words(); word < words; ++word)
     for (uint64_t bits = held_[word]; bits; bits &= bits - 1) {
       const int k = word * 64 + __builtin_ctzll(bits);
       const int code = code_[static_cast<size_t>(k)];
@@ -970,10 +974,6 @@ bool ArrowBoard::Isolated(int gi, const Lines& all) const {
   } const members{Members(gi), Members(gi) + Size(gi)};
   auto nearBomb = [&all](int k) { return (all.nearBomb[k >> 6] >> (k & 63)) & 1; };
   Reaching reach{all.right, all.left, all.down, all.up};
-  // Most groups are one cube that something can reach or a bomb stands by:
-  // told before the lines are set up (what reaches a cell leaves out the
-  // cell's own piece).
-  if (Size(gi) == 1 && (nearBomb(*members.b) || reach(*members.b / cols_, *members.b % cols_))) return false;
   const int dir = code_[static_cast<size_t>(*members.b)];
   int dr, dc;
   Step(dir, dr, dc);
@@ -1025,8 +1025,18 @@ std::vector<ArrowMove> ArrowBoard::SearchMoves() const {
 void ArrowBoard::SearchMoves(std::vector<ArrowMove>& out) const {
   Lines lines;
   PointLines(lines);
+  const Reaching reach{lines.right, lines.left, lines.down, lines.up};
   for (size_t g = 0; g < groups_.size(); ++g) {
-    if (groups_[g].size == 0 || !Isolated(static_cast<int>(g), lines)) continue;
+    const int size = groups_[g].size;
+    if (size == 0) continue;
+    // Most groups are one cube that something can reach or a bomb stands by:
+    // told here, with no call (what reaches a cell leaves out the cell's own
+    // piece).
+    if (size == 1) {
+      const int k = cells_[static_cast<size_t>(groups_[g].begin)];
+      if (((lines.nearBomb[k >> 6] >> (k & 63)) & 1) || reach(k / cols_, k % cols_)) continue;
+    }
+    if (!Isolated(static_cast<int>(g), lines)) continue;
     const int k = Front(static_cast<int>(g));
     out.assign(1, {k / cols_, k % cols_});
     return;

@@ -136,6 +136,8 @@ class ArrowBoard {
   };
 
   int Idx(int r, int c) const { return r * cols_ + c; }
+  // The words of held_ that this board's cells use.
+  int Words() const { return (rows_ * cols_ + 63) >> 6; }
   // A negative number is past the end as unsigned: one compare a side.
   bool In(int r, int c) const {
     return static_cast<unsigned>(r) < static_cast<unsigned>(rows_) && static_cast<unsigned>(c) < static_cast<unsigned>(cols_);

@@ -217,18 +217,21 @@ class ShortestWinSearch final : public detail::SlicedSearch<Move> {
       moves_ = board_.SearchMoves();
     bool childIsBoard = false;
     for (size_t i = 0; i < moves_.size(); ++i) {
-      if (!childIsBoard) child_ = board_;
+      // The last move is played on the board itself: it is not needed after.
+      const bool last = i + 1 == moves_.size();
+      Board& child = last ? board_ : child_;
+      if (!last && !childIsBoard) child_ = board_;
       childIsBoard = false;
-      child_.Play(moves_[i]);
+      child.Play(moves_[i]);
       // A move that changed nothing leads to a board already seen, and leaves
       // a child that plays as the board does: no copy for the next move.
       if constexpr (requires { child_.SameAs(board_); })
-        if (child_.SameAs(board_)) {
+        if (!last && child_.SameAs(board_)) {
           childIsBoard = true;
           continue;
         }
-      if (!Add(child_, static_cast<int32_t>(id), i)) continue;
-      if (child_.won()) {
+      if (!Add(child, static_cast<int32_t>(id), i)) continue;
+      if (child.won()) {
         this->Decide(true);
         TakeLine(static_cast<uint32_t>(this->table_.size() - 1));
         return;
