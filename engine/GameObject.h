@@ -139,6 +139,8 @@ class GameObject : public Tracked {
   mutable Vec3 worldPos_{};
   mutable Quat worldRot_{};
   mutable Vec3 worldScale_{1, 1, 1};
+  // Unturned at scale one in the world: a child's transform is then a sum.
+  mutable bool worldPlain_ = true;
   uint64_t transformVersion_ = 0;
 };
 

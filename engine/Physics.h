@@ -123,8 +123,7 @@ class Physics {
         r.lo[i] = lo[i] > o.lo[i] ? lo[i] : o.lo[i];
         r.hi[i] = hi[i] < o.hi[i] ? hi[i] : o.hi[i];
       }
-      for (int i = 0; i < 3; ++i)
-        if (r.hi[i] < r.lo[i]) return CellRange{};
+      if (r.hi[0] < r.lo[0] || r.hi[1] < r.lo[1] || r.hi[2] < r.lo[2]) return CellRange{};
       return r;
     }
     void Include(const CellRange& o) {
@@ -186,7 +185,8 @@ class Physics {
   void RemoveFromCell(uint32_t slot, int x, int y, int z);
   // Moving boxes that stood still for a few steps go back into the grid.
   void Settle();
-  // Sorts moving_ by the boxes' low x, dropping those that stopped moving.
+  // Sorts moving_ by the boxes' low x, then low z, dropping those that
+  // stopped moving.
   void SortMoving();
   void DropPairs(uint32_t slot);
   bool HasPair(uint32_t a, uint32_t b) const;
@@ -194,8 +194,8 @@ class Physics {
   CellRange CellsOf(const Box& b) const;
   // Forgets the pairs of a moved box that no longer overlap.
   void RecheckPairs(uint32_t slot);
-  // Finds the new overlaps of a moved box among the boxes at rest and the
-  // oversize ones (an oversize box: among all).
+  // Finds the new overlaps of a moved box among the boxes at rest (those in
+  // gridCells) and the oversize ones (an oversize box: among all).
   void FindStill(uint32_t slot, const CellRange& gridCells, std::vector<Contact>& out);
   // Finds the new overlaps among the moving boxes.
   void SweepMoving(std::vector<Contact>& out);
@@ -281,7 +281,8 @@ class Physics {
   struct Swept {
     float minX, maxX, minY, maxY, minZ, maxZ;
     uint32_t slot;
-    bool moved;  // since the last step
+    uint32_t runEnd;  // the index past the last box of the same low x
+    bool moved;       // since the last step
   };
   std::vector<uint32_t> moving_;
   std::vector<Swept> swept_;

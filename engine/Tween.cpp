@@ -96,9 +96,14 @@ void Tweens::Kill(GameObject* obj) {
 }
 
 void Tweens::Advance(float dt) {
+  // Most frames end no tween: the list is swept only in a frame that does.
+  bool ended = false;
   for (auto& t : tweens_) {
     GameObject* o = t.obj.get();
-    if (!o) continue;
+    if (!o) {
+      ended = true;
+      continue;
+    }
     if (!t.begun) {  // the start value is read when the tween first runs
       t.begun = true;
       t.fromPos = o->position();
@@ -119,8 +124,10 @@ void Tweens::Advance(float dt) {
         o->SetLocalRotation(done ? t.toRot : OnArc(t, k));
         break;
     }
+    ended |= done;
   }
-  std::erase_if(tweens_, [](const Tween& t) { return !t.obj || t.elapsed + kTimeEps >= t.duration; });
+  if (ended)
+    std::erase_if(tweens_, [](const Tween& t) { return !t.obj || t.elapsed + kTimeEps >= t.duration; });
 }
 
 }  // namespace eng
