@@ -3,6 +3,7 @@
 // owns the roots. Objects that belong to no scene are templates (resources).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -130,7 +131,10 @@ class GameObject : public Tracked {
   bool active_ = true;
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;
-  std::vector<uint32_t> colliderSlots_;  // the scene's physics entries of this object's boxes
+  // The scene's physics entries of this object's boxes, in the order they
+  // came; the first apart, as an object with a box mostly has one.
+  uint32_t firstColliderSlot_ = UINT32_MAX;
+  std::vector<uint32_t> moreColliderSlots_;
 
   Vec3 localPos_{};
   Quat localRot_{};

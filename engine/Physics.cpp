@@ -131,7 +131,10 @@ void Physics::Register(BoxCollider* c) {
   e.alive = c;
   e.order = nextOrder_++;
   c->slot_ = slot;
-  e.object->colliderSlots_.push_back(slot);
+  if (e.object->firstColliderSlot_ == UINT32_MAX)
+    e.object->firstColliderSlot_ = slot;
+  else
+    e.object->moreColliderSlots_.push_back(slot);
   ++live_;
   MarkDirty(slot);
 }
@@ -141,7 +144,15 @@ void Physics::Unregister(BoxCollider* c) {
   uint32_t slot = c->slot_;
   PutIn(slot, Place::kOut);
   DropPairs(slot);
-  std::erase(entries_[slot].object->colliderSlots_, slot);
+  GameObject* o = entries_[slot].object;
+  if (o->firstColliderSlot_ != slot) {
+    std::erase(o->moreColliderSlots_, slot);
+  } else if (o->moreColliderSlots_.empty()) {
+    o->firstColliderSlot_ = UINT32_MAX;
+  } else {
+    o->firstColliderSlot_ = o->moreColliderSlots_.front();
+    o->moreColliderSlots_.erase(o->moreColliderSlots_.begin());
+  }
   entries_[slot] = Entry{};
   const bool listed = hot_[slot].listed;  // moving_ may still hold the slot
   hot_[slot] = Hot{};
@@ -154,26 +165,6 @@ void Physics::Unregister(BoxCollider* c) {
 
 void Physics::ColliderChanged(BoxCollider* c) {
   if (c && c->slot_ < entries_.size() && entries_[c->slot_].collider == c) MarkDirty(c->slot_);
-}
-
-void Physics::MarkMoved(GameObject* obj) {
-  // The object's own list of its boxes: most objects have none.
-  for (uint32_t slot : obj->colliderSlots_) MarkDirty(slot);
-}
-
-void Physics::MarkDirty(uint32_t slot) {
-  Hot& e = hot_[slot];
-  ++version_;
-  e.still = 0;
-  if (e.place != Place::kOut) e.placed = true;
-  if (!e.gridDirty) {
-    e.gridDirty = true;
-    gridDirty_.push_back(slot);
-  }
-  if (!e.contactDirty) {
-    e.contactDirty = true;
-    contactDirty_.push_back(slot);
-  }
 }
 
 // ---------------------------------------------------------------- grid

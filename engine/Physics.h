@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 
@@ -81,8 +82,13 @@ class Physics {
   void Register(BoxCollider* c);
   void Unregister(BoxCollider* c);
   void ColliderChanged(BoxCollider* c);
-  // Called by the scene for every object whose world transform changed.
-  void MarkMoved(GameObject* obj);
+  // Called by the scene for every object whose world transform changed: in
+  // the header, as a falling board calls it twice a piece in every frame.
+  void MarkMoved(GameObject* obj) {
+    if (obj->firstColliderSlot_ == UINT32_MAX) return;  // most objects have no box
+    MarkDirty(obj->firstColliderSlot_);
+    for (uint32_t slot : obj->moreColliderSlots_) MarkDirty(slot);
+  }
 
   // The contact phase of a frame: overlaps that began since the last step are
   // reported once, to OnTriggerEnter of the enabled components of both objects.
@@ -176,7 +182,20 @@ class Physics {
     uint32_t a, b;  // slots; the orders tell whether they still hold the same boxes
   };
 
-  void MarkDirty(uint32_t slot);
+  void MarkDirty(uint32_t slot) {
+    Hot& e = hot_[slot];
+    ++version_;
+    e.still = 0;
+    if (e.place != Place::kOut) e.placed = true;
+    if (!e.gridDirty) {
+      e.gridDirty = true;
+      gridDirty_.push_back(slot);
+    }
+    if (!e.contactDirty) {
+      e.contactDirty = true;
+      contactDirty_.push_back(slot);
+    }
+  }
   // Brings the boxes up to date with the colliders that changed.
   void Sync();
   void SyncEntry(uint32_t slot);
