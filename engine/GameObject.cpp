@@ -205,6 +205,18 @@ void GameObject::SetRotation(const Quat& q) {
   SetLocalRotation(parent_->worldPlain_ ? q : parent_->worldRot_.Inverse() * q);
 }
 
+void GameObject::SetPositionAndLocalRotation(const Vec3& p, const Quat& localQ) {
+  localPos_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  localRot_ = localQ.Normalized();
+  InvalidateWorld();
+}
+
+void GameObject::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+  if (!parent_) return SetPositionAndLocalRotation(p, q);
+  parent_->UpdateWorld();
+  SetPositionAndLocalRotation(p, parent_->worldPlain_ ? q : parent_->worldRot_.Inverse() * q);
+}
+
 void GameObject::Translate(const Vec3& delta) { SetPosition(position() + rotation() * delta); }
 
 Vec3 GameObject::TransformPoint(const Vec3& local) const {

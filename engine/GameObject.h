@@ -70,6 +70,10 @@ class GameObject : public Tracked {
   void WorldTransform(Vec3& position, Quat& rotation, Vec3& scale) const;
   void SetPosition(const Vec3& p);
   void SetRotation(const Quat& q);
+  // A world position and a local or world orientation in one change of the
+  // transform (the same numbers as the two calls, one notice of the move).
+  void SetPositionAndLocalRotation(const Vec3& p, const Quat& localQ);
+  void SetPositionAndRotation(const Vec3& p, const Quat& q);
   // Moves along the object's own axes.
   void Translate(const Vec3& delta);
   Vec3 TransformPoint(const Vec3& local) const;
