@@ -253,7 +253,7 @@ void Physics::CellTable::Grow() {
   }
 }
 
-Physics::CellRange Physics::CellsOf(const Box& b) const {
+inline Physics::CellRange Physics::CellsOf(const Box& b) const {
   // The cells that hold a point of [min, max); a flat box still gets one.
   // Written out by axis: every moving box near the grid asks in every frame.
   CellRange r;
@@ -312,7 +312,8 @@ void Physics::SyncEntry(uint32_t slot) {
     for (int i = 0; i < 3; ++i) count *= static_cast<int64_t>(cells.hi[i]) - cells.lo[i] + 1;
     oversize = count > kMaxCellsPerBox;
   }
-  PutIn(slot, oversize ? Place::kOversize : Place::kMoving);
+  const Place to = oversize ? Place::kOversize : Place::kMoving;
+  if (hot_[slot].place != to) PutIn(slot, to);  // a box in flight is there already
 }
 
 void Physics::PutIn(uint32_t slot, Place to) {
