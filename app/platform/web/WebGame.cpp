@@ -52,7 +52,8 @@ constexpr const char* kAssets = "/assets";
 constexpr const char* kStoreFile = "/persist/store.txt";
 constexpr float kStep = 1.0f / 60;
 
-using Json = nlohmann::ordered_json;
+// The store's own kind of JSON: one kind of it in the download, not two.
+using Json = nlohmann::json;
 
 void Report(const Json& report) {
   // A byte that is not UTF-8 (a name from a file) must not lose the report.
