@@ -37,7 +37,9 @@ unsigned char* GlyphSdf(const stbtt_fontinfo* info, float scale, int glyph, int 
   auto* data = static_cast<unsigned char*>(STBTT_malloc(w * h, info->userdata));
   std::vector<float> pre(static_cast<size_t>(n), 0.0f);
   // Each edge's box in image space, for the distance.
-  struct Box { float x0, y0, x1, y1; };
+  struct Box {
+    float x0, y0, x1, y1;
+  };
   std::vector<Box> box(static_cast<size_t>(n), Box{0, 0, 0, 0});
   for (int i = 0, j = n - 1; i < n; j = i++) {
     const float x0 = verts[i].x * scaleX, y0 = verts[i].y * scaleY;
@@ -52,8 +54,8 @@ unsigned char* GlyphSdf(const stbtt_fontinfo* info, float scale, int glyph, int 
       const float bx = x0 - 2 * x1 + x2, by = y0 - 2 * y1 + y2;
       const float len2 = bx * bx + by * by;
       pre[i] = len2 != 0.0f ? 1.0f / (bx * bx + by * by) : 0.0f;
-      box[i] = {std::min(std::min(x0, x1), x2), std::min(std::min(y0, y1), y2), std::max(std::max(x0, x1), x2),
-                std::max(std::max(y0, y1), y2)};
+      box[i] = {std::min(std::min(x0, x1), x2), std::min(std::min(y0, y1), y2),
+                std::max(std::max(x0, x1), x2), std::max(std::max(y0, y1), y2)};
     }
   }
   // Farther than this from every edge, a pixel is clamped to 0 or 255
@@ -67,8 +69,10 @@ unsigned char* GlyphSdf(const stbtt_fontinfo* info, float scale, int glyph, int 
     // The winding ray's height, as the library nudges it off the vertices.
     float ry = yg;
     const float frac = static_cast<float>(STBTT_fmod(ry, 1.0f));
-    if (frac < 0.01f) ry += 0.01f;
-    else if (frac > 0.99f) ry -= 0.01f;
+    if (frac < 0.01f)
+      ry += 0.01f;
+    else if (frac > 0.99f)
+      ry -= 0.01f;
     crossing.clear();
     near.clear();
     for (int i = 0; i < n; ++i) {
@@ -119,13 +123,15 @@ unsigned char* GlyphSdf(const stbtt_fontinfo* info, float scale, int glyph, int 
       float minDist = reach;
       for (int i : near) {
         const Box& b = box[i];
-        if (!(sx > b.x0 - minDist && sx < b.x1 + minDist && sy > b.y0 - minDist && sy < b.y1 + minDist)) continue;
+        if (!(sx > b.x0 - minDist && sx < b.x1 + minDist && sy > b.y0 - minDist && sy < b.y1 + minDist))
+          continue;
         const float x0 = verts[i].x * scaleX, y0 = verts[i].y * scaleY;
         if (verts[i].type == STBTT_vline) {
           const float x1 = verts[i - 1].x * scaleX, y1 = verts[i - 1].y * scaleY;
           const float d2 = (x0 - sx) * (x0 - sx) + (y0 - sy) * (y0 - sy);
           if (d2 < minDist * minDist) minDist = static_cast<float>(STBTT_sqrt(d2));
-          const float dist = static_cast<float>(STBTT_fabs((x1 - x0) * (y0 - sy) - (y1 - y0) * (x0 - sx))) * pre[i];
+          const float dist =
+              static_cast<float>(STBTT_fabs((x1 - x0) * (y0 - sy) - (y1 - y0) * (x0 - sx))) * pre[i];
           if (dist < minDist) {
             const float dx = x1 - x0, dy = y1 - y0, px = x0 - sx, py = y0 - sy;
             const float t = -(px * dx + py * dy) / (dx * dx + dy * dy);
@@ -175,8 +181,10 @@ unsigned char* GlyphSdf(const stbtt_fontinfo* info, float scale, int glyph, int 
       }
       if (winding == 0) minDist = -minDist;  // outside
       float val = onedge + pixelDistScale * minDist;
-      if (val < 0) val = 0;
-      else if (val > 255) val = 255;
+      if (val < 0)
+        val = 0;
+      else if (val > 255)
+        val = 255;
       data[(y - iy0) * w + (x - ix0)] = static_cast<unsigned char>(val);
     }
   }
@@ -300,7 +308,8 @@ const Font::Glyph* Font::GetGlyph(uint32_t cp) {
   if (index == 0 && cp != ' ') g.advance = kBasePixels * 0.5f;  // the font lacks it: a gap
   if (index != 0) {
     int w = 0, h = 0, xo = 0, yo = 0;
-    unsigned char* sdf = GlyphSdf(&info_->font, scale_, index, kPadding, 128, 128.0f / kPadding, &w, &h, &xo, &yo);
+    unsigned char* sdf =
+        GlyphSdf(&info_->font, scale_, index, kPadding, 128, 128.0f / kPadding, &w, &h, &xo, &yo);
     if (sdf) {
       int x, y;
       if (!Pack(w, h, x, y)) {

@@ -62,8 +62,8 @@ bool MusicWriter::WriteBar() {
   if (bar_ < kBars) {
     const int ground[8] = {D2 + 12, A2, B2, Fs2, G2, D2, G2, A2};
     // Each bass note's chord, broken into four.
-    const int broken[8][4] = {{D4, Fs4, A4, Fs4},  {A3, Cs4, E4, Cs4}, {B3, D4, Fs4, D4}, {Fs3, A3, Cs4, A3},
-                              {G3, B3, D4, B3},    {D4, Fs4, A4, Fs4}, {G3, B3, D4, B3},  {A3, Cs4, E4, Cs4}};
+    const int broken[8][4] = {{D4, Fs4, A4, Fs4}, {A3, Cs4, E4, Cs4}, {B3, D4, Fs4, D4}, {Fs3, A3, Cs4, A3},
+                              {G3, B3, D4, B3},   {D4, Fs4, A4, Fs4}, {G3, B3, D4, B3},  {A3, Cs4, E4, Cs4}};
     // The tune over it, one note a bass note: falling, then falling again a third below.
     const int tune[2][8] = {{Fs5, E5, D5, Cs5, B4, A4, B4, Cs5}, {D5, Cs5, B4, A4, G4, Fs4, G4, E4}};
     const int bar = bar_++;

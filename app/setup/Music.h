@@ -21,7 +21,9 @@ class MusicWriter {
   // Writes the next bar (and, after the last, leaves the loop finished);
   // false once there is nothing left to write.
   bool WriteBar();
-  void WriteAll() { while (WriteBar()) {} }
+  void WriteAll() {
+    while (WriteBar()) continue;
+  }
   bool done() const { return done_; }
 
  private:

@@ -118,8 +118,8 @@ TEST_F(FontTest, GlyphImagesAreTheLibrarysOwn) {
     const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(c));
     if (index == 0) continue;
     int w = 0, h = 0, xo = 0, yo = 0;
-    unsigned char* want = stbtt_GetGlyphSDF(&info, scale, index, Font::kPadding, 128, 128.0f / Font::kPadding, &w, &h,
-                                            &xo, &yo);
+    unsigned char* want = stbtt_GetGlyphSDF(&info, scale, index, Font::kPadding, 128, 128.0f / Font::kPadding,
+                                            &w, &h, &xo, &yo);
     if (!want) continue;
     std::string one;  // the character in UTF-8
     const int tail = c < 0x80 ? 0 : c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
