@@ -12,11 +12,9 @@
 #include "app/platform/PlayWatcher.h"
 #include "app/platform/SceneDrawList.h"
 #include "app/platform/web/FrameBench.h"
-#include "app/setup/PlayScene.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "flow/GameData.h"
 
 namespace {
 
@@ -24,12 +22,7 @@ using namespace arrowcubes::platform;
 
 std::unique_ptr<eng::Scene> BuildLevel() {
   eng::Log::SetEcho(false);
-  GameData::GetInstance()->Reset();
-  setup::PlaySceneOptions o;
-  o.screenWidth = 540;
-  o.screenHeight = 960;
-  o.levelText = FrameBenchLevel();
-  return setup::BuildPlayScene(o);
+  return BuildFrameBenchScene();
 }
 
 std::unique_ptr<eng::Scene> OpenLevel() {
