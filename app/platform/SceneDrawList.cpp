@@ -155,9 +155,12 @@ struct SceneDrawList::Kept {
   std::vector<LookAt> groupLooks, crusherLooks, celebrationLooks;
   std::vector<ObjectSlots> ofObject;
   // Where each of them is in ofObject, by its address: a table of open
-  // addressing, one past the place (0: empty), twice as large as needed.
+  // addressing, one past the place (0: empty; kLeft: one that went, passed
+  // over by a look-up), at least twice as large as what it holds.
+  static constexpr uint32_t kLeft = ~uint32_t{0};
   std::vector<uint32_t> objectTable;
   int objectBits = 0;
+  size_t left = 0;
   static size_t PlaceOf(const eng::GameObject* o, int bits) {
     return static_cast<size_t>((reinterpret_cast<uintptr_t>(o) >> 4) * 0x9E3779B97F4A7C15ull >> (64 - bits));
   }
@@ -165,6 +168,7 @@ struct SceneDrawList::Kept {
     objectBits = 4;
     while ((size_t{1} << objectBits) < 2 * ofObject.size()) ++objectBits;
     objectTable.assign(size_t{1} << objectBits, 0);
+    left = 0;
     const size_t mask = objectTable.size() - 1;
     for (uint32_t i = 0; i < ofObject.size(); ++i) {
       size_t at = PlaceOf(ofObject[i].object, objectBits);
@@ -174,13 +178,14 @@ struct SceneDrawList::Kept {
   }
   // After `count` objects came in at place r of ofObject.
   void IndexAdded(uint32_t r, uint32_t count) {
-    if (2 * ofObject.size() > objectTable.size()) return IndexObjects();
+    if (2 * (ofObject.size() + left) > objectTable.size()) return IndexObjects();
     for (uint32_t& t : objectTable)
-      if (t > r) t += count;
+      if (t > r && t != kLeft) t += count;
     const size_t mask = objectTable.size() - 1;
     for (uint32_t i = r; i < r + count; ++i) {
       size_t at = PlaceOf(ofObject[i].object, objectBits);
-      while (objectTable[at] != 0) at = (at + 1) & mask;
+      while (objectTable[at] != 0 && objectTable[at] != kLeft) at = (at + 1) & mask;
+      if (objectTable[at] == kLeft) --left;
       objectTable[at] = i + 1;
     }
   }
@@ -191,7 +196,7 @@ struct SceneDrawList::Kept {
     for (size_t at = PlaceOf(o, objectBits);; at = (at + 1) & mask) {
       const uint32_t i = objectTable[at];
       if (i == 0) return -1;
-      if (ofObject[i - 1].object == o) return i - 1;
+      if (i != kLeft && ofObject[i - 1].object == o) return i - 1;
     }
   }
   const ObjectSlots* Find(const eng::GameObject* o) const {
@@ -216,6 +221,7 @@ struct SceneDrawList::Kept {
   struct Cut {
     uint32_t r, e;  // in ofObject
     Places a, b;    // in each list
+    uint32_t gone;  // objects in this cut and those before it
   };
   std::vector<Cut> cuts;
   std::array<std::vector<uint32_t>, kLists> goneBefore;
@@ -499,7 +505,7 @@ void TakeMarks(const eng::Scene& scene, Kept& k) {
       __builtin_prefetch(&k.objectTable[Kept::PlaceOf(at[2 * kAhead].object(), k.objectBits) & mask]);
     if (n > kAhead) {
       const uint32_t ahead = k.objectTable[Kept::PlaceOf(at[kAhead].object(), k.objectBits) & mask];
-      if (ahead) __builtin_prefetch(&k.ofObject[ahead - 1]);
+      if (ahead && ahead != Kept::kLeft) __builtin_prefetch(&k.ofObject[ahead - 1]);
     }
     if (at->kind() != eng::DrawMarks::kDrawn) continue;  // taken by Reshape
     const Kept::ObjectSlots* found = k.Find(at->object());
@@ -572,7 +578,7 @@ void DropParts(Kept& k, const std::vector<uint32_t>& at) {
   for (uint32_t r : at) {
     if (!cuts.empty() && r < cuts.back().e) continue;  // within the last
     const uint32_t e = k.PartEnd(r);
-    cuts.push_back({r, e, k.FirstAt(r), k.FirstAt(e)});
+    cuts.push_back({r, e, k.FirstAt(r), k.FirstAt(e), (cuts.empty() ? 0 : cuts.back().gone) + e - r});
   }
   if (cuts.empty()) return;
   // Each list kept but for the cuts; `gone[l][c]`: how many went before cut c's end.
@@ -626,7 +632,22 @@ void DropParts(Kept& k, const std::vector<uint32_t>& at) {
   std::array<bool, Kept::kLists> moves;
   for (int l = 0; l < Kept::kLists; ++l) moves[l] = gone[l].back() > 0;
   Renumber(k, moved, moves);
-  k.IndexObjects();
+  // The table: those that went are left as passed over, the others back by
+  // the objects that went before them.
+  for (uint32_t& t : k.objectTable) {
+    if (t == 0 || t == Kept::kLeft) continue;
+    const uint32_t i = t - 1;
+    size_t c = static_cast<size_t>(
+        std::upper_bound(cuts.begin(), cuts.end(), i, [](uint32_t x, const Cut& c) { return x < c.r; }) -
+        cuts.begin());
+    // Cut c - 1 is the last that starts at or before i.
+    if (c > 0 && i < cuts[c - 1].e) {
+      t = Kept::kLeft;
+      ++k.left;
+      continue;
+    }
+    if (c > 0) t -= cuts[c - 1].gone;
+  }
 }
 
 // Collects the part of the tree at `o`, come or changed, at its place in
