@@ -84,6 +84,7 @@ struct SceneDrawList::Kept {
   struct Burst {
     const eng::ParticleSystem* ps;
     eng::Vec3 origin;
+    uint32_t slot;  // in particleSlots
   };
   std::vector<Flash> flashes;
   std::vector<Burst> bursts;
@@ -104,10 +105,18 @@ struct SceneDrawList::Kept {
     uint32_t at = 0;   // its place there
     uint64_t stamp = 0;
   };
+  // What a burst's seed gives each of its pieces, worked out once a burst.
+  struct Spark {
+    eng::Vec3 dir;
+    float speed, size;  // times the burst's own
+    uint32_t spin;      // the seed's state where its spin is drawn
+  };
   struct ParticleSlot {
     const eng::GameObject* object;
     const eng::ParticleSystem* system;
     bool listed = false;  // in `playing`
+    uint64_t sparksOf = ~uint64_t{0};  // the seed and count they were worked out for
+    std::vector<Spark> sparks;
   };
   struct LightSlot {
     const eng::GameObject* object;
@@ -380,7 +389,9 @@ void Collect(const eng::GameObject& o, Kept& k, Context ctx, uint32_t depth) {
     if (Is<eng::MeshRenderer>(*c)) {
       k.slots.push_back({&o, static_cast<const eng::MeshRenderer*>(c.get()), ctx.group, ctx.crusher, ctx.border});
     } else if (Is<eng::ParticleSystem>(*c)) {
-      k.particleSlots.push_back({&o, static_cast<const eng::ParticleSystem*>(c.get())});
+      k.particleSlots.emplace_back();
+      k.particleSlots.back().object = &o;
+      k.particleSlots.back().system = static_cast<const eng::ParticleSystem*>(c.get());
     } else if (Is<eng::Light>(*c)) {
       k.lightSlots.push_back({&o, static_cast<const eng::Light*>(c.get())});
     } else if (Is<eng::Canvas>(*c)) {
@@ -608,6 +619,10 @@ void DropParts(Kept& k, const std::vector<uint32_t>& at) {
     size_t to = cuts.front().a[l];
     for (size_t c = 0; c < cuts.size(); ++c) {
       const size_t from = cuts[c].b[l], end = c + 1 < cuts.size() ? cuts[c + 1].a[l] : v.size();
+      if (to == from) {
+        to = end;  // nothing went before these yet
+        continue;
+      }
       for (size_t i = from; i < end; ++i) v[to++] = std::move(v[i]);
     }
     v.resize(to);
@@ -1038,7 +1053,7 @@ void FindBursts(Kept& k) {
   std::sort(k.playing.begin(), k.playing.end());
   for (uint32_t i : k.playing) {
     const Kept::ParticleSlot& p = k.particleSlots[i];
-    k.bursts.push_back({p.system, p.object->position()});
+    k.bursts.push_back({p.system, p.object->position(), i});
   }
   k.out().particlesPlaying = static_cast<int>(k.bursts.size());
   if (k.bursts.empty()) return;
@@ -1050,13 +1065,52 @@ void FindBursts(Kept& k) {
   }
 }
 
+void MakeSparks(const eng::ParticleSystem& ps, std::vector<Kept::Spark>& out) {
+  out.clear();
+  for (int i = 0; i < ps.count; ++i) {
+    uint32_t st = ps.seed() * 2654435761U + static_cast<uint32_t>(i) * 40503U;
+    float azimuth = Unit(st) * 2 * std::numbers::pi_v<float>;
+    float up = 0.25f + 0.75f * Unit(st);
+    float flat = std::sqrt(std::max(0.0f, 1 - up * up));
+    float speed = 0.45f + 0.55f * Unit(st);
+    float size = 0.6f + 0.8f * Unit(st);
+    out.push_back({{flat * std::cos(azimuth), up, flat * std::sin(azimuth)}, speed, size, st});
+  }
+}
+
+// The pieces of a burst at its current time, as cubes.
+void PlaceSparks(const eng::ParticleSystem& ps, const std::vector<Kept::Spark>& sparks, const eng::Vec3& origin,
+                 std::vector<Instance>& out) {
+  float life = ps.duration > 0 ? ps.duration : 0.5f;
+  float t = std::min(ps.time(), life);
+  float fade = 1 - t / life;
+  eng::Material m;
+  m.color = ps.color;
+  m.emission = {ps.color.r * 0.45f, ps.color.g * 0.45f, ps.color.b * 0.45f, 1};
+  for (const Kept::Spark& s : sparks) {
+    float speed = ps.speed * s.speed;
+    eng::Vec3 p = origin + s.dir * (speed * t) + eng::Vec3{0, -4.0f * t * t, 0};
+    float size = ps.size * s.size * fade;
+    if (size <= 0) continue;
+    uint32_t st = s.spin;
+    eng::Quat spin = eng::Quat::AngleAxis(360 * Unit(st) + 720 * t, {Unit(st) - 0.5f, 1, Unit(st) - 0.5f});
+    out.push_back(MakeInstance(p, spin, {size, size, size}, m, DecalKind::None));
+  }
+}
+
 // The effects that go with each burst: the blast's flash and ring, the crush
 // under a moving wall, the pop of a cube's death. All from the burst's own time.
 void AddBursts(Kept& w) {
   auto& meshes = w.extra;
   for (const Kept::Burst& b : w.bursts) {
     const eng::ParticleSystem& ps = *b.ps;
-    SceneDrawList::AddParticles(ps, b.origin, meshes[static_cast<int>(MeshKind::Cube)]);
+    Kept::ParticleSlot& slot = w.particleSlots[b.slot];
+    const uint64_t of = uint64_t{ps.seed()} << 32 | static_cast<uint32_t>(ps.count);
+    if (slot.sparksOf != of) {
+      MakeSparks(ps, slot.sparks);
+      slot.sparksOf = of;
+    }
+    PlaceSparks(ps, slot.sparks, b.origin, meshes[static_cast<int>(MeshKind::Cube)]);
     const float t = ps.time();
     const eng::Vec3 o = b.origin;
     if (ps.count >= SceneDrawList::kBlastParticles) {
@@ -1358,25 +1412,9 @@ DecalKind SceneDrawList::DecalOf(const std::string& name) {
 }
 
 void SceneDrawList::AddParticles(const eng::ParticleSystem& ps, const eng::Vec3& origin, std::vector<Instance>& out) {
-  float life = ps.duration > 0 ? ps.duration : 0.5f;
-  float t = std::min(ps.time(), life);
-  float fade = 1 - t / life;
-  eng::Material m;
-  m.color = ps.color;
-  m.emission = {ps.color.r * 0.45f, ps.color.g * 0.45f, ps.color.b * 0.45f, 1};
-  for (int i = 0; i < ps.count; ++i) {
-    uint32_t st = ps.seed() * 2654435761U + static_cast<uint32_t>(i) * 40503U;
-    float azimuth = Unit(st) * 2 * std::numbers::pi_v<float>;
-    float up = 0.25f + 0.75f * Unit(st);
-    float flat = std::sqrt(std::max(0.0f, 1 - up * up));
-    float speed = ps.speed * (0.45f + 0.55f * Unit(st));
-    eng::Vec3 dir{flat * std::cos(azimuth), up, flat * std::sin(azimuth)};
-    eng::Vec3 p = origin + dir * (speed * t) + eng::Vec3{0, -4.0f * t * t, 0};
-    float size = ps.size * (0.6f + 0.8f * Unit(st)) * fade;
-    if (size <= 0) continue;
-    eng::Quat spin = eng::Quat::AngleAxis(360 * Unit(st) + 720 * t, {Unit(st) - 0.5f, 1, Unit(st) - 0.5f});
-    out.push_back(MakeInstance(p, spin, {size, size, size}, m, DecalKind::None));
-  }
+  std::vector<Kept::Spark> sparks;
+  MakeSparks(ps, sparks);
+  PlaceSparks(ps, sparks, origin, out);
 }
 
 SceneDrawList::SceneDrawList() : kept_(std::make_unique<Kept>()) {
