@@ -669,6 +669,7 @@ void DropParts(Kept& k, const std::vector<uint32_t>& at) {
 // drawing order: after the part of its last drawn elder sibling, or just
 // after its parent. Left out when its parent is not drawn.
 void AddPart(const eng::Scene& scene, Kept& k, const eng::GameObject& o) {
+  if (k.IndexOf(&o) >= 0) return;  // collected already, with a parent that held nothing before
   const eng::GameObject* parent = o.parent();
   int64_t up = -1;
   if (parent && (up = k.IndexOf(parent)) < 0) {

@@ -499,7 +499,10 @@ TEST(SceneDrawListKept, AChangeOfTheTreeIsReadWhereItHappened) {
       {"and on again", [&] { middle->SetActive(true); }},
       {"a group copied", [&] { s.Instantiate(*groups[0], board, {0, 0, 6}); }},
       {"a cube moves to another group", [&] { groups[2]->child(0)->SetParent(groups[0], true); }},
-      {"a piece put in the holder that held nothing", [&] { Piece(s, "sphere", {4, 0, 4}, holder); }},
+      {"two pieces put in the holder that held nothing", [&] {
+         Piece(s, "sphere", {4, 0, 4}, holder);
+         Piece(s, "sphere", {4, 0, 5}, holder);
+       }},
       {"a mesh switched off and one taken away", [&] {
          wall->SetEnabled(false);
          groups[0]->child(0)->RemoveComponent(groups[0]->child(0)->GetComponent<eng::MeshRenderer>());
