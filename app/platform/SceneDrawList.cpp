@@ -95,6 +95,7 @@ struct SceneDrawList::Kept {
   uint64_t sceneId = 0;
   uint64_t structure = 0;
   uint64_t toldCount = 0;  // the marks' told() then
+  uint32_t deadSlots = 0;  // of parts that went, left in place
   uint64_t place = 0;  // in the scene's draw marks
   struct Slot {
     const eng::GameObject* object;
@@ -425,6 +426,7 @@ void CollectAll(const eng::Scene& scene, Kept& k) {
   k.celebrationLooks.clear();
   k.uiObjects.clear();
   k.ofObject.clear();
+  k.deadSlots = 0;
   for (size_t i = 0; i < scene.rootCount(); ++i) Collect(*scene.root(i), k, Context{}, 0);
   k.scene = &scene;
   k.sceneId = scene.drawMarks().id();
@@ -494,6 +496,7 @@ void MarkDirty(Kept& k, uint32_t slot) {
 // transform. Asked for a few slots ahead, their fetches overlap.
 void Prefetch(const Kept::Slot& s) {
   const eng::MeshRenderer* mr = s.renderer;
+  if (!mr) return;
   __builtin_prefetch(&mr->mesh());
   __builtin_prefetch(&mr->material().color);
   __builtin_prefetch(&mr->material().decal);
@@ -565,9 +568,11 @@ void Renumber(Kept& k, F&& f, const std::array<bool, Kept::kLists>& moves) {
 
 // Applies `op(vector, list)` to each list and to what goes beside it.
 template <class Op>
-void EachList(Kept& k, Op&& op) {
-  op(k.slots, Kept::kSlots);
-  op(k.instances, Kept::kSlots);
+void EachList(Kept& k, Op&& op, bool slots = true) {
+  if (slots) {
+    op(k.slots, Kept::kSlots);
+    op(k.instances, Kept::kSlots);
+  }
   op(k.particleSlots, Kept::kParticles);
   op(k.lightSlots, Kept::kLights);
   op(k.groupLooks, Kept::kGroups);
@@ -581,7 +586,8 @@ void EachList(Kept& k, Op&& op) {
 }
 
 // Drops the parts of the tree at the given places in ofObject (in order) from
-// every list, in one pass over each.
+// every list, in one pass over each. The meshes, the longest lists, stay as
+// dead slots in their place until the next whole walk.
 void DropParts(Kept& k, const std::vector<uint32_t>& at) {
   using Cut = Kept::Cut;
   std::vector<Cut>& cuts = k.cuts;
@@ -592,6 +598,18 @@ void DropParts(Kept& k, const std::vector<uint32_t>& at) {
     cuts.push_back({r, e, k.FirstAt(r), k.FirstAt(e), (cuts.empty() ? 0 : cuts.back().gone) + e - r});
   }
   if (cuts.empty()) return;
+  // The groups that lost cubes lay their bridges out again; the slots die.
+  for (const Cut& c : cuts)
+    for (uint32_t i = c.a[Kept::kSlots]; i < c.b[Kept::kSlots]; ++i) {
+      Kept::Slot& s = k.slots[i];
+      if (!s.renderer) continue;
+      if (s.group >= 0 && (s.group < static_cast<int32_t>(c.a[Kept::kGroups]) ||
+                           s.group >= static_cast<int32_t>(c.b[Kept::kGroups])))
+        k.groupDirty[s.group] = 1;
+      s = {nullptr, nullptr, -1, -1, false};
+      ++k.deadSlots;
+    }
+  for (Cut& c : cuts) c.b[Kept::kSlots] = c.a[Kept::kSlots];
   // Each list kept but for the cuts; `gone[l][c]`: how many went before cut c's end.
   std::array<std::vector<uint32_t>, Kept::kLists>& gone = k.goneBefore;
   for (int l = 0; l < Kept::kLists; ++l) {
@@ -608,13 +626,6 @@ void DropParts(Kept& k, const std::vector<uint32_t>& at) {
         cuts.begin());
     return c == 0 ? i : i - gone[l][c - 1];
   };
-  // The groups that lost cubes lay their bridges out again.
-  for (const Cut& c : cuts)
-    for (uint32_t i = c.a[Kept::kSlots]; i < c.b[Kept::kSlots]; ++i) {
-      const int32_t g = k.slots[i].group;
-      if (g >= 0 && (g < static_cast<int32_t>(c.a[Kept::kGroups]) || g >= static_cast<int32_t>(c.b[Kept::kGroups])))
-        k.groupDirty[g] = 1;
-    }
   auto compact = [&](auto& v, int l) {
     size_t to = cuts.front().a[l];
     for (size_t c = 0; c < cuts.size(); ++c) {
@@ -627,7 +638,7 @@ void DropParts(Kept& k, const std::vector<uint32_t>& at) {
     }
     v.resize(to);
   };
-  EachList(k, compact);
+  EachList(k, compact, false);
   std::erase_if(k.playing, [&](uint32_t p) {
     for (const Cut& c : cuts)
       if (p >= c.a[Kept::kParticles] && p < c.b[Kept::kParticles]) return true;
@@ -779,7 +790,7 @@ void Reshape(const eng::Scene& scene, Kept& k) {
 // One mesh as the scene holds it now: the list it goes in (-1: none) and its instance.
 void ReadSlot(Kept& k, Kept::Slot& slot, int8_t& kind, Instance& out) {
   const eng::MeshRenderer* mr = slot.renderer;
-  if (!mr->visible()) {
+  if (!mr || !mr->visible()) {  // dead or hidden
     kind = -1;
     return;
   }
@@ -1297,7 +1308,8 @@ void Fill(const eng::Scene& scene, Kept& k) {
   const bool holds = same && k.any && k.keeps && marks.Holds(k.place);
   const bool reshaped = k.structure != scene.structureVersion();
   const bool told = holds && scene.structureVersion() - k.structure == marks.told() - k.toldCount;
-  const bool tree = !same || (reshaped && !told);
+  // Once many slots are dead, a whole walk sets the lists straight.
+  const bool tree = !same || (reshaped && (!told || k.deadSlots > k.slots.size() / 4));
   if (tree) CollectAll(scene, k);
   k.structure = scene.structureVersion();
   k.toldCount = marks.told();
