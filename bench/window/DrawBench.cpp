@@ -1,7 +1,7 @@
 // Reading the scene for drawing, on the 21 x 21 level of the frame ratio:
 // the kept reader as the game's loop runs it, on a board at rest, while
-// groups slide and through the opening drop, and a one-off read (a picture)
-// beside it. The drop is read also after a sweep through more memory than
+// groups slide, through the opening drop and where the tree changed in play,
+// and a one-off read (a picture) beside it. The drop is read also after a sweep through more memory than
 // the caches hold, as in the window's frame, where the draw before the step
 // has taken them.
 #include <benchmark/benchmark.h>
