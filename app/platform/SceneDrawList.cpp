@@ -96,6 +96,7 @@ struct SceneDrawList::Kept {
   uint64_t structure = 0;
   uint64_t toldCount = 0;  // the marks' told() then
   uint32_t deadSlots = 0;  // of parts that went, left in place
+  bool regroup = false;    // the slots of the groups are to be listed again
   uint64_t place = 0;  // in the scene's draw marks
   struct Slot {
     const eng::GameObject* object;
@@ -658,6 +659,7 @@ void DropParts(Kept& k, const std::vector<uint32_t>& at) {
   std::array<bool, Kept::kLists> moves;
   for (int l = 0; l < Kept::kLists; ++l) moves[l] = gone[l].back() > 0;
   Renumber(k, moved, moves);
+  k.regroup = k.regroup || moves[Kept::kGroups] || moves[Kept::kCrushers];
   // The table: those that went are left as passed over, the others back by
   // the objects that went before them.
   for (uint32_t& t : k.objectTable) {
@@ -715,6 +717,8 @@ void AddPart(const eng::Scene& scene, Kept& k, const eng::GameObject& o) {
   Collect(o, k, ctx, depth);
   if (k.ofObject.size() == records) return;  // switched off
   const Kept::Places now = k.Sizes();
+  k.regroup = k.regroup || now[Kept::kSlots] != old[Kept::kSlots] || now[Kept::kGroups] != old[Kept::kGroups] ||
+              now[Kept::kCrushers] != old[Kept::kCrushers];
   k.instances.resize(now[Kept::kSlots]);
   k.squashes.resize(now[Kept::kGroups], eng::Vec3{1, 1, 1});
   k.lookDirty.resize(now[Kept::kGroups], 1);
@@ -784,7 +788,9 @@ void Reshape(const eng::Scene& scene, Kept& k) {
       underAnother = std::binary_search(k.reborn.begin(), k.reborn.end(), p);
     if (!underAnother) AddPart(scene, k, *o);
   }
-  IndexGroups(k);
+  // A dead slot may stay in its group's list: it is drawn as nothing.
+  if (k.regroup) IndexGroups(k);
+  k.regroup = false;
 }
 
 // One mesh as the scene holds it now: the list it goes in (-1: none) and its instance.
@@ -1072,7 +1078,7 @@ void FindBursts(Kept& k) {
   for (size_t c = 0; c < k.crusherLooks.size(); ++c) k.crushing[c] = k.crusherLooks[c].look->Read().active;
   for (uint32_t i : k.crusherSlots) {
     const Kept::Slot& s = k.slots[i];
-    if (k.crushing[s.crusher] && s.kind == static_cast<int8_t>(MeshKind::MoveWall))
+    if (s.kind == static_cast<int8_t>(MeshKind::MoveWall) && k.crushing[s.crusher])  // a dead slot is neither
       k.movingWalls.push_back({k.instances[i].position[0], k.instances[i].position[1], k.instances[i].position[2]});
   }
 }
