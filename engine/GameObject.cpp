@@ -31,7 +31,7 @@ int GameObject::siblingIndex() const {
 
 std::unique_ptr<GameObject> GameObject::DetachFromParent() {
   assert(parent_);
-  if (scene_) scene_->StructureChanged();
+  if (scene_) scene_->TreeChanged(this);
   auto& sib = parent_->children_;
   auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == this; });
   std::unique_ptr<GameObject> self = std::move(*it);
@@ -99,7 +99,7 @@ GameObject* GameObject::FindDescendant(std::string_view n) const {
 }
 
 void GameObject::RefreshActive() {
-  if (scene_) scene_->ActivityChanged();
+  if (scene_) scene_->ActivityChanged(this);
   activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy_);
   for (auto& c : components_) c->flags_.objectActive = activeInHierarchy_;
   for (auto& c : children_) c->RefreshActive();
