@@ -1,8 +1,6 @@
 #include "ads/AdSettings.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "engine/Assets.h"
 #include "engine/Error.h"

@@ -63,6 +63,9 @@ add_dependencies(arrowcubes_web arrowcubes_web_pack)
 target_link_options(arrowcubes_web PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sENVIRONMENT=web
+  # The memory made by the script, not by the module: the page fills the
+  # file system with the shipped files while the WebAssembly still comes.
+  -sIMPORTED_MEMORY
   -lopenal -lidbfs.js
   "SHELL:--preload-file ${WEB_PACK}@/assets"
   "SHELL:--pre-js ${WEB_SRC}/page.js")

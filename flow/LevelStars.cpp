@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
-#include <sstream>
+#include <string_view>
 
 #include "engine/Assets.h"
 #include "engine/Error.h"
@@ -21,6 +21,19 @@ LevelStars::Best Clean(int taps, int stars) {
   return b;
 }
 
+// Words apart by white space, as a stream reads them (the C locale's space).
+int CountWords(std::string_view s) {
+  auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  int count = 0;
+  for (size_t i = 0; i < s.size();) {
+    while (i < s.size() && space(s[i])) ++i;
+    if (i == s.size()) break;
+    ++count;
+    while (i < s.size() && !space(s[i])) ++i;
+  }
+  return count;
+}
+
 // Level number -> taps of its line, read once per mode.
 const std::map<int, int>& Pars(int mode) {
   static std::map<int, std::map<int, int>> byMode;
@@ -35,10 +48,14 @@ const std::map<int, int>& Pars(int mode) {
     eng::Log::Write(std::string("par: ") + e.what() + "; no level has a par");
     return pars;
   }
-  std::istringstream in(text);
-  std::string line;
+  // Split by hand: a string stream would bring the whole locale machinery
+  // into the web build's download for these few lines.
   int number = 0;
-  while (std::getline(in, line)) {
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + start, end - start);
+    start = end + 1;
     ++number;
     const size_t colon = line.find(':');
     int level = 0;
@@ -48,10 +65,7 @@ const std::map<int, int>& Pars(int mode) {
         eng::Log::Write("par: " + path + " line " + std::to_string(number) + " has no level number");
       continue;
     }
-    std::istringstream taps(line.substr(colon + 1));
-    int count = 0;
-    for (std::string tap; taps >> tap;) ++count;
-    pars[level] = count;
+    pars[level] = CountWords(line.substr(colon + 1));
   }
   return pars;
 }

@@ -4,12 +4,195 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
 #include <stb/stb_truetype.h>
 
 namespace arrowcubes::platform {
+
+namespace {
+
+// stb_truetype's signed distance field of a glyph, byte for byte, in a
+// fraction of its time: each pixel looks only at the edges that can matter
+// to it. Its winding counts only the edges its row crosses, and its
+// distance starts at the farthest one that is not clamped to 0 or 255 and
+// skips edges whose box lies farther than the nearest found (where the
+// library tries every edge at every pixel, which decided the first frame's
+// time on a slow phone).
+unsigned char* GlyphSdf(const stbtt_fontinfo* info, float scale, int glyph, int padding, unsigned char onedge,
+                        float pixelDistScale, int* width, int* height, int* xoff, int* yoff) {
+  const float scaleX = scale, scaleY = -scale;  // y downwards in the image
+  int ix0, iy0, ix1, iy1;
+  if (scale == 0) return nullptr;
+  stbtt_GetGlyphBitmapBoxSubpixel(info, glyph, scale, scale, 0.0f, 0.0f, &ix0, &iy0, &ix1, &iy1);
+  if (ix0 == ix1 || iy0 == iy1) return nullptr;
+  ix0 -= padding, iy0 -= padding, ix1 += padding, iy1 += padding;
+  const int w = ix1 - ix0, h = iy1 - iy0;
+  *width = w, *height = h, *xoff = ix0, *yoff = iy0;
+
+  stbtt_vertex* verts = nullptr;
+  const int n = stbtt_GetGlyphShape(info, glyph, &verts);
+  auto* data = static_cast<unsigned char*>(STBTT_malloc(w * h, info->userdata));
+  std::vector<float> pre(static_cast<size_t>(n), 0.0f);
+  // Each edge's box in image space, for the distance.
+  struct Box {
+    float x0, y0, x1, y1;
+  };
+  std::vector<Box> box(static_cast<size_t>(n), Box{0, 0, 0, 0});
+  for (int i = 0, j = n - 1; i < n; j = i++) {
+    const float x0 = verts[i].x * scaleX, y0 = verts[i].y * scaleY;
+    if (verts[i].type == STBTT_vline) {
+      const float x1 = verts[j].x * scaleX, y1 = verts[j].y * scaleY;
+      const float dist = static_cast<float>(STBTT_sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0)));
+      pre[i] = dist == 0 ? 0.0f : 1.0f / dist;
+      box[i] = {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+    } else if (verts[i].type == STBTT_vcurve) {
+      const float x2 = verts[j].x * scaleX, y2 = verts[j].y * scaleY;
+      const float x1 = verts[i].cx * scaleX, y1 = verts[i].cy * scaleY;
+      const float bx = x0 - 2 * x1 + x2, by = y0 - 2 * y1 + y2;
+      const float len2 = bx * bx + by * by;
+      pre[i] = len2 != 0.0f ? 1.0f / (bx * bx + by * by) : 0.0f;
+      box[i] = {std::min(std::min(x0, x1), x2), std::min(std::min(y0, y1), y2),
+                std::max(std::max(x0, x1), x2), std::max(std::max(y0, y1), y2)};
+    }
+  }
+  // Farther than this from every edge, a pixel is clamped to 0 or 255
+  // whatever its distance (with a margin over rounding).
+  const float reach = std::max<float>(onedge, 255.0f - onedge) / pixelDistScale + 0.5f;
+
+  std::vector<int> crossing, near;
+  for (int y = iy0; y < iy1; ++y) {
+    const float sy = static_cast<float>(y) + 0.5f;
+    const float yg = sy / scaleY;
+    // The winding ray's height, as the library nudges it off the vertices.
+    float ry = yg;
+    const float frac = static_cast<float>(STBTT_fmod(ry, 1.0f));
+    if (frac < 0.01f)
+      ry += 0.01f;
+    else if (frac > 0.99f)
+      ry -= 0.01f;
+    crossing.clear();
+    near.clear();
+    for (int i = 0; i < n; ++i) {
+      if (verts[i].type == STBTT_vline) {
+        const int y0 = verts[i - 1].y, y1 = verts[i].y;
+        if (ry > std::min(y0, y1) && ry < std::max(y0, y1)) crossing.push_back(i);
+      } else if (verts[i].type == STBTT_vcurve) {
+        const int y0 = verts[i - 1].y, y1 = verts[i].cy, y2 = verts[i].y;
+        if (ry > std::min(y0, std::min(y1, y2)) && ry < std::max(y0, std::max(y1, y2))) crossing.push_back(i);
+      }
+      if ((verts[i].type == STBTT_vline && pre[i] != 0.0f) || verts[i].type == STBTT_vcurve)
+        if (sy > box[i].y0 - reach && sy < box[i].y1 + reach) near.push_back(i);
+    }
+    for (int x = ix0; x < ix1; ++x) {
+      const float sx = static_cast<float>(x) + 0.5f;
+      const float xg = sx / scaleX;
+      int winding = 0;
+      float orig[2] = {xg, ry}, ray[2] = {1, 0};
+      for (int i : crossing) {
+        if (verts[i].type == STBTT_vline) {
+          const int x0 = verts[i - 1].x, y0 = verts[i - 1].y, x1 = verts[i].x, y1 = verts[i].y;
+          if (xg > std::min(x0, x1)) {
+            const float xi = (ry - y0) / (y1 - y0) * (x1 - x0) + x0;
+            if (xi < xg) winding += y0 < y1 ? 1 : -1;
+          }
+          continue;
+        }
+        int x0 = verts[i - 1].x, y0 = verts[i - 1].y, x1 = verts[i].cx, y1 = verts[i].cy;
+        const int x2 = verts[i].x, y2 = verts[i].y;
+        if (!(xg > std::min(x0, std::min(x1, x2)))) continue;
+        float q0[2] = {static_cast<float>(x0), static_cast<float>(y0)};
+        float q1[2] = {static_cast<float>(x1), static_cast<float>(y1)};
+        float q2[2] = {static_cast<float>(x2), static_cast<float>(y2)};
+        if (equal(q0, q1) || equal(q1, q2)) {
+          x1 = verts[i].x, y1 = verts[i].y;
+          if (ry > std::min(y0, y1) && ry < std::max(y0, y1) && xg > std::min(x0, x1)) {
+            const float xi = (ry - y0) / (y1 - y0) * (x1 - x0) + x0;
+            if (xi < xg) winding += y0 < y1 ? 1 : -1;
+          }
+        } else {
+          float hits[2][2];
+          const int hitCount = stbtt__ray_intersect_bezier(orig, ray, q0, q1, q2, hits);
+          if (hitCount >= 1 && hits[0][0] < 0) winding += hits[0][1] < 0 ? -1 : 1;
+          if (hitCount >= 2 && hits[1][0] < 0) winding += hits[1][1] < 0 ? -1 : 1;
+        }
+      }
+
+      float minDist = reach;
+      for (int i : near) {
+        const Box& b = box[i];
+        if (!(sx > b.x0 - minDist && sx < b.x1 + minDist && sy > b.y0 - minDist && sy < b.y1 + minDist))
+          continue;
+        const float x0 = verts[i].x * scaleX, y0 = verts[i].y * scaleY;
+        if (verts[i].type == STBTT_vline) {
+          const float x1 = verts[i - 1].x * scaleX, y1 = verts[i - 1].y * scaleY;
+          const float d2 = (x0 - sx) * (x0 - sx) + (y0 - sy) * (y0 - sy);
+          if (d2 < minDist * minDist) minDist = static_cast<float>(STBTT_sqrt(d2));
+          const float dist =
+              static_cast<float>(STBTT_fabs((x1 - x0) * (y0 - sy) - (y1 - y0) * (x0 - sx))) * pre[i];
+          if (dist < minDist) {
+            const float dx = x1 - x0, dy = y1 - y0, px = x0 - sx, py = y0 - sy;
+            const float t = -(px * dx + py * dy) / (dx * dx + dy * dy);
+            if (t >= 0.0f && t <= 1.0f) minDist = dist;
+          }
+          continue;
+        }
+        const float x2 = verts[i - 1].x * scaleX, y2 = verts[i - 1].y * scaleY;
+        const float x1 = verts[i].cx * scaleX, y1 = verts[i].cy * scaleY;
+        int num = 0;
+        const float ax = x1 - x0, ay = y1 - y0;
+        const float bx = x0 - 2 * x1 + x2, by = y0 - 2 * y1 + y2;
+        const float mx = x0 - sx, my = y0 - sy;
+        float res[3] = {0.f, 0.f, 0.f};
+        const float aInv = pre[i];
+        if (aInv == 0.0) {  // of the second degree
+          const float a = 3 * (ax * bx + ay * by);
+          const float bq = 2 * (ax * ax + ay * ay) + (mx * bx + my * by);
+          const float c = mx * ax + my * ay;
+          if (a == 0.0) {
+            if (bq != 0.0) res[num++] = -c / bq;
+          } else {
+            const float disc = bq * bq - 4 * a * c;
+            if (disc >= 0) {
+              const float root = static_cast<float>(STBTT_sqrt(disc));
+              res[0] = (-bq - root) / (2 * a);
+              res[1] = (-bq + root) / (2 * a);
+              num = 2;
+            }
+          }
+        } else {
+          const float bc = 3 * (ax * bx + ay * by) * aInv;
+          const float c = (2 * (ax * ax + ay * ay) + (mx * bx + my * by)) * aInv;
+          const float d = (mx * ax + my * ay) * aInv;
+          num = stbtt__solve_cubic(bc, c, d, res);
+        }
+        const float d2 = (x0 - sx) * (x0 - sx) + (y0 - sy) * (y0 - sy);
+        if (d2 < minDist * minDist) minDist = static_cast<float>(STBTT_sqrt(d2));
+        for (int k = 0; k < num && k < 3; ++k) {
+          if (!(res[k] >= 0.0f && res[k] <= 1.0f)) continue;
+          const float t = res[k], it = 1.0f - t;
+          const float px = it * it * x0 + 2 * t * it * x1 + t * t * x2;
+          const float py = it * it * y0 + 2 * t * it * y1 + t * t * y2;
+          const float e2 = (px - sx) * (px - sx) + (py - sy) * (py - sy);
+          if (e2 < minDist * minDist) minDist = static_cast<float>(STBTT_sqrt(e2));
+        }
+      }
+      if (winding == 0) minDist = -minDist;  // outside
+      float val = onedge + pixelDistScale * minDist;
+      if (val < 0)
+        val = 0;
+      else if (val > 255)
+        val = 255;
+      data[(y - iy0) * w + (x - ix0)] = static_cast<unsigned char>(val);
+    }
+  }
+  STBTT_free(verts, info->userdata);
+  return data;
+}
+
+}  // namespace
 
 struct Font::Info {
   stbtt_fontinfo font;
@@ -125,8 +308,8 @@ const Font::Glyph* Font::GetGlyph(uint32_t cp) {
   if (index == 0 && cp != ' ') g.advance = kBasePixels * 0.5f;  // the font lacks it: a gap
   if (index != 0) {
     int w = 0, h = 0, xo = 0, yo = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&info_->font, scale_, index, kPadding, 128, 128.0f / kPadding, &w, &h,
-                                           &xo, &yo);
+    unsigned char* sdf =
+        GlyphSdf(&info_->font, scale_, index, kPadding, 128, 128.0f / kPadding, &w, &h, &xo, &yo);
     if (sdf) {
       int x, y;
       if (!Pack(w, h, x, y)) {

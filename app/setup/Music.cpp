@@ -49,27 +49,40 @@ void Note(std::vector<float>& out, double start, double length, int note, float 
 
 }  // namespace
 
-std::shared_ptr<const eng::AudioClip> SynthesizeMusic() {
-  std::vector<float> out(static_cast<size_t>(kBars * kBeat * kRate), 0.0f);
-  const int ground[8] = {D2 + 12, A2, B2, Fs2, G2, D2, G2, A2};
-  // Each bass note's chord, broken into four.
-  const int broken[8][4] = {{D4, Fs4, A4, Fs4},  {A3, Cs4, E4, Cs4}, {B3, D4, Fs4, D4}, {Fs3, A3, Cs4, A3},
-                            {G3, B3, D4, B3},    {D4, Fs4, A4, Fs4}, {G3, B3, D4, B3},  {A3, Cs4, E4, Cs4}};
-  // The tune over it, one note a bass note: falling, then falling again a third below.
-  const int tune[2][8] = {{Fs5, E5, D5, Cs5, B4, A4, B4, Cs5}, {D5, Cs5, B4, A4, G4, Fs4, G4, E4}};
-  for (int bar = 0; bar < kBars; ++bar) {
+MusicWriter::MusicWriter() : clip_(std::make_shared<eng::AudioClip>()) {
+  clip_->name = "music";
+  clip_->sampleRate = kRate;
+  clip_->samples.assign(static_cast<size_t>(kBars * kBeat * kRate), 0.0f);
+  shared_ = clip_;
+}
+
+bool MusicWriter::WriteBar() {
+  if (done_) return false;
+  std::vector<float>& out = clip_->samples;
+  if (bar_ < kBars) {
+    const int ground[8] = {D2 + 12, A2, B2, Fs2, G2, D2, G2, A2};
+    // Each bass note's chord, broken into four.
+    const int broken[8][4] = {{D4, Fs4, A4, Fs4}, {A3, Cs4, E4, Cs4}, {B3, D4, Fs4, D4}, {Fs3, A3, Cs4, A3},
+                              {G3, B3, D4, B3},   {D4, Fs4, A4, Fs4}, {G3, B3, D4, B3},  {A3, Cs4, E4, Cs4}};
+    // The tune over it, one note a bass note: falling, then falling again a third below.
+    const int tune[2][8] = {{Fs5, E5, D5, Cs5, B4, A4, B4, Cs5}, {D5, Cs5, B4, A4, G4, Fs4, G4, E4}};
+    const int bar = bar_++;
     const double t = bar * kBeat;
     const int step = bar % 8, round = bar / 8;
     Note(out, t, kBeat * 1.6, ground[step], 0.16f, 2.2);
     for (int k = 0; k < 4; ++k) Note(out, t + k * kBeat / 4, kBeat * 0.6, broken[step][k], 0.045f, 5);
     Note(out, t, kBeat * 1.3, tune[round][step], 0.07f, 2.5);
+    return true;
   }
-  auto clip = std::make_shared<eng::AudioClip>();
-  clip->name = "music";
-  clip->sampleRate = kRate;
   for (float& v : out) v = std::clamp(v, -1.0f, 1.0f);
-  clip->samples = std::move(out);
-  return clip;
+  done_ = true;
+  return true;
+}
+
+std::shared_ptr<const eng::AudioClip> SynthesizeMusic() {
+  MusicWriter w;
+  w.WriteAll();
+  return w.clip();
 }
 
 }  // namespace setup

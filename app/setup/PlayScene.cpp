@@ -110,7 +110,12 @@ void RegisterEffect(const char* path, Color color, int count) {
   Register(path, std::move(root));
 }
 
-void RegisterResources() {
+std::unique_ptr<MusicWriter>& HeldMusic() {
+  static std::unique_ptr<MusicWriter> held;
+  return held;
+}
+
+void RegisterResources(bool musicLater) {
   auto& res = eng::Resources::Instance();
   if (res.HasTemplate("Templates/wallmovegroup") && res.HasTemplate("Prefabs/cubegroup") &&
       res.HasTemplate("animation/bomb_death"))
@@ -181,7 +186,12 @@ void RegisterResources() {
 
   for (const char* name : {"touch", "cubeclick", "victory", "death", "walldeath", "bombdeath"})
     res.AddClip(std::string("Sounds/") + name, SynthesizeClip(name));
-  res.AddClip("Music/s_conon_1", SynthesizeMusic());
+  if (musicLater) {
+    HeldMusic() = std::make_unique<MusicWriter>();
+    res.AddClip("Music/s_conon_1", HeldMusic()->clip());
+  } else {
+    res.AddClip("Music/s_conon_1", SynthesizeMusic());
+  }
   RegisterLightModeMaterials();
 }
 
@@ -263,7 +273,7 @@ void BuildTutorialCard(eng::Scene& s, GameObject* canvas, GameManage* game, bool
 float CameraFieldOfView() { return 2.0f * std::atan(1.0f / 1.4164498f) * 180.0f / std::numbers::pi_v<float>; }
 
 std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
-  RegisterResources();
+  RegisterResources(options.musicLater);
   auto scene = std::make_unique<eng::Scene>(options.seed);
   eng::Scene& s = *scene;
   s.SetScreenSize(options.screenWidth, options.screenHeight);
@@ -442,6 +452,15 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   audio->walldeathSound = source("walldeathSound", res.LoadClip("Sounds/walldeath"), false, 1);
   audio->bombdeathSound = source("bombdeathSound", res.LoadClip("Sounds/bombdeath"), false, 1);
   return scene;
+}
+
+bool WriteHeldMusic(bool all) {
+  std::unique_ptr<MusicWriter>& held = HeldMusic();
+  if (!held) return false;
+  if (all) held->WriteAll();
+  else held->WriteBar();
+  if (held->done()) held.reset();
+  return held != nullptr;
 }
 
 GameManage* FindGameManage(eng::Scene& scene) { return scene.FindObjectOfType<GameManage>(true); }

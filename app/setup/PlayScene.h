@@ -30,6 +30,9 @@ struct PlaySceneOptions {
   // The first-play cards: on for a player, off for headless runs and tools
   // unless they ask, so that scripted lines play as they always did.
   bool cards = false;
+  // The music written after the scene is built, a bar at a time by
+  // WriteHeldMusic(), where the first frame must not wait for it (the page).
+  bool musicLater = false;
 };
 
 // Trigger volumes of the pieces: cells are one unit apart, so pieces at rest in
@@ -43,6 +46,10 @@ float CameraFieldOfView();
 // Registers the templates, resources and clips (once), then builds the scene.
 // The game controller starts the level on the first frame.
 std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options = {});
+
+// Writes a bar of the music held back by musicLater (all of it with `all`);
+// false once none is left to write. Finish it before any sound is heard.
+bool WriteHeldMusic(bool all = false);
 
 GameManage* FindGameManage(eng::Scene& scene);
 MapScripts* FindMapScripts(eng::Scene& scene);

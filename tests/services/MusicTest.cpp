@@ -35,6 +35,24 @@ TEST(MusicClip, LoopsWithoutAClickAndStaysSoft) {
   EXPECT_LE(std::abs(s.front() - s.back()), widestStep);
 }
 
+// The page writes the loop a bar a frame after its first frame: the clip it
+// plays has its whole length from the start, and ends as the one of a go.
+TEST(MusicClip, WrittenABarAtATimeEqualsWrittenAtOnce) {
+  const auto whole = setup::SynthesizeMusic();
+  setup::MusicWriter w;
+  const auto clip = w.clip();
+  EXPECT_EQ(clip->samples.size(), whole->samples.size());
+  EXPECT_FLOAT_EQ(clip->length(), whole->length());
+  EXPECT_EQ(clip->name, whole->name);
+  int bars = 0;
+  while (w.WriteBar()) ++bars;
+  EXPECT_TRUE(w.done());
+  EXPECT_GT(bars, 8);
+  EXPECT_FALSE(w.WriteBar()) << "nothing is written twice";
+  EXPECT_EQ(clip, w.clip()) << "written in place, into the clip already handed out";
+  EXPECT_TRUE(clip->samples == whole->samples) << "sample for sample";
+}
+
 class MusicSwitch : public MenuFixture {
  protected:
   AudioManager& audio() { return *setup::FindAudioManager(scene()); }

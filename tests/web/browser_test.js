@@ -25,29 +25,15 @@ const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
 
-const { requireDriver } = require('./driver.js');
+const { requireDriver, readOptions, chromiumPath, CHROMIUM_ARGS, PHONE } = require('./driver.js');
 const png = require('./png.js');
 const serve = require('./serve.js');
 
-// A Chinese phone unless a check says otherwise: the game's texts as they always were.
-const PHONE = { viewport: { width: 360, height: 740 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true, locale: 'zh-CN' };
+// A Chinese phone unless a check says otherwise (PHONE): the game's texts as they always were.
 const WAIT_MS = 30000;
 
 function args() {
-  const out = {};
-  const a = process.argv.slice(2);
-  for (let i = 0; i < a.length; i += 2) {
-    if (!a[i].startsWith('--') || a[i + 1] === undefined) throw new Error('usage: browser_test.js --web DIR --game EXE [--picture PNG]');
-    out[a[i].slice(2)] = a[i + 1];
-  }
-  if (!out.web || !out.game) throw new Error('usage: browser_test.js --web DIR --game EXE [--picture PNG]');
-  return out;
-}
-
-function chromiumPath() {
-  for (const p of [process.env.ARROWCUBES_CHROMIUM, '/usr/bin/chromium', '/usr/bin/chromium-browser'])
-    if (p && fs.existsSync(p)) return p;
-  throw new Error('no Chromium (Debian: chromium); tools/web.sh installs it');
+  return readOptions(['web', 'game'], 'browser_test.js --web DIR --game EXE [--picture PNG] [--pictures DIR]');
 }
 
 const failures = [];
@@ -69,7 +55,7 @@ async function launch(chromium, userDir, options = {}) {
   return chromium.launchPersistentContext(userDir, {
     executablePath: chromiumPath(),
     headless: true,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox', '--autoplay-policy=user-gesture-required'],
+    args: CHROMIUM_ARGS.concat(['--autoplay-policy=user-gesture-required']),
     ...PHONE,
     ...options,
   });

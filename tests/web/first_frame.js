@@ -9,7 +9,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { requireDriver } = require('./driver.js');
+const { requireDriver, readOptions, chromiumPath, CHROMIUM_ARGS, PHONE } = require('./driver.js');
 const serve = require('./serve.js');
 
 const LINE = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
@@ -47,21 +47,17 @@ function median(v) {
 }
 
 async function main() {
-  const a = {};
-  for (let i = 2; i + 1 < process.argv.length; i += 2) a[process.argv[i].slice(2)] = process.argv[i + 1];
-  if (!a.web) throw new Error('usage: first_frame.js --web DIR [--rounds N]');
+  const a = readOptions(['web'], 'first_frame.js --web DIR [--rounds N]');
   const rounds = Number(a.rounds || 3);
   const { chromium } = requireDriver();
   const server = await serve.start(a.web, 0);
   const url = 'http://127.0.0.1:' + server.address().port + '/?level=1';
-  const exe = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) => fs.existsSync(p));
   const cold = [], warm = [];
   try {
     for (let r = 0; r < rounds; ++r) {
       const userDir = fs.mkdtempSync(path.join(os.tmpdir(), 'arrowcubes-first-'));
       const context = await chromium.launchPersistentContext(userDir, {
-        executablePath: exe, headless: true, args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'],
-        viewport: { width: 360, height: 740 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true, locale: 'zh-CN' });
+        executablePath: chromiumPath(), headless: true, args: CHROMIUM_ARGS, ...PHONE });
       try {
         const page = context.pages()[0] || (await context.newPage());
         cold.push(await firstFrame(page, url));

@@ -7,7 +7,7 @@
 //   node idle_cpu.js --web BUILD-WEB/web [--seconds 10]
 'use strict';
 const fs = require('fs');
-const { requireDriver } = require('./driver.js');
+const { requireDriver, readOptions, chromiumPath, CHROMIUM_ARGS, PHONE } = require('./driver.js');
 const serve = require('./serve.js');
 
 const TICKS = 100;  // clock ticks a second of /proc/PID/stat on Linux
@@ -32,7 +32,7 @@ function treeSeconds(root) {
 }
 
 async function measure(browser, url, seconds, ready) {
-  const page = await browser.newPage({ viewport: { width: 360, height: 740 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true, locale: 'zh-CN' });
+  const page = await browser.newPage(PHONE);
   await page.goto(url);
   await ready(page);
   await page.waitForTimeout(1000);
@@ -47,16 +47,12 @@ async function measure(browser, url, seconds, ready) {
 }
 
 async function main() {
-  const a = {};
-  for (let i = 2; i + 1 < process.argv.length; i += 2) a[process.argv[i].slice(2)] = process.argv[i + 1];
-  if (!a.web) throw new Error('usage: idle_cpu.js --web DIR [--seconds S]');
+  const a = readOptions(['web'], 'idle_cpu.js --web DIR [--seconds S]');
   const seconds = Number(a.seconds || 10);
   const { chromium } = requireDriver();
   const server = await serve.start(a.web, 0);
   const url = 'http://127.0.0.1:' + server.address().port + '/';
-  const exe = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) => fs.existsSync(p));
-  const browser = await chromium.launch({ executablePath: exe, headless: true,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'] });
+  const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args: CHROMIUM_ARGS });
   try {
     const blank = await measure(browser, 'about:blank', seconds, async () => {});
     const game = await measure(browser, url + '?cards=0&level=1', seconds, async (page) => {

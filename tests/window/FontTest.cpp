@@ -3,10 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <set>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
 
 #include "app/platform/Font.h"
 #include "engine/Assets.h"
+#include "services/Texts.h"
 
 namespace {
 
@@ -88,6 +95,50 @@ TEST(FontLoad, BytesThatAreNoFontAreRefused) {
 TEST(FontUtf8, DecodesAndReplacesBrokenBytes) {
   EXPECT_EQ(Font::DecodeUtf8("a关"), (std::vector<uint32_t>{'a', 0x5173}));
   EXPECT_EQ(Font::DecodeUtf8("\xE5\x85"), (std::vector<uint32_t>{0xFFFD, 0xFFFD}));
+}
+
+// The font makes its glyph images with fewer steps than the library does;
+// they must be the library's own, byte for byte, for every character the
+// game shows in either language.
+TEST_F(FontTest, GlyphImagesAreTheLibrarysOwn) {
+  const std::string bytes = eng::Assets::ReadTextFile(ARROWCUBES_TEST_FONT);
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  stbtt_fontinfo info;
+  ASSERT_TRUE(stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, 0)));
+  const float scale = stbtt_ScaleForPixelHeight(&info, Font::kBasePixels);
+  std::set<uint32_t> chars;
+  for (uint32_t c = 0x21; c < 0x7F; ++c) chars.insert(c);
+  size_t rows = 0;
+  const texts::Row* table = texts::Table(rows);
+  for (size_t r = 0; r < rows; ++r)
+    for (const char* t : {table[r].chinese, table[r].english})
+      for (uint32_t c : Font::DecodeUtf8(t)) chars.insert(c);
+  int compared = 0;
+  for (uint32_t c : chars) {
+    const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(c));
+    if (index == 0) continue;
+    int w = 0, h = 0, xo = 0, yo = 0;
+    unsigned char* want = stbtt_GetGlyphSDF(&info, scale, index, Font::kPadding, 128, 128.0f / Font::kPadding,
+                                            &w, &h, &xo, &yo);
+    if (!want) continue;
+    std::string one;  // the character in UTF-8
+    const int tail = c < 0x80 ? 0 : c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+    const uint32_t lead[4] = {0, 0xC0, 0xE0, 0xF0};
+    one += static_cast<char>(lead[tail] | (c >> (6 * tail)));
+    for (int k = tail - 1; k >= 0; --k) one += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
+    const auto quads = font.Layout(one, Font::kBasePixels, {0, 0, 100, 100}, Align::Left);
+    ASSERT_EQ(quads.size(), 1u) << "U+" << std::hex << c;
+    const int ax = static_cast<int>(std::lround(quads[0].u0 * Font::kAtlasSize));
+    const int ay = static_cast<int>(std::lround(quads[0].v0 * Font::kAtlasSize));
+    int differ = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        differ += font.atlas()[static_cast<size_t>(ay + y) * Font::kAtlasSize + ax + x] != want[y * w + x];
+    stbtt_FreeSDF(want, nullptr);
+    EXPECT_EQ(differ, 0) << "U+" << std::hex << c << ": pixels unlike the library's";
+    ++compared;
+  }
+  EXPECT_GT(compared, 200);
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ constexpr const char* kAssets = "/assets";
 constexpr const char* kStoreFile = "/persist/store.txt";
 constexpr float kStep = 1.0f / 60;
 
-using Json = nlohmann::ordered_json;
+// The store's own kind of JSON: one kind of it in the download, not two.
+using Json = nlohmann::json;
 
 void Report(const Json& report) {
   // A byte that is not UTF-8 (a name from a file) must not lose the report.
@@ -246,15 +247,21 @@ void Frame() {
     g.toldFirst = true;
     g.Lap("frame");
     Report({{"kind", "first-frame"}, {"startMs", g.startMs}, {"width", g.window.width()}, {"height", g.window.height()}});
-    g.audio.Open();
   }
+  // After the first frame, a bar of the music a frame; the sound opens once
+  // the music is all written, so none of it is ever heard half made.
+  if (g.toldFirst && !setup::WriteHeldMusic()) g.audio.Open();
   // Once a drawn frame, not once a step; nothing changes while the game idles.
   if (!g.front->idle() || !g.toldIdle) g.ReportUi();
   if (g.front->idle() != g.toldIdle) {
     g.toldIdle = g.front->idle();
     EM_ASM({ arrowcubesWeb.idle = !!$0; }, g.toldIdle ? 1 : 0);
   }
-  if (g.Quiet()) g.Sleep();
+  if (g.Quiet()) {
+    setup::WriteHeldMusic(true);  // the loop may sleep for long
+    g.audio.Open();
+    g.Sleep();
+  }
 }
 
 // The browser's vibration: a light tick, a light and a medium knock, each its
@@ -324,6 +331,7 @@ void StartGame() {
   o.screenHeight = g.window.height();
   // A player meets the first-play cards; a test page asks for none with cards=0.
   o.cards = IntOption(q, "cards", 1, 0, 1) == 1;
+  o.musicLater = true;
   try {
     g.scene = setup::BuildPlayScene(o);
   } catch (const std::exception& e) {
@@ -362,7 +370,10 @@ void StartGame() {
   g.front->onBack = [&g] { setup::GoBack(*g.scene); };
   g.video = eng::ObjRef(g.scene->Find("AdVideo"));
   g.window.onWake = [&g] { g.Wake(); };
-  g.window.onGesture = [&g] { g.audio.Unlock(); };
+  g.window.onGesture = [&g] {
+    setup::WriteHeldMusic(true);
+    g.audio.Unlock();
+  };
   g.window.onVisibility = [&g](bool hidden) {
     g.audio.Hold(hidden);
     if (hidden) {

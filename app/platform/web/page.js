@@ -15,34 +15,46 @@ arrowcubesWeb.report = function (json) {
 };
 function arrowcubesReport(e) { arrowcubesWeb.report(JSON.stringify(e)); }
 
-// Reads what IndexedDB holds into `dir`, then starts the game. When it cannot
-// be read the game still starts, but nothing is written back, so that the
-// progress already saved there is never overwritten by a fresh one.
-arrowcubesWeb.mountStore = function (dir, then) {
-  arrowcubesWeb.mainAt = typeof performance !== 'undefined' ? performance.now() : 0;
+// Reads what IndexedDB holds into `dir`: begun by the page as soon as the
+// file system is there (while the WebAssembly still downloads), else by the
+// game's start; told and taken by mountStore.
+arrowcubesWeb.readStore = function (dir) {
+  if (arrowcubesWeb.storeRead) return;
   FS.mkdir(dir);
   FS.mount(IDBFS, {}, dir);
   // The page may have opened the database already, while the files came.
   var early = arrowcubesWeb.storeDb || Promise.reject();
-  early.then(function (db) { if (!IDBFS.dbs[dir]) IDBFS.dbs[dir] = db; }, function () {}).then(function () { readStore(dir, then); });
+  arrowcubesWeb.storeRead = early.then(function (db) { if (!IDBFS.dbs[dir]) IDBFS.dbs[dir] = db; }, function () {})
+    .then(function () {
+      return new Promise(function (resolve) {
+        arrowcubesWeb.loadStore(dir, function (err, skipped) { resolve({ err: err, skipped: skipped }); });
+      });
+    });
 };
 
-function readStore(dir, then) {
-  arrowcubesWeb.loadStore(dir, function (err, skipped) {
-    if (skipped.length) {
-      console.warn('arrowcubes: saved records skipped and set aside: ' + skipped.join('; '));
-      arrowcubesReport({ kind: 'store-skipped', records: skipped });
-    }
-    if (err) {
-      arrowcubesReport({ kind: 'error', message: 'saved progress cannot be read from this browser (' + err +
-                         '); this session will not be saved' });
-      arrowcubesWeb.storeUnsaved();
-    } else {
-      arrowcubesWeb.storeLoaded = true;
-    }
-    arrowcubesWeb.storeAt = typeof performance !== 'undefined' ? performance.now() : 0;
-    then();
-  });
+// Then starts the game. When the store cannot be read the game still starts,
+// but nothing is written back, so that the progress already saved there is
+// never overwritten by a fresh one.
+arrowcubesWeb.mountStore = function (dir, then) {
+  arrowcubesWeb.mainAt = typeof performance !== 'undefined' ? performance.now() : 0;
+  arrowcubesWeb.readStore(dir);
+  arrowcubesWeb.storeRead.then(function (r) { storeRead(r.err, r.skipped, then); });
+};
+
+function storeRead(err, skipped, then) {
+  if (skipped.length) {
+    console.warn('arrowcubes: saved records skipped and set aside: ' + skipped.join('; '));
+    arrowcubesReport({ kind: 'store-skipped', records: skipped });
+  }
+  if (err) {
+    arrowcubesReport({ kind: 'error', message: 'saved progress cannot be read from this browser (' + err +
+                       '); this session will not be saved' });
+    arrowcubesWeb.storeUnsaved();
+  } else {
+    arrowcubesWeb.storeLoaded = true;
+  }
+  arrowcubesWeb.storeAt = typeof performance !== 'undefined' ? performance.now() : 0;
+  then();
 }
 
 // The browser's own loading of the folder takes every record or none: one
