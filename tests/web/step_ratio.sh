@@ -7,10 +7,12 @@ set -euo pipefail
 native="$1" wasm="$2" rounds="${3:-5}"
 [ -x "$native" ] || { echo "step_ratio.sh: no native step benchmark at $native" >&2; exit 2; }
 [ -f "$wasm" ] || { echo "step_ratio.sh: no WebAssembly step benchmark at $wasm" >&2; exit 2; }
+# Each run plays the game ten times: a shorter run is timed partly before the
+# engine's optimising compiler has taken over the module, and swings widely.
 n=() w=()
 for ((i = 0; i < rounds; ++i)); do
-  n+=("$("$native" 3 | sed -n 's/.*"stepUs":\([0-9.]*\).*/\1/p')")
-  w+=("$(node --no-experimental-fetch "$wasm" 3 | sed -n 's/.*"stepUs":\([0-9.]*\).*/\1/p')")
+  n+=("$("$native" 10 | sed -n 's/.*"stepUs":\([0-9.]*\).*/\1/p')")
+  w+=("$(node --no-experimental-fetch "$wasm" 10 | sed -n 's/.*"stepUs":\([0-9.]*\).*/\1/p')")
 done
 median() { printf '%s\n' "$@" | sort -g | sed -n "$((($# + 1) / 2))p"; }
 nm=$(median "${n[@]}") wm=$(median "${w[@]}")
