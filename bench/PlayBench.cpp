@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The thread's own processor time: on a busy machine, wall time also counts
+// the waits for a core.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 std::unique_ptr<setup::PlaySession> OpenBigLevel(const std::string& level) {
   GameData::GetInstance()->Reset();
@@ -128,7 +137,7 @@ void BM_OpeningDrop21x21(benchmark::State& state) {
   eng::Log::SetEcho(false);
   eng::Store::Instance().Open(std::filesystem::temp_directory_path() / "arrowcubes-bench-store.txt");
   const std::string level = benchlevels::Full21x21();
-  double frames = 0, seconds = 0;
+  double frames = 0, seconds = 0, cpuSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     GameData::GetInstance()->Reset();
@@ -139,8 +148,10 @@ void BM_OpeningDrop21x21(benchmark::State& state) {
     state.ResumeTiming();
     const uint64_t before = session->scene().frameCount();
     auto t0 = Clock::now();
+    const double c0 = ThreadCpuSeconds();
     session->RunUntilPlayOpens();
     seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    cpuSeconds += ThreadCpuSeconds() - c0;
     frames += static_cast<double>(session->scene().frameCount() - before);
     state.PauseTiming();
     session.reset();
@@ -148,6 +159,7 @@ void BM_OpeningDrop21x21(benchmark::State& state) {
   }
   state.counters["frames"] = benchmark::Counter(frames / static_cast<double>(state.iterations()));
   state.counters["frame_us"] = benchmark::Counter(frames > 0 ? seconds * 1e6 / frames : 0);
+  state.counters["frame_cpu_us"] = benchmark::Counter(frames > 0 ? cpuSeconds * 1e6 / frames : 0);
 }
 BENCHMARK(BM_OpeningDrop21x21)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -19,7 +19,7 @@ void Component::SetEnabled(bool on) {
   if (flags_.enabled == on) return;
   bool was = isActiveAndEnabled();
   flags_.enabled = on;
-  if (Scene* s = scene()) s->ActivityChanged();
+  if (Scene* s = scene()) s->ActivityChanged(gameObject());
   bool now = isActiveAndEnabled();
   if (scene() && was != now) {
     if (now)

@@ -7,8 +7,15 @@
 // what came after their place; a reader whose place was dropped (by another
 // reader, or because the log grew too long) reads the whole scene again.
 // Nothing is kept until a reader first watches, so a headless run pays a
-// test and no more. Changes of the tree itself go by the scene's
-// structureVersion().
+// test and no more.
+//
+// Changes of the tree go in the same log, in the order they happened: a
+// reshape names an object that came, went, moved in the tree, was switched
+// on or off or gained or lost a component (read its part of the tree again
+// from where it is now, or drop it if it is no longer drawn); a gone names an
+// object about to be freed (never look at it again). The scene's
+// structureVersion() counts every change of the tree; told() counts those
+// announced here, so a reader knows when all of them were.
 #pragma once
 
 #include <atomic>
@@ -22,6 +29,14 @@ class GameObject;
 
 class DrawMarks {
  public:
+  enum Kind : uintptr_t { kDrawn = 0, kReshaped = 1, kGone = 2 };
+  // An object and what happened to it, in the low bits of its address.
+  struct Entry {
+    uintptr_t bits;
+    const GameObject* object() const { return reinterpret_cast<const GameObject*>(bits & ~uintptr_t{3}); }
+    Kind kind() const { return static_cast<Kind>(bits & 3); }
+  };
+
   static constexpr size_t kMaxLog = 1 << 16;
 
   DrawMarks() : id_(NewId()) {}
@@ -30,11 +45,13 @@ class DrawMarks {
   // Told apart from every other scene's, also one made later at the same address.
   uint64_t id() const { return id_; }
 
-  void Mark(const GameObject* object) {
-    if (!watched_) return;
-    if (log_.size() >= kMaxLog) Drop();
-    log_.push_back(object);
+  void Mark(const GameObject* object) { Log(object, kDrawn); }
+  void Reshaped(const GameObject* object) {
+    ++told_;
+    Log(object, kReshaped);
   }
+  void Gone(const GameObject* object) { Log(object, kGone); }
+  uint64_t told() const { return told_; }
   // Something drawn changed and it is not known where: every reader reads all.
   void MarkAll() {
     if (watched_) Drop();
@@ -46,7 +63,7 @@ class DrawMarks {
   bool Holds(uint64_t place) const { return watched_ && place >= base_ && place <= end(); }
   // The objects marked from `place` on (Holds(place) first); an object may
   // come more than once, and may have gone with the tree.
-  const GameObject* const* From(uint64_t place) const { return log_.data() + (place - base_); }
+  const Entry* From(uint64_t place) const { return log_.data() + (place - base_); }
   // A reader has read everything: the log starts again. Asked for first by
   // a reader, so that marks are kept from then on.
   // (Bookkeeping of the readers: a reader of a const scene may do it.)
@@ -60,6 +77,11 @@ class DrawMarks {
     static std::atomic<uint64_t> ids{0};
     return ++ids;
   }
+  void Log(const GameObject* object, Kind kind) {
+    if (!watched_) return;
+    if (log_.size() >= kMaxLog) Drop();
+    log_.push_back({reinterpret_cast<uintptr_t>(object) | kind});
+  }
   void Drop() const {
     base_ += log_.size() + 1;  // one past, so that no kept place holds
     log_.clear();
@@ -67,7 +89,8 @@ class DrawMarks {
   const uint64_t id_;
   mutable bool watched_ = false;
   mutable uint64_t base_ = 0;
-  mutable std::vector<const GameObject*> log_;
+  uint64_t told_ = 0;
+  mutable std::vector<Entry> log_;
 };
 
 }  // namespace eng

@@ -31,7 +31,7 @@ int GameObject::siblingIndex() const {
 
 std::unique_ptr<GameObject> GameObject::DetachFromParent() {
   assert(parent_);
-  if (scene_) scene_->StructureChanged();
+  if (scene_) scene_->TreeChanged(this);
   auto& sib = parent_->children_;
   auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == this; });
   std::unique_ptr<GameObject> self = std::move(*it);
@@ -99,7 +99,7 @@ GameObject* GameObject::FindDescendant(std::string_view n) const {
 }
 
 void GameObject::RefreshActive() {
-  if (scene_) scene_->ActivityChanged();
+  if (scene_) scene_->ActivityChanged(this);
   activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy_);
   for (auto& c : components_) c->flags_.objectActive = activeInHierarchy_;
   for (auto& c : children_) c->RefreshActive();
@@ -162,16 +162,19 @@ void GameObject::InvalidateWorld() {
 
 void GameObject::UpdateWorld() const {
   if (!worldDirty_) return;
-  if (parent_) {
-    parent_->UpdateWorld();
+  if (parent_) parent_->UpdateWorld();
+  if (parent_ && !parent_->worldPlain_) {
     worldRot_ = parent_->worldRot_ * localRot_;
     worldScale_ = Scale(parent_->worldScale_, localScale_);
     worldPos_ = parent_->worldPos_ + parent_->worldRot_ * Scale(parent_->worldScale_, localPos_);
   } else {
+    // Under a plain parent (the board's holders are), the products above give
+    // the same numbers but for the sign of a zero.
     worldRot_ = localRot_;
     worldScale_ = localScale_;
-    worldPos_ = localPos_;
+    worldPos_ = parent_ ? parent_->worldPos_ + localPos_ : localPos_;
   }
+  worldPlain_ = worldRot_ == Quat{} && worldScale_.x == 1 && worldScale_.y == 1 && worldScale_.z == 1;
   worldDirty_ = false;
 }
 
@@ -197,7 +200,21 @@ void GameObject::WorldTransform(Vec3& position, Quat& rotation, Vec3& scale) con
 void GameObject::SetPosition(const Vec3& p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 void GameObject::SetRotation(const Quat& q) {
-  SetLocalRotation(parent_ ? parent_->rotation().Inverse() * q : q);
+  if (!parent_) return SetLocalRotation(q);
+  parent_->UpdateWorld();
+  SetLocalRotation(parent_->worldPlain_ ? q : parent_->worldRot_.Inverse() * q);
+}
+
+void GameObject::SetPositionAndLocalRotation(const Vec3& p, const Quat& localQ) {
+  localPos_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  localRot_ = localQ.Normalized();
+  InvalidateWorld();
+}
+
+void GameObject::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+  if (!parent_) return SetPositionAndLocalRotation(p, q);
+  parent_->UpdateWorld();
+  SetPositionAndLocalRotation(p, parent_->worldPlain_ ? q : parent_->worldRot_.Inverse() * q);
 }
 
 void GameObject::Translate(const Vec3& delta) { SetPosition(position() + rotation() * delta); }
@@ -209,6 +226,7 @@ Vec3 GameObject::TransformPoint(const Vec3& local) const {
 
 Vec3 GameObject::InverseTransformPoint(const Vec3& world) const {
   UpdateWorld();
+  if (worldPlain_) return world - worldPos_;
   Vec3 v = worldRot_.Inverse() * (world - worldPos_);
   // Most scales are one: a / 1 is a, without a division.
   auto div = [](float a, float b) { return b == 1 || b == 0 ? a : a / b; };

@@ -3,6 +3,7 @@
 // owns the roots. Objects that belong to no scene are templates (resources).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,6 +70,10 @@ class GameObject : public Tracked {
   void WorldTransform(Vec3& position, Quat& rotation, Vec3& scale) const;
   void SetPosition(const Vec3& p);
   void SetRotation(const Quat& q);
+  // A world position and a local or world orientation in one change of the
+  // transform (the same numbers as the two calls, one notice of the move).
+  void SetPositionAndLocalRotation(const Vec3& p, const Quat& localQ);
+  void SetPositionAndRotation(const Vec3& p, const Quat& q);
   // Moves along the object's own axes.
   void Translate(const Vec3& delta);
   Vec3 TransformPoint(const Vec3& local) const;
@@ -130,7 +135,10 @@ class GameObject : public Tracked {
   bool active_ = true;
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;
-  std::vector<uint32_t> colliderSlots_;  // the scene's physics entries of this object's boxes
+  // The scene's physics entries of this object's boxes, in the order they
+  // came; the first apart, as an object with a box mostly has one.
+  uint32_t firstColliderSlot_ = UINT32_MAX;
+  std::vector<uint32_t> moreColliderSlots_;
 
   Vec3 localPos_{};
   Quat localRot_{};
@@ -139,6 +147,8 @@ class GameObject : public Tracked {
   mutable Vec3 worldPos_{};
   mutable Quat worldRot_{};
   mutable Vec3 worldScale_{1, 1, 1};
+  // Unturned at scale one in the world: a child's transform is then a sum.
+  mutable bool worldPlain_ = true;
   uint64_t transformVersion_ = 0;
 };
 

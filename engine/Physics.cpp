@@ -28,7 +28,9 @@ constexpr uint8_t kSettleAfter = 3;
 
 // Grid coordinate of a world coordinate: cell i covers [i, i + 1) of it.
 double GridCoord(float v) {
-  return std::clamp(static_cast<double>(v) / kCell + 0.5, -double(kMaxCell), double(kMaxCell));
+  // As std::clamp, without its branches.
+  const double g = static_cast<double>(v) / kCell + 0.5;
+  return std::min(std::max(g, -double(kMaxCell)), double(kMaxCell));
 }
 
 // std::floor and std::ceil of a grid coordinate (within the grid's range), as
@@ -129,7 +131,10 @@ void Physics::Register(BoxCollider* c) {
   e.alive = c;
   e.order = nextOrder_++;
   c->slot_ = slot;
-  e.object->colliderSlots_.push_back(slot);
+  if (e.object->firstColliderSlot_ == UINT32_MAX)
+    e.object->firstColliderSlot_ = slot;
+  else
+    e.object->moreColliderSlots_.push_back(slot);
   ++live_;
   MarkDirty(slot);
 }
@@ -139,7 +144,15 @@ void Physics::Unregister(BoxCollider* c) {
   uint32_t slot = c->slot_;
   PutIn(slot, Place::kOut);
   DropPairs(slot);
-  std::erase(entries_[slot].object->colliderSlots_, slot);
+  GameObject* o = entries_[slot].object;
+  if (o->firstColliderSlot_ != slot) {
+    std::erase(o->moreColliderSlots_, slot);
+  } else if (o->moreColliderSlots_.empty()) {
+    o->firstColliderSlot_ = UINT32_MAX;
+  } else {
+    o->firstColliderSlot_ = o->moreColliderSlots_.front();
+    o->moreColliderSlots_.erase(o->moreColliderSlots_.begin());
+  }
   entries_[slot] = Entry{};
   const bool listed = hot_[slot].listed;  // moving_ may still hold the slot
   hot_[slot] = Hot{};
@@ -152,26 +165,6 @@ void Physics::Unregister(BoxCollider* c) {
 
 void Physics::ColliderChanged(BoxCollider* c) {
   if (c && c->slot_ < entries_.size() && entries_[c->slot_].collider == c) MarkDirty(c->slot_);
-}
-
-void Physics::MarkMoved(GameObject* obj) {
-  // The object's own list of its boxes: most objects have none.
-  for (uint32_t slot : obj->colliderSlots_) MarkDirty(slot);
-}
-
-void Physics::MarkDirty(uint32_t slot) {
-  Hot& e = hot_[slot];
-  ++version_;
-  e.still = 0;
-  if (e.place != Place::kOut) e.placed = true;
-  if (!e.gridDirty) {
-    e.gridDirty = true;
-    gridDirty_.push_back(slot);
-  }
-  if (!e.contactDirty) {
-    e.contactDirty = true;
-    contactDirty_.push_back(slot);
-  }
 }
 
 // ---------------------------------------------------------------- grid
@@ -260,15 +253,16 @@ void Physics::CellTable::Grow() {
   }
 }
 
-Physics::CellRange Physics::CellsOf(const Box& b) const {
+inline Physics::CellRange Physics::CellsOf(const Box& b) const {
   // The cells that hold a point of [min, max); a flat box still gets one.
+  // Written out by axis: every moving box near the grid asks in every frame.
   CellRange r;
-  for (int i = 0; i < 3; ++i) {
-    int lo = FloorCell(GridCoord(Axis(b.min, i)));
-    int hi = CeilCell(GridCoord(Axis(b.max, i))) - 1;
-    r.lo[i] = lo;
-    r.hi[i] = std::max(lo, hi);
-  }
+  r.lo[0] = FloorCell(GridCoord(b.min.x));
+  r.lo[1] = FloorCell(GridCoord(b.min.y));
+  r.lo[2] = FloorCell(GridCoord(b.min.z));
+  r.hi[0] = std::max(r.lo[0], CeilCell(GridCoord(b.max.x)) - 1);
+  r.hi[1] = std::max(r.lo[1], CeilCell(GridCoord(b.max.y)) - 1);
+  r.hi[2] = std::max(r.lo[2], CeilCell(GridCoord(b.max.z)) - 1);
   return r;
 }
 
@@ -318,7 +312,8 @@ void Physics::SyncEntry(uint32_t slot) {
     for (int i = 0; i < 3; ++i) count *= static_cast<int64_t>(cells.hi[i]) - cells.lo[i] + 1;
     oversize = count > kMaxCellsPerBox;
   }
-  PutIn(slot, oversize ? Place::kOversize : Place::kMoving);
+  const Place to = oversize ? Place::kOversize : Place::kMoving;
+  if (hot_[slot].place != to) PutIn(slot, to);  // a box in flight is there already
 }
 
 void Physics::PutIn(uint32_t slot, Place to) {
@@ -406,28 +401,33 @@ void Physics::SortMoving() {
     }
     moving_[kept++] = slot;
     const Box& b = h.box;
-    swept_.push_back({b.min.x, b.max.x, b.min.y, b.max.y, b.min.z, b.max.z, slot, h.contactDirty});
+    swept_.push_back({b.min.x, b.max.x, b.min.y, b.max.y, b.min.z, b.max.z, slot, 0, h.contactDirty});
   }
   moving_.resize(kept);
   // Boxes keep their order from frame to frame, mostly: sorting the last
   // frame's order again moves few. Where it moves many, a full sort.
+  auto before = [](const Swept& a, const Swept& b) { return a.minX != b.minX ? a.minX < b.minX : a.minZ < b.minZ; };
   const size_t n = swept_.size();
   const size_t budget = 4 * n + 64;
   size_t shifts = 0;
   for (size_t i = 1; i < n; ++i) {
     const Swept v = swept_[i];
     size_t j = i;
-    for (; j > 0 && v.minX < swept_[j - 1].minX; --j) swept_[j] = swept_[j - 1];
+    for (; j > 0 && before(v, swept_[j - 1]); --j) swept_[j] = swept_[j - 1];
     swept_[j] = v;
     shifts += i - j;
     if (shifts > budget) {
-      std::sort(swept_.begin(), swept_.end(), [](const Swept& a, const Swept& b) {
-        return a.minX != b.minX ? a.minX < b.minX : a.slot < b.slot;
-      });
+      std::sort(swept_.begin(), swept_.end(),
+                [&](const Swept& a, const Swept& b) { return before(a, b) || (!before(b, a) && a.slot < b.slot); });
       break;
     }
   }
-  for (size_t i = 0; i < n; ++i) moving_[i] = swept_[i].slot;
+  uint32_t runEnd = static_cast<uint32_t>(n);
+  for (size_t i = n; i-- > 0;) {
+    if (i + 1 < n && swept_[i + 1].minX != swept_[i].minX) runEnd = static_cast<uint32_t>(i + 1);
+    swept_[i].runEnd = runEnd;
+    moving_[i] = swept_[i].slot;
+  }
 }
 
 void Physics::TightenBounds() {
@@ -533,27 +533,47 @@ void Physics::FindStill(uint32_t slot, const CellRange& gridCells, std::vector<C
     return;
   }
   // Only the part of its cells where the grid holds anything.
-  if (nearGrid)
-    CellsOf(box).Within(gridCells).ForEach([&](int x, int y, int z) {
-      if (occupied_.valid && occupied_.range.Holds(x, y, z) && !occupied_.Has(x, y, z)) return;
+  if (nearGrid) {
+    const CellRange r = CellsOf(box).Within(gridCells);
+    auto lookUp = [&](int x, int y, int z) {
       if (std::vector<uint32_t>* cell = grid_.Find(CellKey(x, y, z)))
         for (uint32_t q : *cell) consider(q);
-    });
+    };
+    if (!occupied_.valid) {
+      r.ForEach(lookUp);
+    } else {
+      // Along z a cell's bit is the next one.
+      for (int x = r.lo[0]; x <= r.hi[0]; ++x)
+        for (int y = r.lo[1]; y <= r.hi[1]; ++y) {
+          size_t i = occupied_.Index(x, y, r.lo[2]);
+          for (int z = r.lo[2]; z <= r.hi[2]; ++z, ++i)
+            if ((occupied_.bits[i >> 6] >> (i & 63)) & 1) lookUp(x, y, z);
+        }
+    }
+  }
   for (uint32_t q : oversize_) consider(q);
 }
 
 void Physics::SweepMoving(std::vector<Contact>& out) {
   // Sorted by low x: the boxes that can meet one lie right after it, up to
-  // the first that begins beyond its high x.
+  // the first that begins beyond its high x. The pieces of a column share
+  // its x to the bit, and boxes of the same low x are sorted by low z: past
+  // the first of them that begins beyond a box's high z, the rest of them
+  // do too.
   const size_t n = swept_.size();
   for (size_t i = 0; i < n; ++i) {
     const Swept& a = swept_[i];
-    for (size_t j = i + 1; j < n && swept_[j].minX < a.maxX; ++j) {
+    for (size_t j = i + 1; j < n && swept_[j].minX < a.maxX;) {
       const Swept& b = swept_[j];
+      if (b.minZ >= a.maxZ) {
+        j = b.runEnd;
+        continue;
+      }
+      ++j;
       if (!a.moved && !b.moved) continue;  // neither moved: their pair stands
       ++stats_.boxTests;
       // z before y: pieces of a board fall level with each other.
-      if (a.minZ < b.maxZ && b.minZ < a.maxZ && a.minX < b.maxX && a.minY < b.maxY && b.minY < a.maxY &&
+      if (a.minZ < b.maxZ && a.minX < b.maxX && a.minY < b.maxY && b.minY < a.maxY &&
           !HasPair(a.slot, b.slot))
         AddPair(a.slot, b.slot, out);
     }
@@ -567,8 +587,10 @@ void Physics::Step() {
   SortMoving();
   // The bounds may be loose here (boxes left the grid): a test against them
   // only skips what cannot meet, so loose is good enough.
-  const CellRange gridCells = haveBounds_ ? boundCells_ : CellRange{};
+  CellRange gridCells = haveBounds_ ? boundCells_ : CellRange{};
   if (!occupied_.valid) RebuildOccupancy();
+  // The bits hold every cell that holds a box: outside their block, none does.
+  if (occupied_.valid) gridCells = gridCells.Within(occupied_.range);
   std::vector<uint32_t>& list = stepScratch_;
   list.clear();
   list.swap(contactDirty_);
@@ -584,7 +606,8 @@ void Physics::Step() {
   stats_.moved = kept;
   std::vector<Contact>& contacts = contactsScratch_;
   contacts.clear();
-  for (uint32_t slot : list) RecheckPairs(slot);
+  for (uint32_t slot : list)
+    if (!entries_[slot].partners.empty()) RecheckPairs(slot);
   for (uint32_t slot : list) FindStill(slot, gridCells, contacts);
   SweepMoving(contacts);
   stats_.enters = contacts.size();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 
@@ -81,8 +82,13 @@ class Physics {
   void Register(BoxCollider* c);
   void Unregister(BoxCollider* c);
   void ColliderChanged(BoxCollider* c);
-  // Called by the scene for every object whose world transform changed.
-  void MarkMoved(GameObject* obj);
+  // Called by the scene for every object whose world transform changed: in
+  // the header, as a falling board calls it twice a piece in every frame.
+  void MarkMoved(GameObject* obj) {
+    if (obj->firstColliderSlot_ == UINT32_MAX) return;  // most objects have no box
+    MarkDirty(obj->firstColliderSlot_);
+    for (uint32_t slot : obj->moreColliderSlots_) MarkDirty(slot);
+  }
 
   // The contact phase of a frame: overlaps that began since the last step are
   // reported once, to OnTriggerEnter of the enabled components of both objects.
@@ -123,8 +129,7 @@ class Physics {
         r.lo[i] = lo[i] > o.lo[i] ? lo[i] : o.lo[i];
         r.hi[i] = hi[i] < o.hi[i] ? hi[i] : o.hi[i];
       }
-      for (int i = 0; i < 3; ++i)
-        if (r.hi[i] < r.lo[i]) return CellRange{};
+      if (r.hi[0] < r.lo[0] || r.hi[1] < r.lo[1] || r.hi[2] < r.lo[2]) return CellRange{};
       return r;
     }
     void Include(const CellRange& o) {
@@ -177,7 +182,20 @@ class Physics {
     uint32_t a, b;  // slots; the orders tell whether they still hold the same boxes
   };
 
-  void MarkDirty(uint32_t slot);
+  void MarkDirty(uint32_t slot) {
+    Hot& e = hot_[slot];
+    ++version_;
+    e.still = 0;
+    if (e.place != Place::kOut) e.placed = true;
+    if (!e.gridDirty) {
+      e.gridDirty = true;
+      gridDirty_.push_back(slot);
+    }
+    if (!e.contactDirty) {
+      e.contactDirty = true;
+      contactDirty_.push_back(slot);
+    }
+  }
   // Brings the boxes up to date with the colliders that changed.
   void Sync();
   void SyncEntry(uint32_t slot);
@@ -186,7 +204,8 @@ class Physics {
   void RemoveFromCell(uint32_t slot, int x, int y, int z);
   // Moving boxes that stood still for a few steps go back into the grid.
   void Settle();
-  // Sorts moving_ by the boxes' low x, dropping those that stopped moving.
+  // Sorts moving_ by the boxes' low x, then low z, dropping those that
+  // stopped moving.
   void SortMoving();
   void DropPairs(uint32_t slot);
   bool HasPair(uint32_t a, uint32_t b) const;
@@ -194,8 +213,8 @@ class Physics {
   CellRange CellsOf(const Box& b) const;
   // Forgets the pairs of a moved box that no longer overlap.
   void RecheckPairs(uint32_t slot);
-  // Finds the new overlaps of a moved box among the boxes at rest and the
-  // oversize ones (an oversize box: among all).
+  // Finds the new overlaps of a moved box among the boxes at rest (those in
+  // gridCells) and the oversize ones (an oversize box: among all).
   void FindStill(uint32_t slot, const CellRange& gridCells, std::vector<Contact>& out);
   // Finds the new overlaps among the moving boxes.
   void SweepMoving(std::vector<Contact>& out);
@@ -281,7 +300,8 @@ class Physics {
   struct Swept {
     float minX, maxX, minY, maxY, minZ, maxZ;
     uint32_t slot;
-    bool moved;  // since the last step
+    uint32_t runEnd;  // the index past the last box of the same low x
+    bool moved;       // since the last step
   };
   std::vector<uint32_t> moving_;
   std::vector<Swept> swept_;

@@ -67,13 +67,13 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
 }
 
 void Scene::AddRoot(std::unique_ptr<GameObject> obj) {
-  ++structureChanges_;
+  TreeChanged(obj.get());
   obj->parent_ = nullptr;
   roots_.push_back(std::move(obj));
 }
 
 std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* obj) {
-  ++structureChanges_;
+  TreeChanged(obj);
   auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& p) { return p.get() == obj; });
   if (it == roots_.end()) return nullptr;
   auto out = std::move(*it);
@@ -187,7 +187,7 @@ ComponentList<MeshRenderer> Scene::meshRenderers() const { return ComponentsOfTy
 ComponentList<Canvas> Scene::canvases() const { return ComponentsOfType<Canvas>(); }
 
 void Scene::RegisterComponent(Component* c) {
-  ++structureChanges_;
+  TreeChanged(c->gameObject());
   c->sceneIndex_ = components_.size();
   c->order_ = nextOrder_++;
   c->hooks_ = c->FrameHooks();
@@ -518,7 +518,7 @@ void Scene::ApplyDestruction() {
     std::erase(startQueue_, c);
     std::erase_if(o->components_, [&](auto& p) { return p.get() == c; });
     componentsDirty_ = true;
-    ++structureChanges_;
+    TreeChanged(o);
   }
 
   std::vector<GameObject*> queue;
@@ -540,7 +540,7 @@ void Scene::ApplyDestruction() {
 }
 
 void Scene::ReleaseObject(std::unique_ptr<GameObject> obj) {
-  ++structureChanges_;
+  TreeChanged(obj.get());
   // Tell the components, drop their calls and routines, then free the tree.
   std::vector<GameObject*> stack{obj.get()};
   std::vector<Component*> removed;
@@ -548,6 +548,7 @@ void Scene::ReleaseObject(std::unique_ptr<GameObject> obj) {
     GameObject* o = stack.back();
     stack.pop_back();
     tweens_.Kill(o);
+    drawMarks_.Gone(o);
     for (auto& c : o->components_) {
       removed.push_back(c.get());
       if (!c->flags_.removed && c->isActiveAndEnabled()) Guard("OnDisable", [&] { c->OnDisable(); });

@@ -179,16 +179,20 @@ class Scene {
   void StartRoutine(Component* owner, Routine r);
   void StopRoutines(Component* owner);
   void RegisterComponent(Component* c);
-  // An object or component was switched on or off, or moved in the tree.
-  void ActivityChanged() {
+  // An object or one of its components was switched on or off, or moved in the tree.
+  void ActivityChanged(const GameObject* o) {
     ++activityChanges_;
-    ++structureChanges_;
+    TreeChanged(o);
   }
   // Changes whenever an object or a component comes, goes, moves in the tree
   // or is switched on or off: a reader that keeps what it found in the tree
   // reads it again only then.
   uint64_t structureVersion() const { return structureChanges_; }
-  void StructureChanged() { ++structureChanges_; }
+  // The tree changed at `o` (and below it); told to a reader of the draw marks.
+  void TreeChanged(const GameObject* o) {
+    ++structureChanges_;
+    drawMarks_.Reshaped(o);
+  }
   // What changed in what is drawn, for a front end that keeps its draw list.
   DrawMarks& drawMarks() { return drawMarks_; }
   const DrawMarks& drawMarks() const { return drawMarks_; }

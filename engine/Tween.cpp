@@ -95,19 +95,54 @@ void Tweens::Kill(GameObject* obj) {
   std::erase_if(tweens_, [&](const Tween& t) { return t.obj == obj; });
 }
 
+inline float Tweens::Progress(Tween& t, GameObject* o, float dt, bool& done) {
+  if (!t.begun) {  // the start value is read when the tween first runs
+    t.begun = true;
+    t.fromPos = o->position();
+    t.fromRot = t.kind == Kind::RotateLocal ? o->localRotation() : o->rotation();
+    if (t.kind != Kind::Move) BeginArc(t);
+  }
+  t.elapsed += dt;
+  done = t.elapsed + kTimeEps >= t.duration;
+  return done ? 1.0f : ApplyEase(t.ease, static_cast<float>(t.elapsed / t.duration));
+}
+
 void Tweens::Advance(float dt) {
-  for (auto& t : tweens_) {
+  // Most frames end no tween: the list is swept only in a frame that does.
+  bool ended = false;
+  for (size_t i = 0; i < tweens_.size(); ++i) {
+    Tween& t = tweens_[i];
     GameObject* o = t.obj.get();
-    if (!o) continue;
-    if (!t.begun) {  // the start value is read when the tween first runs
-      t.begun = true;
-      t.fromPos = o->position();
-      t.fromRot = t.kind == Kind::RotateLocal ? o->localRotation() : o->rotation();
-      if (t.kind != Kind::Move) BeginArc(t);
+    if (!o) {
+      ended = true;
+      continue;
     }
-    t.elapsed += dt;
-    bool done = t.elapsed + kTimeEps >= t.duration;
-    float k = done ? 1.0f : ApplyEase(t.ease, static_cast<float>(t.elapsed / t.duration));
+    bool done = false;
+    const float k = Progress(t, o, dt, done);
+    ended |= done;
+    // A move and a turn of one object, next to each other (as every piece of
+    // the opening drop has them): one change of its transform. An object's
+    // own turn moves nothing of its position, nor its move its turn, so the
+    // start values read are the same in either order.
+    Tween* other = i + 1 < tweens_.size() ? &tweens_[i + 1] : nullptr;
+    if (other && (t.kind == Kind::Move) != (other->kind == Kind::Move) && other->obj.get() == o) {
+      bool otherDone = false;
+      const float otherK = Progress(*other, o, dt, otherDone);
+      ended |= otherDone;
+      const bool moveFirst = t.kind == Kind::Move;
+      const Tween& move = moveFirst ? t : *other;
+      const Tween& turn = moveFirst ? *other : t;
+      const bool moveDone = moveFirst ? done : otherDone, turnDone = moveFirst ? otherDone : done;
+      const float moveK = moveFirst ? k : otherK, turnK = moveFirst ? otherK : k;
+      const Vec3 p = moveDone ? move.toPos : move.fromPos + (move.toPos - move.fromPos) * moveK;
+      const Quat q = turnDone ? turn.toRot : OnArc(turn, turnK);
+      if (turn.kind == Kind::RotateLocal)
+        o->SetPositionAndLocalRotation(p, q);
+      else
+        o->SetPositionAndRotation(p, q);
+      ++i;
+      continue;
+    }
     switch (t.kind) {
       case Kind::Move:
         o->SetPosition(done ? t.toPos : t.fromPos + (t.toPos - t.fromPos) * k);
@@ -120,7 +155,8 @@ void Tweens::Advance(float dt) {
         break;
     }
   }
-  std::erase_if(tweens_, [](const Tween& t) { return !t.obj || t.elapsed + kTimeEps >= t.duration; });
+  if (ended)
+    std::erase_if(tweens_, [](const Tween& t) { return !t.obj || t.elapsed + kTimeEps >= t.duration; });
 }
 
 }  // namespace eng

@@ -43,6 +43,9 @@ class Tweens {
     double arc = 0;      // the angle between, radians; 0: close enough to go straight
     double arcSinInverse = 1;
   };
+  // Reads the start values when the tween first runs, adds dt, and tells
+  // how far along it is (1 when it ends); true in `done` when it ends.
+  static float Progress(Tween& t, GameObject* o, float dt, bool& done);
   static void BeginArc(Tween& t);
   static Quat OnArc(const Tween& t, float k);
   void Add(Tween t);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <queue>
+#include <type_traits>
 
 #include "board/Direction.h"
 #include "board/LocalData.h"
@@ -81,6 +82,20 @@ ArrowBoard::ArrowBoard(const ArrowGrid& grid) : rows_(grid.rows), cols_(grid.col
   }
 }
 
+namespace {
+
+// A search copies a board for every move it tries, between boards of one
+// level: the lists keep their room, and most keep their size.
+template <class T>
+void CopyFlat(std::vector<T>& to, const std::vector<T>& from) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  const size_t n = from.size();
+  if (to.size() != n) to.resize(n);
+  if (n > 0) std::memcpy(to.data(), from.data(), n * sizeof(T));
+}
+
+}  // namespace
+
 ArrowBoard::ArrowBoard(const ArrowBoard& o) {
   cells_.reserve(o.cells_.capacity());
   *this = o;
@@ -91,14 +106,15 @@ ArrowBoard& ArrowBoard::operator=(const ArrowBoard& o) {
   rows_ = o.rows_;
   cols_ = o.cols_;
   // Plain numbers: each a copy of bytes into room kept from the last copy.
-  code_ = o.code_;
-  owner_ = o.owner_;
-  groups_ = o.groups_;
-  cells_ = o.cells_;
-  crushed_ = o.crushed_;
+  CopyFlat(code_, o.code_);
+  CopyFlat(owner_, o.owner_);
+  CopyFlat(groups_, o.groups_);
+  CopyFlat(cells_, o.cells_);
+  CopyFlat(crushed_, o.crushed_);
   cellHash_ = o.cellHash_;
   std::memcpy(held_, o.held_, sizeof held_);
   happened_ = o.happened_;
+  several_ = o.several_;
   return *this;
 }
 
@@ -125,6 +141,7 @@ int ArrowBoard::NewGroup(int size) {
   if (cells_.size() + static_cast<size_t>(size) > cells_.capacity()) PackCells();
   const int g = static_cast<int>(groups_.size());
   groups_.push_back({static_cast<int32_t>(cells_.size()), size, 0});
+  several_ += size > 1;
   cells_.resize(cells_.size() + static_cast<size_t>(size));
   return g;
 }
@@ -145,6 +162,7 @@ void ArrowBoard::PackCells() {
 namespace {
 
 constexpr int kMaxCells = kMaxLength * kMaxLength;
+static_assert(ArrowBoard::kEncodedRoom >= 16 * kMaxCells);
 
 struct Reader {
   const uint8_t* p;
@@ -220,24 +238,52 @@ ArrowState ArrowBoard::State() const {
   return st;
 }
 
+namespace {
+
+void PutVarint(uint8_t*& w, unsigned v) {
+  while (v >= 0x80) {
+    *w++ = static_cast<uint8_t>(v | 0x80);
+    v >>= 7;
+  }
+  *w++ = static_cast<uint8_t>(v);
+}
+
+}  // namespace
+
+// Each live group's place in the order of first cubes.
+void ArrowBoard::Places(int16_t* place) const {
+  constexpr int kWords = (kMaxCells + 63) / 64;
+  uint64_t fronts[kWords] = {};
+  for (const Group& g : groups_)
+    if (g.size > 0) {
+      const int f = cells_[static_cast<size_t>(g.begin)];
+      fronts[f >> 6] |= uint64_t{1} << (f & 63);
+    }
+  int16_t next = 0;
+  for (int i = 0; i < kWords; ++i)
+    for (uint64_t m = fronts[i]; m; m &= m - 1)
+      place[owner_[static_cast<size_t>(i * 64 + __builtin_ctzll(m))]] = next++;
+}
+
+bool ArrowBoard::GroupsInOrder() const {
+  int lastFront = -1;
+  for (const Group& g : groups_) {
+    if (g.size == 0) continue;
+    const int f = cells_[static_cast<size_t>(g.begin)];
+    if (f <= lastFront) return false;
+    lastFront = f;
+  }
+  return true;
+}
+
 // Cells: a bit for each that holds something, then a half byte of code for
 // each of those (15: a code with no piece, its byte follows after them all).
 // Groups: in the order of their first cube, size, deaths to split for, and
 // members as their rank among the cells held. Then the crushed list; after
 // the key, the order the groups were made in.
-size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
+size_t ArrowBoard::EncodeKey(uint8_t* to, uint64_t& hash) const {
   const int n = rows_ * cols_;
-  // Room for the longest board: every cell a group of one, every code escaped.
-  constexpr size_t kRoom = 16 * kMaxCells;
-  thread_local uint8_t buf[kRoom];
-  uint8_t* w = buf;
-  auto varint = [&w](unsigned v) {
-    while (v >= 0x80) {
-      *w++ = static_cast<uint8_t>(v | 0x80);
-      v >>= 7;
-    }
-    *w++ = static_cast<uint8_t>(v);
-  };
+  uint8_t* w = to;
   // The cells held, as the board keeps them; then the code of each of those.
   const int bitBytes = (n + 7) / 8;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -245,25 +291,43 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
 #else
   for (int b = 0; b < bitBytes; ++b) w[b] = static_cast<uint8_t>(held_[b >> 3] >> (8 * (b & 7)));
 #endif
-  uint8_t* h = w + bitBytes;
-  uint64_t halfAcc = 0;
-  unsigned halfCount = 0;
-  bool others = false;
+  // The codes gathered first, then packed two to a byte.
+  uint8_t gathered[kMaxCells + 8];
+  uint8_t* g = gathered;
   const int8_t* codes = code_.data();
   for (int i = 0; i < kHeldWords; ++i)
-    for (uint64_t m = held_[i]; m; m &= m - 1) {
-      const unsigned c = static_cast<uint8_t>(codes[i * 64 + __builtin_ctzll(m)]);
-      others |= c > 11;
-      halfAcc |= static_cast<uint64_t>(c <= 11 ? c : 15u) << (4 * halfCount);
-      if (++halfCount == 16) {
-        std::memcpy(h, &halfAcc, 8);
-        h += 8;
-        halfAcc = 0;
-        halfCount = 0;
-      }
+    for (uint64_t m = held_[i]; m; m &= m - 1) *g++ = static_cast<uint8_t>(codes[i * 64 + __builtin_ctzll(m)]);
+  const size_t count = static_cast<size_t>(g - gathered);
+  std::memset(g, 0, 8);  // a last half byte of 0, and whole words to read
+  uint8_t* h = w + bitBytes;
+  bool others = false;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // Eight at a time; a code of 12 or more (to be escaped) makes a byte + 4
+  // reach 16. The room holds the whole words written.
+  uint64_t over = 0;
+  for (size_t i = 0; i < count; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, gathered + i, 8);
+    over |= (x + 0x0404040404040404ull) & 0xF0F0F0F0F0F0F0F0ull;
+    x = (x | x >> 4) & 0x00FF00FF00FF00FFull;
+    x = (x | x >> 8) & 0x0000FFFF0000FFFFull;
+    const uint32_t packed = static_cast<uint32_t>(x | x >> 16);
+    std::memcpy(h + i / 2, &packed, 4);
+  }
+  others = over != 0;
+#else
+  others = true;  // told below
+#endif
+  // Codes to escape: written one by one, as 15.
+  if (others) {
+    others = false;
+    for (size_t i = 0; i < count; i += 2) {
+      const unsigned a = gathered[i], b = gathered[i + 1];
+      others = others || a > 11 || b > 11;
+      h[i / 2] = static_cast<uint8_t>((a <= 11 ? a : 15u) | (b <= 11 ? b : 15u) << 4);
     }
-  for (; halfCount > 0; halfCount = halfCount > 2 ? halfCount - 2 : 0, halfAcc >>= 8) *h++ = static_cast<uint8_t>(halfAcc);
-  w = h;
+  }
+  w = h + (count + 1) / 2;
   if (others)
     for (int k = 0; k < n; ++k) {
       const int c = code_[static_cast<size_t>(k)];
@@ -272,60 +336,65 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
   // A cube in no group of several is a group of its own: only those of several
   // are written, in the order of their first cubes, and a group's place in
   // that order (its rank among the live groups' first cubes) stands for it.
-  bool inOrder = true;  // the groups were made in the order of their first cubes
-  int several = 0, crushed = 0, lastFront = -1;
-  constexpr int kWords = (kMaxCells + 63) / 64;
-  uint64_t fronts[kWords] = {};
-  for (const Group& g : groups_) {
-    if (g.size == 0) continue;
-    const int f = cells_[static_cast<size_t>(g.begin)];
-    inOrder = inOrder && f > lastFront;
-    lastFront = f;
-    several += g.size > 1;
-    fronts[f >> 6] |= uint64_t{1} << (f & 63);
-  }
-  for (int16_t g : crushed_) crushed += g >= 0 && Size(g) > 1;
-  // Each live group's place in the order of first cubes, when asked for.
-  thread_local std::vector<int16_t> canon;
-  if (!inOrder || crushed > 0) {
-    if (canon.size() < groups_.size()) canon.resize(groups_.size());
-    int16_t place = 0;
-    for (int i = 0; i < kWords; ++i)
-      for (uint64_t m = fronts[i]; m; m &= m - 1)
-        canon[static_cast<size_t>(owner_[static_cast<size_t>(i * 64 + __builtin_ctzll(m))])] = place++;
-  }
-  varint(static_cast<unsigned>(several));
+  int several, crushed;
+  hash = cellHash_ ^ GroupsHash(several, crushed);
+  PutVarint(w, static_cast<unsigned>(several));
   if (several > 0) {
     // Members are written as their rank among the cells held.
-    thread_local int16_t rank[kMaxCells];
+    int16_t before[kHeldWords];
     int16_t held = 0;
-    for (int b = 0; b < (n + 7) / 8; ++b)
-      for (unsigned m = buf[b]; m; m &= m - 1) rank[b * 8 + __builtin_ctz(m)] = held++;
+    for (int i = 0; i < kHeldWords; ++i) {
+      before[i] = held;
+      held = static_cast<int16_t>(held + __builtin_popcountll(held_[i]));
+    }
+    auto rank = [&](int k) {
+      return static_cast<unsigned>(before[k >> 6] +
+                                   __builtin_popcountll(held_[k >> 6] & ((uint64_t{1} << (k & 63)) - 1)));
+    };
     thread_local std::vector<std::pair<int16_t, int16_t>> order;
     order.clear();
     for (size_t g = 0; g < groups_.size(); ++g)
       if (groups_[g].size > 1)
         order.emplace_back(cells_[static_cast<size_t>(groups_[g].begin)], static_cast<int16_t>(g));
-    if (!inOrder) std::sort(order.begin(), order.end());
+    if (!GroupsInOrder()) std::sort(order.begin(), order.end());
     for (const auto& [front, g] : order) {
       const int size = Size(g);
-      varint(static_cast<unsigned>(size));
+      PutVarint(w, static_cast<unsigned>(size));
       // Deaths beyond the cubes left split nothing more.
-      varint(static_cast<unsigned>(std::min(groups_[static_cast<size_t>(g)].reshnum, size)));
+      PutVarint(w, static_cast<unsigned>(std::min(groups_[static_cast<size_t>(g)].reshnum, size)));
       const int16_t* m = Members(g);
-      for (int i = 0; i < size; ++i) varint(static_cast<unsigned>(rank[m[i]]));
+      for (int i = 0; i < size; ++i) PutVarint(w, rank(m[i]));
     }
   }
-  varint(static_cast<unsigned>(crushed));
-  if (crushed > 0)
+  PutVarint(w, static_cast<unsigned>(crushed));
+  if (crushed > 0) {
+    thread_local std::vector<int16_t> place;
+    if (place.size() < groups_.size()) place.resize(groups_.size());
+    Places(place.data());
     for (int16_t g : crushed_)
-      if (g >= 0 && Size(g) > 1) varint(static_cast<unsigned>(canon[static_cast<size_t>(g)]));
-  const size_t key = static_cast<size_t>(w - buf);
-  // The order the groups were made in, when it is not that of their first cubes.
-  if (!inOrder)
-    for (const Group& g : groups_)
-      if (g.size > 0) varint(static_cast<unsigned>(canon[static_cast<size_t>(&g - groups_.data())]));
-  out.insert(out.end(), buf, w);
+      if (g >= 0 && Size(g) > 1) PutVarint(w, static_cast<unsigned>(place[static_cast<size_t>(g)]));
+  }
+  return static_cast<size_t>(w - to);
+}
+
+// The order the groups were made in, when it is not that of their first cubes.
+size_t ArrowBoard::EncodeTail(uint8_t* to) const {
+  if (GroupsInOrder()) return 0;
+  thread_local std::vector<int16_t> place;
+  if (place.size() < groups_.size()) place.resize(groups_.size());
+  Places(place.data());
+  uint8_t* w = to;
+  for (size_t g = 0; g < groups_.size(); ++g)
+    if (groups_[g].size > 0) PutVarint(w, static_cast<unsigned>(place[g]));
+  return static_cast<size_t>(w - to);
+}
+
+size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
+  thread_local uint8_t buf[kEncodedRoom];
+  uint64_t hash;
+  const size_t key = EncodeKey(buf, hash);
+  const size_t tail = EncodeTail(buf + key);
+  out.insert(out.end(), buf, buf + key + tail);
   return key;
 }
 
@@ -334,107 +403,130 @@ size_t ArrowBoard::Encode(std::vector<uint8_t>& out) const {
 // them by their first cubes) and the crushed list, each group in it by its
 // first cube (what its rank in the key stands for).
 uint64_t ArrowBoard::Hash() const {
+  int several, crushed;
+  return cellHash_ ^ GroupsHash(several, crushed);
+}
+
+// Hash() beyond the cells, with the counts the key writes: groups of several,
+// and the crushed list's groups of several.
+uint64_t ArrowBoard::GroupsHash(int& several, int& crushed) const {
   auto mix = [](uint64_t h, uint64_t v) {
     h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
     h *= 0xff51afd7ed558ccdull;
     return h ^ (h >> 32);
   };
+  several = crushed = 0;
+  // No group of several: none in the crushed list either.
+  if (several_ == 0) return mix(0, 0x5bd1e995);
   uint64_t groups = 0;
   for (const Group& g : groups_) {
     if (g.size < 2) continue;
+    ++several;
     uint64_t h = static_cast<uint64_t>(g.size) << 16 | static_cast<uint64_t>(std::min(g.reshnum, g.size));
     const int16_t* m = cells_.data() + g.begin;
     for (int i = 0; i < g.size; ++i) h = mix(h, static_cast<uint64_t>(m[i]));
     groups += h;
   }
-  uint64_t crushed = 0x5bd1e995;
+  uint64_t crushedHash = 0x5bd1e995;
   for (int16_t g : crushed_)
-    if (g >= 0 && Size(g) > 1) crushed = mix(crushed, static_cast<uint64_t>(Front(g)));
-  return cellHash_ ^ mix(groups, crushed);
+    if (g >= 0 && Size(g) > 1) {
+      ++crushed;
+      crushedHash = mix(crushedHash, static_cast<uint64_t>(Front(g)));
+    }
+  return mix(groups, crushedHash);
 }
 
 bool ArrowBoard::SameAs(const ArrowBoard& o) const {
   if (cellHash_ != o.cellHash_ || groups_.size() != o.groups_.size() || crushed_ != o.crushed_ ||
       code_ != o.code_)
     return false;
+  // A move that changed nothing mostly left the lists as they were copied.
+  if (!groups_.empty() && !cells_.empty() && cells_.size() == o.cells_.size() &&
+      std::memcmp(groups_.data(), o.groups_.data(), groups_.size() * sizeof(Group)) == 0 &&
+      std::memcmp(cells_.data(), o.cells_.data(), cells_.size() * sizeof(int16_t)) == 0)
+    return true;
   for (size_t g = 0; g < groups_.size(); ++g) {
     const Group &a = groups_[g], &b = o.groups_[g];
-    if (a.size != b.size || a.reshnum != b.reshnum ||
-        std::memcmp(cells_.data() + a.begin, o.cells_.data() + b.begin,
-                    static_cast<size_t>(a.size) * sizeof(int16_t)))
-      return false;
+    if (a.size != b.size || a.reshnum != b.reshnum) return false;
+    // Most groups are a cube or two: no call to compare them.
+    const int16_t *x = cells_.data() + a.begin, *y = o.cells_.data() + b.begin;
+    for (int i = 0; i < a.size; ++i)
+      if (x[i] != y[i]) return false;
   }
   return true;
 }
 
 void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
   const int n = rows_ * cols_;
-  thread_local std::vector<int16_t> cells;
+  // Room for the most of each: every cell held, every cube a group.
+  thread_local int16_t cells[kMaxCells];
+  thread_local int16_t members[kMaxCells];
+  thread_local Group canon[kMaxCells];
+  thread_local Group several[kMaxCells];
+  thread_local int16_t idOf[kMaxCells];
   Reader in{bytes, bytes + length};
-  cells.clear();
+  const int bitBytes = (n + 7) / 8;
   std::fill(std::begin(held_), std::end(held_), 0);
-  for (int b = 0; b < (n + 7) / 8; ++b) {
-    held_[b >> 3] |= static_cast<uint64_t>(in.p[b]) << (8 * (b & 7));
-    for (unsigned m = in.p[b]; m; m &= m - 1) cells.push_back(static_cast<int16_t>(b * 8 + __builtin_ctz(m)));
-  }
-  in.p += (n + 7) / 8;
-  code_.assign(static_cast<size_t>(n), 0);
-  owner_.assign(static_cast<size_t>(n), -1);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::memcpy(held_, in.p, static_cast<size_t>(bitBytes));
+#else
+  for (int b = 0; b < bitBytes; ++b) held_[b >> 3] |= static_cast<uint64_t>(in.p[b]) << (8 * (b & 7));
+#endif
+  in.p += bitBytes;
+  size_t count = 0;
+  for (int i = 0; i < kHeldWords; ++i)
+    for (uint64_t m = held_[i]; m; m &= m - 1) cells[count++] = static_cast<int16_t>(i * 64 + __builtin_ctzll(m));
+  std::fill(code_.begin(), code_.end(), 0);
+  std::fill(owner_.begin(), owner_.end(), -1);
   bool others = false;
-  for (size_t i = 0; i < cells.size(); ++i) {
+  cellHash_ = 0;
+  for (size_t i = 0; i < count; ++i) {
     const int v = (in.p[i / 2] >> (4 * (i & 1))) & 15;
     code_[static_cast<size_t>(cells[i])] = static_cast<int8_t>(v);
     others = others || v == 15;
   }
-  in.p += (cells.size() + 1) / 2;
+  in.p += (count + 1) / 2;
   if (others)
-    for (int16_t k : cells)
-      if (code_[static_cast<size_t>(k)] == 15) code_[static_cast<size_t>(k)] = static_cast<int8_t>(*in.p++);
-  cellHash_ = 0;
-  for (int16_t k : cells) cellHash_ ^= CellHash(k, code_[static_cast<size_t>(k)]);
+    for (size_t i = 0; i < count; ++i)
+      if (code_[static_cast<size_t>(cells[i])] == 15) code_[static_cast<size_t>(cells[i])] = static_cast<int8_t>(*in.p++);
+  for (size_t i = 0; i < count; ++i) cellHash_ ^= CellHash(cells[i], code_[static_cast<size_t>(cells[i])]);
   // The groups of several cubes, then every cube in none as a group of its
   // own, all in the order of their first cubes: `canon` holds where each
-  // begins in `members` and its size and deaths.
-  thread_local std::vector<int16_t> members;
-  thread_local std::vector<Group> canon;
-  thread_local std::vector<int16_t> frontOf;
-  members.clear();
-  canon.clear();
-  frontOf.assign(static_cast<size_t>(n), -1);
-  const size_t count = in.Varint();
-  thread_local std::vector<Group> several;
-  several.resize(count);
-  for (size_t i = 0; i < count; ++i) {
+  // begins in `members` and its size and deaths. Until then a member's owner
+  // says which group of several it is first of (-3 - the group), or that it
+  // is not first (-2).
+  size_t memberCount = 0;
+  const size_t severalCount = in.Varint();
+  for (size_t i = 0; i < severalCount; ++i) {
     Group& g = several[i];
     g.size = static_cast<int>(in.Varint());
     g.reshnum = static_cast<int>(in.Varint());
-    g.begin = static_cast<int32_t>(members.size());
+    g.begin = static_cast<int32_t>(memberCount);
     for (int j = 0; j < g.size; ++j) {
       const int16_t k = cells[in.Varint()];
-      members.push_back(k);
-      owner_[static_cast<size_t>(k)] = -2;
+      members[memberCount++] = k;
+      owner_[static_cast<size_t>(k)] = static_cast<int16_t>(j == 0 ? -3 - static_cast<int>(i) : -2);
     }
-    frontOf[static_cast<size_t>(members[static_cast<size_t>(g.begin)])] = static_cast<int16_t>(i);
   }
-  for (int16_t k : cells) {
+  size_t live = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const int16_t k = cells[i];
     if (!IsCube(code_[static_cast<size_t>(k)])) continue;
-    const int16_t f = frontOf[static_cast<size_t>(k)];
-    if (f < 0 && owner_[static_cast<size_t>(k)] == -2) continue;
-    if (f >= 0) {
-      canon.push_back(several[static_cast<size_t>(f)]);
+    const int o = owner_[static_cast<size_t>(k)];
+    if (o == -2) continue;
+    if (o <= -3) {
+      canon[live++] = several[static_cast<size_t>(-3 - o)];
     } else {
-      canon.push_back({static_cast<int32_t>(members.size()), 1, 0});
-      members.push_back(k);
+      canon[live++] = {static_cast<int32_t>(memberCount), 1, 0};
+      members[memberCount++] = k;
     }
   }
-  const size_t live = canon.size();
   crushed_.resize(in.Varint());
   for (int16_t& g : crushed_) g = static_cast<int16_t>(in.Varint());
   groups_.resize(live);
-  if (cells_.capacity() < 2 * members.size()) cells_.reserve(2 * members.size());
-  cells_.resize(members.size());
-  thread_local std::vector<int16_t> idOf;
-  idOf.resize(live);
+  several_ = static_cast<int>(severalCount);
+  if (cells_.capacity() < 2 * memberCount) cells_.reserve(2 * memberCount);
+  cells_.resize(memberCount);
   int16_t* to = cells_.data();
   for (size_t i = 0; i < live; ++i) {
     const size_t r = in.p < in.end ? in.Varint() : i;
@@ -494,7 +586,9 @@ void ArrowBoard::Region(int cell, std::vector<int>& list) const {
 void ArrowBoard::RemoveMember(int g, int cell) {
   int16_t* m = Members(g);
   int32_t& size = groups_[static_cast<size_t>(g)].size;
+  several_ -= size > 1;
   size = static_cast<int32_t>(std::remove(m, m + size, static_cast<int16_t>(cell)) - m);
+  several_ += size > 1;
 }
 
 void ArrowBoard::KillCube(int cell) {
@@ -533,22 +627,32 @@ void ArrowBoard::Split(int g) {
 void ArrowBoard::RunEvents(const Event* start, size_t count) {
   // Kept from call to call: a search plays millions of moves.
   thread_local std::vector<Event> q;
-  thread_local std::vector<char> busy;
-  q.clear();
-  busy.assign(groups_.size(), 0);
+  // A group is busy bumping while its mark is this call's; no list to clear.
+  thread_local std::vector<uint32_t> busyMark;
+  thread_local uint32_t call = 0;
+  if (++call == 0) {
+    std::fill(busyMark.begin(), busyMark.end(), 0);
+    call = 1;
+  }
+  if (busyMark.size() < groups_.size()) busyMark.resize(groups_.size(), 0);
+  auto busy = [&](int g) {
+    return static_cast<size_t>(g) < busyMark.size() && busyMark[static_cast<size_t>(g)] == call;
+  };
+  size_t queued = 0;
   int seq = 0;
   // The queue is short: kept in order, latest first, the next to run last.
   auto push = [&](const Event& added) __attribute__((always_inline)) {
     Event e = added;
     e.seq = seq++;
-    q.push_back(e);
-    size_t i = q.size() - 1;
-    for (; i > 0 && e > q[i - 1]; --i) q[i] = q[i - 1];
-    q[i] = e;
+    if (queued == q.size()) q.resize(std::max<size_t>(16, 2 * queued));
+    Event* list = q.data();
+    size_t i = queued++;
+    for (; i > 0 && e > list[i - 1]; --i) list[i] = list[i - 1];
+    list[i] = e;
   };
-  auto bump = [&](int g, int dir, int t, bool knocked) {
-    if (static_cast<size_t>(g) >= busy.size()) busy.resize(static_cast<size_t>(g) + 1, 0);
-    busy[static_cast<size_t>(g)] = true;
+  auto bump = [&](int g, int dir, int t, bool knocked) __attribute__((always_inline)) {
+    if (static_cast<size_t>(g) >= busyMark.size()) busyMark.resize(static_cast<size_t>(g) + 1, 0);
+    busyMark[static_cast<size_t>(g)] = call;
     happened_.knocks += knocked ? 1 : 0;
     push({Event::kTouchAhead, t + kTouch, 0, g, dir, knocked});
     push({Event::kBumpOver, t + kBumpEnd, 0, g, dir});
@@ -559,9 +663,8 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
     else
       push(*e);
   }
-  while (!q.empty()) {
-    const Event e = q.back();
-    q.pop_back();
+  while (queued > 0) {
+    const Event e = q[--queued];
     if (e.kind == Event::kBlast) {
       if (code_[static_cast<size_t>(e.what)] != 11) continue;  // a bomb goes off once
       SetCode(e.what, 0);
@@ -583,7 +686,7 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
       continue;
     }
     if (e.kind == Event::kBumpOver) {
-      busy[static_cast<size_t>(e.what)] = false;
+      busyMark[static_cast<size_t>(e.what)] = 0;
       const int n = groups_[static_cast<size_t>(e.what)].reshnum;
       for (int i = 0; i < n; ++i) Split(e.what);
       continue;
@@ -591,9 +694,12 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
     // The group stands a little into the cells ahead of its cubes.
     int dr, dc;
     Step(e.dir, dr, dc);
-    thread_local std::vector<int16_t> members;
-    members.assign(Members(e.what), Members(e.what) + Size(e.what));
-    for (int m : members) {
+    // A copy: cubes that touch a wall leave the group on the way.
+    thread_local int16_t members[kMaxCells];
+    const int size = Size(e.what);
+    std::copy(Members(e.what), Members(e.what) + size, members);
+    for (int i = 0; i < size; ++i) {
+      const int m = members[i];
       if (owner_[static_cast<size_t>(m)] != e.what) continue;
       const int r = m / cols_ + dr, c = m % cols_ + dc;
       const int ahead = In(r, c) ? code_[static_cast<size_t>(Idx(r, c))] : 5;  // the border is a wall
@@ -603,8 +709,7 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
         KillCube(m);
       } else if (IsCube(ahead)) {
         const int other = owner_[static_cast<size_t>(Idx(r, c))];
-        if (other >= 0 && other != e.what &&
-            !(static_cast<size_t>(other) < busy.size() && busy[static_cast<size_t>(other)]))
+        if (other >= 0 && other != e.what && !busy(other))
           bump(other, e.dir, e.time, true);
       } else if (ahead == 11) {
         push({Event::kBlast, e.time + kTouchedBomb, 0, Idx(r, c), 0});
@@ -614,27 +719,38 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
 }
 
 void ArrowBoard::SlideGroup(int gi) {
-  thread_local std::vector<int16_t> members;
-  members.assign(Members(gi), Members(gi) + Size(gi));
-  if (members.empty()) return;
-  const int dir = code_[static_cast<size_t>(members.front())];
+  thread_local int16_t memberList[kMaxCells];
+  thread_local int toWall[kMaxCells];
+  const int count = Size(gi);
+  if (count == 0) return;
+  std::copy(Members(gi), Members(gi) + count, memberList);
+  struct {
+    const int16_t *b, *e;
+    const int16_t* begin() const { return b; }
+    const int16_t* end() const { return e; }
+    size_t size() const { return static_cast<size_t>(e - b); }
+    int16_t operator[](size_t i) const { return b[i]; }
+  } const members{memberList, memberList + count};
+  const int dir = code_[static_cast<size_t>(memberList[0])];
   int dr, dc;
   if (!Step(dir, dr, dc)) return;
-  auto contains = [&](int cell) {
-    return std::find(members.begin(), members.end(), static_cast<int16_t>(cell)) != members.end();
-  };
+  // A group's cells are those whose owner it is.
+  auto contains = [&](int cell) { return owner_[static_cast<size_t>(cell)] == gi; };
   int d = kNoStop;
-  thread_local std::vector<int> toWall;
-  toWall.assign(members.size(), kNoStop);
+  const int step = dr * cols_ + dc;
   for (size_t i = 0; i < members.size(); ++i) {
-    int r = members[i] / cols_, c = members[i] % cols_;
-    for (int counter = -1; In(r, c); ++counter, r += dr, c += dc) {
-      const int code = code_[static_cast<size_t>(Idx(r, c))];
+    toWall[i] = kNoStop;
+    const int r = members[i] / cols_, c = members[i] % cols_;
+    // The cells from the member's own to the border.
+    const int length = dir == 1 ? c + 1 : dir == 2 ? r + 1 : dir == 3 ? cols_ - c : rows_ - r;
+    int k = members[i];
+    for (int counter = -1; counter < length - 1; ++counter, k += step) {
+      const int code = code_[static_cast<size_t>(k)];
       if (IsWall(code)) {
         toWall[i] = counter;
         break;
       }
-      if (CubeStop(code) && !contains(Idx(r, c))) {
+      if (CubeStop(code) && !contains(k)) {
         d = std::min(d, counter);
         break;
       }
@@ -668,6 +784,7 @@ void ArrowBoard::SlideGroup(int gi) {
     owner_[static_cast<size_t>(k)] = static_cast<int16_t>(gi);
     kept[keptCount++] = static_cast<int16_t>(k);
   }
+  several_ += (keptCount > 1) - (count > 1);
   groups_[static_cast<size_t>(gi)].size = keptCount;
   groups_[static_cast<size_t>(gi)].reshnum += wallDeaths;
   if (d >= kNoStop) return;
@@ -759,6 +876,12 @@ void ArrowBoard::Tap(int row, int col) {
 std::vector<ArrowMove> ArrowBoard::Moves() const {
   std::vector<ArrowMove> out;
   out.reserve(16);
+  Moves(out);
+  return out;
+}
+
+void ArrowBoard::Moves(std::vector<ArrowMove>& out) const {
+  out.clear();
   // Kept from call to call: a search asks for the moves of every board.
   thread_local std::vector<int> stack;
   uint64_t wallSeen[kHeldWords] = {};
@@ -796,21 +919,30 @@ std::vector<ArrowMove> ArrowBoard::Moves() const {
       }
       if (tap) out.push_back({k / cols_, k % cols_});
     }
-  return out;
 }
 
 // Per row and column, bit by bit, the pieces that point along it: a cube or a
-// moving wall heading right or left on each row, down or up on each column.
+// moving wall heading right or left on each row, down or up on each column;
+// and the cells a bomb stands on or beside.
 struct ArrowBoard::Lines {
   uint32_t right[kMaxLength] = {}, left[kMaxLength] = {}, down[kMaxLength] = {}, up[kMaxLength] = {};
-  // Something on the board may one day reach cell (r0, c0): a piece on its row
-  // or column that points toward it.
-  bool Reach(int r0, int c0) const {
+  uint64_t nearBomb[kHeldWords] = {};
+};
+
+namespace {
+
+// Something on the board may one day reach cell (r0, c0): a piece on its row
+// or column that points toward it.
+struct Reaching {
+  const uint32_t *right, *left, *down, *up;
+  bool operator()(int r0, int c0) const {
     const uint32_t before = (1u << c0) - 1, above = (1u << r0) - 1;
     return (right[r0] & before) || (left[r0] & ~before & ~(1u << c0)) || (down[c0] & above) ||
            (up[c0] & ~above & ~(1u << r0));
   }
 };
+
+}  // namespace
 
 void ArrowBoard::PointLines(Lines& l) const {
   for (int word = 0; word < kHeldWords; ++word)
@@ -823,6 +955,10 @@ void ArrowBoard::PointLines(Lines& l) const {
       if (code == 1 || code == 6) l.left[r] |= 1u << c;
       if (code == 4 || code == 9) l.down[c] |= 1u << r;
       if (code == 2 || code == 7) l.up[c] |= 1u << r;
+      if (code == 11)
+        for (int y = r - 1; y <= r + 1; ++y)
+          for (int x = c - 1; x <= c + 1; ++x)
+            if (In(y, x)) l.nearBomb[Idx(y, x) >> 6] |= uint64_t{1} << (Idx(y, x) & 63);
     }
 }
 
@@ -832,56 +968,70 @@ bool ArrowBoard::Isolated(int gi, const Lines& all) const {
     const int16_t* begin() const { return b; }
     const int16_t* end() const { return e; }
   } const members{Members(gi), Members(gi) + Size(gi)};
-  // The group's own cubes are no threat to it.
-  Lines l = all;
-  for (int m : members) {
-    const int r = m / cols_, c = m % cols_;
-    l.right[r] &= ~(1u << c);
-    l.left[r] &= ~(1u << c);
-    l.down[c] &= ~(1u << r);
-    l.up[c] &= ~(1u << r);
-  }
+  auto nearBomb = [&all](int k) { return (all.nearBomb[k >> 6] >> (k & 63)) & 1; };
+  Reaching reach{all.right, all.left, all.down, all.up};
+  // Most groups are one cube that something can reach or a bomb stands by:
+  // told before the lines are set up (what reaches a cell leaves out the
+  // cell's own piece).
+  if (Size(gi) == 1 && (nearBomb(*members.b) || reach(*members.b / cols_, *members.b % cols_))) return false;
   const int dir = code_[static_cast<size_t>(*members.b)];
   int dr, dc;
   Step(dir, dr, dc);
-  auto nearBomb = [&](int r0, int c0) {
-    for (int r = r0 - 1; r <= r0 + 1; ++r)
-      for (int c = c0 - 1; c <= c0 + 1; ++c)
-        if (In(r, c) && code_[static_cast<size_t>(Idx(r, c))] == 11) return true;
-    return false;
-  };
+  // The group's own cubes are no threat to it; they all point its way, so
+  // only that way's lines hold them.
+  uint32_t own[kMaxLength];
+  const uint32_t*& ways = dir == 3 ? reach.right : dir == 1 ? reach.left : dir == 4 ? reach.down : reach.up;
+  std::memcpy(own, ways, sizeof own);
+  ways = own;
+  for (int m : members) {
+    const int r = m / cols_, c = m % cols_;
+    if (dr == 0)
+      own[r] &= ~(1u << c);
+    else
+      own[c] &= ~(1u << r);
+  }
+  // Nothing can ever reach it, blast it, or come beside it to knock it.
   for (int m : members) {
     const int r0 = m / cols_, c0 = m % cols_;
-    // Its way out never changes: empty cells that nothing can enter, up to the
-    // border or a fixed wall that no blast can take away.
-    for (int r = r0 + dr, c = c0 + dc; In(r, c); r += dr, c += dc) {
-      const int k = Idx(r, c), code = code_[static_cast<size_t>(k)];
-      if (owner_[static_cast<size_t>(k)] == gi) continue;
-      if (code == 5 && !nearBomb(r, c)) break;
-      if (code != 0 || l.Reach(r, c)) return false;
-    }
-    // Nothing can ever reach it, blast it, or come beside it to knock it.
-    if (l.Reach(r0, c0) || nearBomb(r0, c0)) return false;
+    if (reach(r0, c0) || nearBomb(m)) return false;
     const int side[4][2] = {{r0 - 1, c0}, {r0 + 1, c0}, {r0, c0 - 1}, {r0, c0 + 1}};
     for (const auto& n : side) {
       if (!In(n[0], n[1])) continue;
       const int k = Idx(n[0], n[1]), code = code_[static_cast<size_t>(k)];
       if (owner_[static_cast<size_t>(k)] == gi) continue;
-      if (IsCube(code) || IsMovingWall(code) || l.Reach(n[0], n[1])) return false;
+      if (IsCube(code) || IsMovingWall(code) || reach(n[0], n[1])) return false;
+    }
+  }
+  // Its way out never changes: empty cells that nothing can enter, up to the
+  // border or a fixed wall that no blast can take away.
+  for (int m : members) {
+    const int r0 = m / cols_, c0 = m % cols_;
+    for (int r = r0 + dr, c = c0 + dc; In(r, c); r += dr, c += dc) {
+      const int k = Idx(r, c), code = code_[static_cast<size_t>(k)];
+      if (owner_[static_cast<size_t>(k)] == gi) continue;
+      if (code == 5 && !nearBomb(k)) break;
+      if (code != 0 || reach(r, c)) return false;
     }
   }
   return true;
 }
 
 std::vector<ArrowMove> ArrowBoard::SearchMoves() const {
+  std::vector<ArrowMove> out;
+  SearchMoves(out);
+  return out;
+}
+
+void ArrowBoard::SearchMoves(std::vector<ArrowMove>& out) const {
   Lines lines;
   PointLines(lines);
   for (size_t g = 0; g < groups_.size(); ++g) {
     if (groups_[g].size == 0 || !Isolated(static_cast<int>(g), lines)) continue;
     const int k = Front(static_cast<int>(g));
-    return {{k / cols_, k % cols_}};
+    out.assign(1, {k / cols_, k % cols_});
+    return;
   }
-  return Moves();
+  Moves(out);
 }
 
 std::string ArrowBoard::Codes() const {

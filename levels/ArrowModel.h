@@ -81,6 +81,9 @@ class ArrowBoard {
   // that group alone, since its tap commutes with every other move and has to
   // come some time; else Moves().
   std::vector<ArrowMove> SearchMoves() const;
+  // The same two into a list kept by the caller (emptied first).
+  void Moves(std::vector<ArrowMove>& out) const;
+  void SearchMoves(std::vector<ArrowMove>& out) const;
   // Plays a tap on a cell through to rest. A cell that holds no piece to tap
   // changes nothing.
   void Tap(int row, int col);
@@ -93,10 +96,17 @@ class ArrowBoard {
   // part that tells boards apart; the bytes after it keep the order of the
   // groups, so that Decode gives a board that plays exactly as this one.
   size_t Encode(std::vector<uint8_t>& out) const;
+  // The same in two parts, for a search that writes the rest only for a board
+  // it has not seen: the key (its length returned, with Hash() in `hash`),
+  // then the rest after it. The two write at most kEncodedRoom bytes.
+  static constexpr size_t kEncodedRoom = 16 * 21 * 21;
+  size_t EncodeKey(uint8_t* to, uint64_t& hash) const;
+  size_t EncodeTail(uint8_t* to) const;
   // The board of such bytes, on a board of the same size.
   void Decode(const uint8_t* bytes, size_t length);
   // Whether a move left the board as it was (a quarter of the moves a search
-  // tries): the same cells, groups and crushed list.
+  // tries): the same cells, groups and crushed list, so that it plays on as
+  // the other does (only happened() and where members lie may differ).
   bool SameAs(const ArrowBoard& o) const;
   // 64 bits that equal boards share (equal as Encode tells them apart): kept up
   // to date for the cells as a move changes them, the groups added at the end.
@@ -126,7 +136,10 @@ class ArrowBoard {
   };
 
   int Idx(int r, int c) const { return r * cols_ + c; }
-  bool In(int r, int c) const { return r >= 0 && c >= 0 && r < rows_ && c < cols_; }
+  // A negative number is past the end as unsigned: one compare a side.
+  bool In(int r, int c) const {
+    return static_cast<unsigned>(r) < static_cast<unsigned>(rows_) && static_cast<unsigned>(c) < static_cast<unsigned>(cols_);
+  }
   const int16_t* Members(int g) const { return cells_.data() + groups_[static_cast<size_t>(g)].begin; }
   int16_t* Members(int g) { return cells_.data() + groups_[static_cast<size_t>(g)].begin; }
   int Size(int g) const { return groups_[static_cast<size_t>(g)].size; }
@@ -142,6 +155,11 @@ class ArrowBoard {
     c = static_cast<int8_t>(code);
   }
   static uint64_t CellHash(int k, int code);
+  // Whether the live groups were made in the order of their first cubes.
+  bool GroupsInOrder() const;
+  // Each live group's place in the order of their first cubes, by group.
+  void Places(int16_t* place) const;
+  uint64_t GroupsHash(int& several, int& crushed) const;
   void RehashCells();
   // A new group at the end of the list with room for `size` members.
   int NewGroup(int size);
@@ -167,6 +185,7 @@ class ArrowBoard {
   std::vector<int16_t> cells_;
   std::vector<int16_t> crushed_;  // the wall group's list of crushed groups; never emptied
   uint64_t cellHash_ = 0;         // of the codes alone
+  int several_ = 0;               // live groups of more than one cube
   static constexpr int kHeldWords = 7;  // a bit for each of the 21 x 21 cells
   uint64_t held_[kHeldWords] = {};      // the cells that hold something
   Happened happened_;

@@ -9,7 +9,9 @@
 // A model has SearchMoves(), Play(move), won(), lost(), Encode(bytes) and
 // Decode(bytes, length); SearchMoves() may leave out moves that commute with
 // one it keeps. It may have Hash(), kept up to date as moves change it, which
-// equal boards share: the table then hashes no bytes.
+// equal boards share: the table then hashes no bytes. It may split Encode into
+// EncodeKey(to, hash) and EncodeTail(to), and tell by SameAs(board) a move
+// that changed nothing.
 #pragma once
 
 #include <algorithm>
@@ -73,17 +75,18 @@ class Clock {
 };
 
 // What every search shares: its limits and clock, the table of boards seen,
-// the answer, and running in slices. `Search` continues by one board in
+// the answer, and running in slices. A search continues by one board in
 // Continue() and tells the memory it holds in Bytes().
-template <class Search, class Move>
+template <class Move>
 class SlicedSearch {
  public:
+  virtual ~SlicedSearch() = default;
   // Continues for at most `steps` boards; true once the search has its answer.
   bool Run(long steps) {
-    for (long n = 0; !done_ && n < steps; ++n) self().Continue();
+    for (long n = 0; !done_ && n < steps; ++n) Continue();
     if (done_) {
       result_.held = static_cast<long>(table_.size());
-      result_.bytes = self().Bytes();
+      result_.bytes = Bytes();
     }
     return done_;
   }
@@ -92,6 +95,9 @@ class SlicedSearch {
 
  protected:
   explicit SlicedSearch(const SearchLimits& limits) : limits_(limits), clock_(limits.maxSeconds) {}
+
+  virtual void Continue() = 0;
+  virtual size_t Bytes() const = 0;
 
   void Decide(bool won) {
     result_.verdict = won ? Verdict::kWon : Verdict::kNoWin;
@@ -115,24 +121,36 @@ class SlicedSearch {
     if ((result_.states & 255) != 0) return false;
     if (clock_.Over())
       GiveUp(Limit::kTime);
-    else if (self().Bytes() > MemoryLimit(limits_))
+    else if (Bytes() > MemoryLimit(limits_))
       GiveUp(Limit::kMemory);
     return done_;
   }
   // Adds a board to the table unless it is there: false when it was. Boards
   // are told apart by their bytes; a board that keeps a hash of what those
   // hold need not have them hashed again.
-  // The bytes past the key are kept only for a board to be decoded again.
+  // The bytes past the key are kept only for a board to be decoded again,
+  // and written only for a board not seen before when the board can.
   template <class Board>
   bool Keep(const Board& b, bool decoded) {
-    bytes_.clear();
-    const size_t key = b.Encode(bytes_);
-    uint64_t hash;
-    if constexpr (requires { b.Hash(); })
-      hash = b.Hash();
-    else
-      hash = StateTable::Hash(bytes_.data(), key);
-    return table_.Add(bytes_.data(), key, decoded ? bytes_.size() : key, hash);
+    if constexpr (requires(uint8_t* p, uint64_t& h) { b.EncodeKey(p, h); b.EncodeTail(p); }) {
+      if (bytes_.size() < Board::kEncodedRoom) bytes_.resize(Board::kEncodedRoom);
+      uint8_t* to = bytes_.data();
+      uint64_t hash;
+      const size_t key = b.EncodeKey(to, hash);
+      const size_t slot = table_.Find(to, key, hash);
+      if (slot == StateTable::kFound) return false;
+      table_.Insert(slot, to, key, decoded ? key + b.EncodeTail(to + key) : key, hash);
+      return true;
+    } else {
+      bytes_.clear();
+      const size_t key = b.Encode(bytes_);
+      uint64_t hash;
+      if constexpr (requires { b.Hash(); })
+        hash = b.Hash();
+      else
+        hash = StateTable::Hash(bytes_.data(), key);
+      return table_.Add(bytes_.data(), key, decoded ? bytes_.size() : key, hash);
+    }
   }
   size_t SharedBytes() const { return table_.bytesHeld() + bytes_.capacity(); }
 
@@ -143,7 +161,6 @@ class SlicedSearch {
   StateTable table_;
 
  private:
-  Search& self() { return static_cast<Search&>(*this); }
   std::vector<uint8_t> bytes_;
 };
 
@@ -152,14 +169,10 @@ class SlicedSearch {
 // Breadth first: the first win found is a shortest one. Every board reached is
 // kept once; the queue is the table itself, in the order boards were added.
 template <class Board, class Move = typename Board::MoveType>
-class ShortestWinSearch : public detail::SlicedSearch<ShortestWinSearch<Board, Move>, Move> {
-  using Base = detail::SlicedSearch<ShortestWinSearch<Board, Move>, Move>;
-  friend Base;
-  using Base::done_, Base::result_, Base::table_;
-
+class ShortestWinSearch final : public detail::SlicedSearch<Move> {
  public:
   ShortestWinSearch(const Board& start, const SearchLimits& limits)
-      : Base(limits), board_(start), child_(start) {
+      : detail::SlicedSearch<Move>(limits), board_(start), child_(start) {
     if (start.won())
       this->Decide(true);
     else
@@ -167,7 +180,9 @@ class ShortestWinSearch : public detail::SlicedSearch<ShortestWinSearch<Board, M
   }
 
  private:
-  size_t Bytes() const { return this->SharedBytes() + parents_.bytesHeld() + moveIndex_.bytesHeld(); }
+  size_t Bytes() const override {
+    return this->SharedBytes() + parents_.bytesHeld() + moveIndex_.bytesHeld() + moves_.capacity() * sizeof(Move);
+  }
 
   // Each board keeps its parent and which of the parent's moves made it: the
   // line is played back from those at the end.
@@ -183,29 +198,39 @@ class ShortestWinSearch : public detail::SlicedSearch<ShortestWinSearch<Board, M
     for (uint32_t n = last; parents_[n] >= 0; n = static_cast<uint32_t>(parents_[n])) path.push_back(n);
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
       const uint32_t parent = static_cast<uint32_t>(parents_[*it]);
-      board_.Decode(table_.bytes(parent), table_.length(parent));
-      result_.line.push_back(board_.SearchMoves()[moveIndex_[*it]]);
+      board_.Decode(this->table_.bytes(parent), this->table_.length(parent));
+      this->result_.line.push_back(board_.SearchMoves()[moveIndex_[*it]]);
     }
   }
 
-  void Continue() {
-    if (next_ >= table_.size()) return this->Decide(false);
+  void Continue() override {
+    if (next_ >= this->table_.size()) return this->Decide(false);
     if (this->OutOfTimeOrMemory()) return;
     const uint32_t id = static_cast<uint32_t>(next_++);
-    board_.Decode(table_.bytes(id), table_.length(id));
-    ++result_.states;
+    board_.Decode(this->table_.bytes(id), this->table_.length(id));
+    ++this->result_.states;
     if (board_.lost()) return;
-    moves_ = board_.SearchMoves();
+    // One list for every board, where the board can fill one.
+    if constexpr (requires { board_.SearchMoves(moves_); })
+      board_.SearchMoves(moves_);
+    else
+      moves_ = board_.SearchMoves();
+    bool childIsBoard = false;
     for (size_t i = 0; i < moves_.size(); ++i) {
-      child_ = board_;
+      if (!childIsBoard) child_ = board_;
+      childIsBoard = false;
       child_.Play(moves_[i]);
-      // A move that changed nothing leads to a board already seen.
+      // A move that changed nothing leads to a board already seen, and leaves
+      // a child that plays as the board does: no copy for the next move.
       if constexpr (requires { child_.SameAs(board_); })
-        if (child_.SameAs(board_)) continue;
+        if (child_.SameAs(board_)) {
+          childIsBoard = true;
+          continue;
+        }
       if (!Add(child_, static_cast<int32_t>(id), i)) continue;
       if (child_.won()) {
         this->Decide(true);
-        TakeLine(static_cast<uint32_t>(table_.size() - 1));
+        TakeLine(static_cast<uint32_t>(this->table_.size() - 1));
         return;
       }
       if (this->TooMany()) return;
@@ -223,20 +248,16 @@ class ShortestWinSearch : public detail::SlicedSearch<ShortestWinSearch<Board, M
 // mode: one cube a tap): the first win found is a shortest one. Boards seen
 // once are not continued again.
 template <class Board, class Move = typename Board::MoveType>
-class AnyWinSearch : public detail::SlicedSearch<AnyWinSearch<Board, Move>, Move> {
-  using Base = detail::SlicedSearch<AnyWinSearch<Board, Move>, Move>;
-  friend Base;
-  using Base::done_, Base::result_, Base::table_;
-
+class AnyWinSearch final : public detail::SlicedSearch<Move> {
  public:
-  AnyWinSearch(const Board& start, const SearchLimits& limits) : Base(limits) {
+  AnyWinSearch(const Board& start, const SearchLimits& limits) : detail::SlicedSearch<Move>(limits) {
     if (start.won()) {
       this->Decide(true);
       return;
     }
     this->Keep(start, false);
     stack_.push_back({start, start.lost() ? std::vector<Move>{} : start.SearchMoves(), 0});
-    ++result_.states;
+    ++this->result_.states;
   }
 
  private:
@@ -246,26 +267,27 @@ class AnyWinSearch : public detail::SlicedSearch<AnyWinSearch<Board, Move>, Move
     size_t next = 0;
   };
 
-  size_t Bytes() const { return this->SharedBytes() + stack_.capacity() * sizeof(Frame); }
+  size_t Bytes() const override { return this->SharedBytes() + stack_.capacity() * sizeof(Frame); }
 
   // One board continued, or the search steps back from one done with.
-  void Continue() {
+  void Continue() override {
+    std::vector<Move>& line = this->result_.line;
     for (;;) {
       if (stack_.empty()) return this->Decide(false);
       Frame& top = stack_.back();
       if (top.next >= top.moves.size()) {
         stack_.pop_back();
-        if (!result_.line.empty()) result_.line.pop_back();
+        if (!line.empty()) line.pop_back();
         continue;
       }
       const Move m = top.moves[top.next++];
       Board b = top.board;
       b.Play(m);
       if (!this->Keep(b, false)) continue;
-      result_.line.push_back(m);
+      line.push_back(m);
       if (b.won()) return this->Decide(true);
       if (this->TooMany() || this->OutOfTimeOrMemory()) return;
-      ++result_.states;
+      ++this->result_.states;
       std::vector<Move> moves = b.lost() ? std::vector<Move>{} : b.SearchMoves();
       stack_.push_back({std::move(b), std::move(moves), 0});
       return;

@@ -40,19 +40,23 @@ void StateTable::Grow() {
   slots_.swap(slots);
 }
 
-bool StateTable::Add(const uint8_t* bytes, size_t keyLength, size_t totalLength, uint64_t fullHash) {
-  constexpr size_t kBlock = size_t{1} << kBlockBits;
-  if (keyLength > 0xffff || totalLength - keyLength > 0xffff) throw std::length_error("board too long to keep");
+size_t StateTable::Find(const uint8_t* bytes, size_t keyLength, uint64_t fullHash) {
+  if (keyLength > 0xffff) throw std::length_error("board too long to keep");
   if ((entries_.size() + 1) * 4 > slots_.size() * 3) Grow();
-  const uint64_t hash = (fullHash ^ (fullHash >> 32)) & 0xffffffffull;
+  const uint64_t hash = SlotHash(fullHash);
   const size_t mask = slots_.size() - 1;
   size_t s = static_cast<size_t>(hash) & mask;
   for (; slots_[s]; s = (s + 1) & mask) {
     if ((slots_[s] >> 32) != hash) continue;
     const uint8_t* p = At(static_cast<uint32_t>(slots_[s] & 0xffffffffu) - 1);
-    if ((p[0] | size_t{p[1]} << 8) == keyLength && std::memcmp(p + kHead, bytes, keyLength) == 0)
-      return false;
+    if ((p[0] | size_t{p[1]} << 8) == keyLength && std::memcmp(p + kHead, bytes, keyLength) == 0) return kFound;
   }
+  return s;
+}
+
+void StateTable::Insert(size_t s, const uint8_t* bytes, size_t keyLength, size_t totalLength, uint64_t fullHash) {
+  constexpr size_t kBlock = size_t{1} << kBlockBits;
+  if (keyLength > 0xffff || totalLength - keyLength > 0xffff) throw std::length_error("board too long to keep");
   if (blocks_.empty() || used_ + kHead + totalLength > kBlock) {
     // The last block's last offset + 1 still fits in 32 bits.
     if (blocks_.size() + 1 >= (size_t{1} << (32 - kBlockBits)) || entries_.size() >= 0xfffffffeu)
@@ -67,8 +71,7 @@ bool StateTable::Add(const uint8_t* bytes, size_t keyLength, size_t totalLength,
   std::memcpy(to + kHead, bytes, totalLength);
   used_ += kHead + totalLength;
   entries_.push_back({offset, static_cast<uint16_t>(keyLength), static_cast<uint16_t>(totalLength - keyLength)});
-  slots_[s] = (hash << 32) | (offset + 1);
-  return true;
+  slots_[s] = (uint64_t{SlotHash(fullHash)} << 32) | (offset + 1);
 }
 
 size_t StateTable::bytesHeld() const {

@@ -40,10 +40,21 @@ class StateTable {
   // (its index is then size() - 1). `hash` is any 64 bits that equal keys
   // share (Hash() of the key, unless the caller keeps one of its own): only
   // the bytes decide.
-  bool Add(const uint8_t* bytes, size_t keyLength, size_t totalLength, uint64_t hash);
+  bool Add(const uint8_t* bytes, size_t keyLength, size_t totalLength, uint64_t hash) {
+    const size_t slot = Find(bytes, keyLength, hash);
+    if (slot == kFound) return false;
+    Insert(slot, bytes, keyLength, totalLength, hash);
+    return true;
+  }
   bool Add(const uint8_t* bytes, size_t keyLength, size_t totalLength) {
     return Add(bytes, keyLength, totalLength, Hash(bytes, keyLength));
   }
+  // Add in two steps, for a caller that writes the bytes past the key only
+  // for an entry that is new: Find gives kFound, or the slot to Insert the
+  // entry at, good until the table next changes.
+  static constexpr size_t kFound = ~size_t{0};
+  size_t Find(const uint8_t* key, size_t keyLength, uint64_t hash);
+  void Insert(size_t slot, const uint8_t* bytes, size_t keyLength, size_t totalLength, uint64_t hash);
 
   size_t size() const { return entries_.size(); }
   const uint8_t* bytes(uint32_t i) const { return At(entries_[i].offset) + kHead; }
@@ -68,6 +79,7 @@ class StateTable {
     return blocks_[offset >> kBlockBits].get() + (offset & ((1u << kBlockBits) - 1));
   }
   void Grow();
+  static uint32_t SlotHash(uint64_t h) { return static_cast<uint32_t>(h ^ (h >> 32)); }
 
   std::vector<std::unique_ptr<uint8_t[]>> blocks_;  // entries never cross a block
   size_t used_ = 0;                                 // bytes used of the last block

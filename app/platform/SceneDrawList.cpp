@@ -1,6 +1,7 @@
 #include "app/platform/SceneDrawList.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -83,6 +84,7 @@ struct SceneDrawList::Kept {
   struct Burst {
     const eng::ParticleSystem* ps;
     eng::Vec3 origin;
+    uint32_t slot;  // in particleSlots
   };
   std::vector<Flash> flashes;
   std::vector<Burst> bursts;
@@ -92,6 +94,9 @@ struct SceneDrawList::Kept {
   const eng::Scene* scene = nullptr;
   uint64_t sceneId = 0;
   uint64_t structure = 0;
+  uint64_t toldCount = 0;  // the marks' told() then
+  uint32_t deadSlots = 0;  // of parts that went, left in place
+  bool regroup = false;    // the slots of the groups are to be listed again
   uint64_t place = 0;  // in the scene's draw marks
   struct Slot {
     const eng::GameObject* object;
@@ -102,10 +107,18 @@ struct SceneDrawList::Kept {
     uint32_t at = 0;   // its place there
     uint64_t stamp = 0;
   };
+  // What a burst's seed gives each of its pieces, worked out once a burst.
+  struct Spark {
+    eng::Vec3 dir;
+    float speed, size;  // times the burst's own
+    uint32_t spin;      // the seed's state where its spin is drawn
+  };
   struct ParticleSlot {
     const eng::GameObject* object;
     const eng::ParticleSystem* system;
     bool listed = false;  // in `playing`
+    uint64_t sparksOf = ~uint64_t{0};  // the seed and count they were worked out for
+    std::vector<Spark> sparks;
   };
   struct LightSlot {
     const eng::GameObject* object;
@@ -118,22 +131,47 @@ struct SceneDrawList::Kept {
   struct Range {
     uint32_t first = 0, count = 0;
   };
+  // What the walk hands down the tree while it collects.
+  struct Context {
+    bool border = false;
+    bool ui = false;       // under a canvas
+    int32_t crusher = -1;  // the block of moving walls the object moves with
+    int32_t group = -1;    // the group the object's cubes belong to
+  };
+  // The lists the walk fills, each in drawing order: an object's part of
+  // each is its own entries and then its children's.
+  enum List { kSlots, kParticles, kLights, kGroups, kCrushers, kCelebrations, kUi, kLists };
+  using Places = std::array<uint32_t, kLists>;
+  Places Sizes() const {
+    return {static_cast<uint32_t>(slots.size()),          static_cast<uint32_t>(particleSlots.size()),
+            static_cast<uint32_t>(lightSlots.size()),     static_cast<uint32_t>(groupLooks.size()),
+            static_cast<uint32_t>(crusherLooks.size()),   static_cast<uint32_t>(celebrationLooks.size()),
+            static_cast<uint32_t>(uiObjects.size())};
+  }
+  // Each active object in drawing order (so a part of the tree is a run of
+  // them: an object and those deeper after it), where its part of each list
+  // starts, its own meshes and bursts, and what it hands its children.
   struct ObjectSlots {
     const eng::GameObject* object = nullptr;
-    Range meshes, particles;
+    uint32_t depth = 0;
+    Places first{};
+    uint32_t meshes = 0, particles = 0;
     int32_t group = -1;  // the group whose object it is
-    bool ui = false;     // laid out in the interface
+    Context inner;
   };
   std::vector<Slot> slots;
   std::vector<Instance> instances;  // by slot, as last read (kept apart: the walk stays small)
   std::vector<ParticleSlot> particleSlots;
   std::vector<LightSlot> lightSlots;
   std::vector<LookAt> groupLooks, crusherLooks, celebrationLooks;
-  std::vector<ObjectSlots> ofObject;  // the objects the marks may name
+  std::vector<ObjectSlots> ofObject;
   // Where each of them is in ofObject, by its address: a table of open
-  // addressing, one past the place (0: empty), twice as large as needed.
+  // addressing, one past the place (0: empty; kLeft: one that went, passed
+  // over by a look-up), at least twice as large as what it holds.
+  static constexpr uint32_t kLeft = ~uint32_t{0};
   std::vector<uint32_t> objectTable;
   int objectBits = 0;
+  size_t left = 0;
   static size_t PlaceOf(const eng::GameObject* o, int bits) {
     return static_cast<size_t>((reinterpret_cast<uintptr_t>(o) >> 4) * 0x9E3779B97F4A7C15ull >> (64 - bits));
   }
@@ -141,6 +179,7 @@ struct SceneDrawList::Kept {
     objectBits = 4;
     while ((size_t{1} << objectBits) < 2 * ofObject.size()) ++objectBits;
     objectTable.assign(size_t{1} << objectBits, 0);
+    left = 0;
     const size_t mask = objectTable.size() - 1;
     for (uint32_t i = 0; i < ofObject.size(); ++i) {
       size_t at = PlaceOf(ofObject[i].object, objectBits);
@@ -148,15 +187,56 @@ struct SceneDrawList::Kept {
       objectTable[at] = i + 1;
     }
   }
-  const ObjectSlots* Find(const eng::GameObject* o) const {
-    if (objectTable.empty()) return nullptr;
+  // After `count` objects came in at place r of ofObject.
+  void IndexAdded(uint32_t r, uint32_t count) {
+    if (2 * (ofObject.size() + left) > objectTable.size()) return IndexObjects();
+    for (uint32_t& t : objectTable)
+      if (t > r && t != kLeft) t += count;
+    const size_t mask = objectTable.size() - 1;
+    for (uint32_t i = r; i < r + count; ++i) {
+      size_t at = PlaceOf(ofObject[i].object, objectBits);
+      while (objectTable[at] != 0 && objectTable[at] != kLeft) at = (at + 1) & mask;
+      if (objectTable[at] == kLeft) --left;
+      objectTable[at] = i + 1;
+    }
+  }
+  // The place of an object in ofObject; -1: none.
+  int64_t IndexOf(const eng::GameObject* o) const {
+    if (objectTable.empty()) return -1;
     const size_t mask = objectTable.size() - 1;
     for (size_t at = PlaceOf(o, objectBits);; at = (at + 1) & mask) {
       const uint32_t i = objectTable[at];
-      if (i == 0) return nullptr;
-      if (ofObject[i - 1].object == o) return &ofObject[i - 1];
+      if (i == 0) return -1;
+      if (i != kLeft && ofObject[i - 1].object == o) return i - 1;
     }
   }
+  const ObjectSlots* Find(const eng::GameObject* o) const {
+    const int64_t i = IndexOf(o);
+    return i < 0 ? nullptr : &ofObject[static_cast<size_t>(i)];
+  }
+  // The end of the part of the tree at ofObject[r]: the first after it not deeper.
+  uint32_t PartEnd(uint32_t r) const {
+    uint32_t e = r + 1;
+    while (e < ofObject.size() && ofObject[e].depth > ofObject[r].depth) ++e;
+    return e;
+  }
+  Places FirstAt(uint32_t r) const { return r < ofObject.size() ? ofObject[r].first : Sizes(); }
+  // Scratch of a change of the tree.
+  struct Told {
+    const eng::GameObject* object;
+    size_t at;  // in the marks
+    bool operator<(const Told& o) const { return object != o.object ? object < o.object : at < o.at; }
+  };
+  std::vector<Told> told, gone;
+  std::vector<uint32_t> drops;
+  struct Cut {
+    uint32_t r, e;  // in ofObject
+    Places a, b;    // in each list
+    uint32_t gone;  // objects in this cut and those before it
+  };
+  std::vector<Cut> cuts;
+  std::array<std::vector<uint32_t>, kLists> goneBefore;
+  std::vector<const eng::GameObject*> reborn;
   std::vector<uint32_t> groupSlots;  // the slots of each group, group after group
   std::vector<Range> groupRange;     // into groupSlots, by group
   std::vector<uint32_t> crusherSlots;
@@ -181,7 +261,7 @@ struct SceneDrawList::Kept {
   // rather than through every instance.
   std::array<std::vector<uint32_t>, kMeshKinds> cellAt;
   std::array<bool, kMeshKinds> cellsKnown{};  // worked out at the first flash after a layout
-  std::vector<Instance> bridges;  // every group's, group after group
+  std::vector<Instance> bridges, bridgesBefore;  // every group's, group after group
   std::vector<Range> bridgeRange;  // by group
   std::array<std::vector<Instance>, kMeshKinds> extra;  // this frame's additions
   std::array<std::vector<Instance>, kMeshKinds> before;  // a list as it was, while it is laid out again
@@ -228,6 +308,7 @@ struct SceneDrawList::Kept {
 namespace {
 
 using Kept = SceneDrawList::Kept;
+static_assert(alignof(eng::GameObject) >= 4, "the draw marks keep their kind in an object's low address bits");
 
 int Cell(float v) { return static_cast<int>(std::lround(v)); }
 
@@ -270,22 +351,22 @@ bool Is(const eng::Component& c) {
   return &typeid(c) == &typeid(T);
 }
 
-// What the walk hands down the tree while it collects.
-struct Context {
-  bool border = false;
-  bool ui = false;       // under a canvas
-  int32_t crusher = -1;  // the block of moving walls the object moves with
-  int32_t group = -1;    // the group the object's cubes belong to
-};
+using Context = Kept::Context;
 
 // Finds, in drawing order, what the scene holds to draw: kept until the
 // scene's tree changes.
-void Collect(const eng::GameObject& o, Kept& k, Context ctx) {
+void Collect(const eng::GameObject& o, Kept& k, Context ctx, uint32_t depth) {
   if (!o.activeSelf()) return;
-  Kept::ObjectSlots mine;
-  mine.object = &o;
-  mine.meshes.first = static_cast<uint32_t>(k.slots.size());
-  mine.particles.first = static_cast<uint32_t>(k.particleSlots.size());
+  const size_t me = k.ofObject.size();
+  if (k.keeps) {
+    k.ofObject.emplace_back();
+    k.ofObject.back().object = &o;
+    k.ofObject.back().depth = depth;
+    k.ofObject.back().first = k.Sizes();
+  }
+  const uint32_t meshesFrom = static_cast<uint32_t>(k.slots.size());
+  const uint32_t particlesFrom = static_cast<uint32_t>(k.particleSlots.size());
+  int32_t ownGroup = -1;
   for (auto& c : o.components()) {
     if (!c->enabled()) continue;
     if (Is<eng::DrawnAs>(*c)) {
@@ -295,7 +376,7 @@ void Collect(const eng::GameObject& o, Kept& k, Context ctx) {
         case eng::DrawnAs::Kind::Group:
           ctx.group = static_cast<int32_t>(k.groupLooks.size());
           k.groupLooks.push_back({look, &o});
-          mine.group = ctx.group;
+          ownGroup = ctx.group;
           break;
         case eng::DrawnAs::Kind::Crusher:
           ctx.crusher = static_cast<int32_t>(k.crusherLooks.size());
@@ -310,23 +391,32 @@ void Collect(const eng::GameObject& o, Kept& k, Context ctx) {
     if (Is<eng::MeshRenderer>(*c)) {
       k.slots.push_back({&o, static_cast<const eng::MeshRenderer*>(c.get()), ctx.group, ctx.crusher, ctx.border});
     } else if (Is<eng::ParticleSystem>(*c)) {
-      k.particleSlots.push_back({&o, static_cast<const eng::ParticleSystem*>(c.get())});
+      k.particleSlots.emplace_back();
+      k.particleSlots.back().object = &o;
+      k.particleSlots.back().system = static_cast<const eng::ParticleSystem*>(c.get());
     } else if (Is<eng::Light>(*c)) {
       k.lightSlots.push_back({&o, static_cast<const eng::Light*>(c.get())});
     } else if (Is<eng::Canvas>(*c)) {
       ctx.ui = true;
     }
   }
-  mine.meshes.count = static_cast<uint32_t>(k.slots.size()) - mine.meshes.first;
-  mine.particles.count = static_cast<uint32_t>(k.particleSlots.size()) - mine.particles.first;
-  mine.ui = ctx.ui;
   if (ctx.ui) k.uiObjects.push_back(&o);
-  if (k.keeps && (mine.meshes.count || mine.particles.count || mine.group >= 0 || mine.ui)) k.ofObject.push_back(mine);
+  if (k.keeps) {
+    Kept::ObjectSlots& mine = k.ofObject[me];
+    mine.meshes = static_cast<uint32_t>(k.slots.size()) - meshesFrom;
+    mine.particles = static_cast<uint32_t>(k.particleSlots.size()) - particlesFrom;
+    mine.group = ownGroup;
+    mine.inner = ctx;
+  }
   // The children's own fields are out of the caches after a draw: asked for
   // together, their fetches overlap.
   for (size_t i = 0; i < o.childCount(); ++i) __builtin_prefetch(&o.child(i)->components());
-  for (size_t i = 0; i < o.childCount(); ++i) Collect(*o.child(i), k, ctx);
+  for (size_t i = 0; i < o.childCount(); ++i) Collect(*o.child(i), k, ctx, depth + 1);
+  // A part with nothing drawn (a sound, an empty holder) is not kept.
+  if (k.keeps && k.ofObject.size() == me + 1 && k.ofObject[me].first == k.Sizes()) k.ofObject.pop_back();
 }
+
+void IndexGroups(Kept& k);
 
 void CollectAll(const eng::Scene& scene, Kept& k) {
   k.slots.clear();
@@ -337,12 +427,21 @@ void CollectAll(const eng::Scene& scene, Kept& k) {
   k.celebrationLooks.clear();
   k.uiObjects.clear();
   k.ofObject.clear();
-  for (size_t i = 0; i < scene.rootCount(); ++i) Collect(*scene.root(i), k, Context{});
+  k.deadSlots = 0;
+  for (size_t i = 0; i < scene.rootCount(); ++i) Collect(*scene.root(i), k, Context{}, 0);
   k.scene = &scene;
   k.sceneId = scene.drawMarks().id();
-  k.structure = scene.structureVersion();
-
   k.IndexObjects();
+  IndexGroups(k);
+  k.squashes.assign(k.groupLooks.size(), eng::Vec3{1, 1, 1});
+  k.lookDirty.assign(k.groupLooks.size(), 1);
+  k.groupDirty.assign(k.groupLooks.size(), 1);
+  k.bridgeRange.assign(k.groupLooks.size(), {});
+  k.playing.clear();
+}
+
+// The slots of each group and of the moving walls, from the slots.
+void IndexGroups(Kept& k) {
   k.groupRange.assign(k.groupLooks.size(), {});
   for (const Kept::Slot& s : k.slots)
     if (s.group >= 0) ++k.groupRange[s.group].count;
@@ -362,11 +461,6 @@ void CollectAll(const eng::Scene& scene, Kept& k) {
     }
     if (s.crusher >= 0) k.crusherSlots.push_back(i);
   }
-  k.squashes.assign(k.groupLooks.size(), eng::Vec3{1, 1, 1});
-  k.lookDirty.assign(k.groupLooks.size(), 1);
-  k.groupDirty.assign(k.groupLooks.size(), 1);
-  k.bridgeRange.assign(k.groupLooks.size(), {});
-  k.playing.clear();
 }
 
 // A group's look this frame: its scale and, while its stop pushes it, the
@@ -403,6 +497,7 @@ void MarkDirty(Kept& k, uint32_t slot) {
 // transform. Asked for a few slots ahead, their fetches overlap.
 void Prefetch(const Kept::Slot& s) {
   const eng::MeshRenderer* mr = s.renderer;
+  if (!mr) return;
   __builtin_prefetch(&mr->mesh());
   __builtin_prefetch(&mr->material().color);
   __builtin_prefetch(&mr->material().decal);
@@ -417,35 +512,291 @@ constexpr size_t kAhead = 6;
 void TakeMarks(const eng::Scene& scene, Kept& k) {
   const eng::DrawMarks& marks = scene.drawMarks();
   if (k.objectTable.empty()) return;
-  const eng::GameObject* const* at = marks.From(k.place);
+  const eng::DrawMarks::Entry* at = marks.From(k.place);
   const size_t mask = k.objectTable.size() - 1;
   for (uint64_t n = marks.end() - k.place; n > 0; --n, ++at) {
     // The table's place of a mark a few ahead, and the slots of the one after.
-    if (n > 2 * kAhead) __builtin_prefetch(&k.objectTable[Kept::PlaceOf(at[2 * kAhead], k.objectBits) & mask]);
+    if (n > 2 * kAhead)
+      __builtin_prefetch(&k.objectTable[Kept::PlaceOf(at[2 * kAhead].object(), k.objectBits) & mask]);
     if (n > kAhead) {
-      const uint32_t ahead = k.objectTable[Kept::PlaceOf(at[kAhead], k.objectBits) & mask];
-      if (ahead) __builtin_prefetch(&k.ofObject[ahead - 1]);
+      const uint32_t ahead = k.objectTable[Kept::PlaceOf(at[kAhead].object(), k.objectBits) & mask];
+      if (ahead && ahead != Kept::kLeft) __builtin_prefetch(&k.ofObject[ahead - 1]);
     }
-    const Kept::ObjectSlots* found = k.Find(*at);
+    if (at->kind() != eng::DrawMarks::kDrawn) continue;  // taken by Reshape
+    const Kept::ObjectSlots* found = k.Find(at->object());
     if (!found) continue;
     const Kept::ObjectSlots& o = *found;
-    for (uint32_t i = 0; i < o.meshes.count; ++i) MarkDirty(k, o.meshes.first + i);
+    for (uint32_t i = 0; i < o.meshes; ++i) MarkDirty(k, o.first[Kept::kSlots] + i);
     if (o.group >= 0) k.lookDirty[o.group] = 1;
-    k.uiDirty = k.uiDirty || o.ui;
-    for (uint32_t i = 0; i < o.particles.count; ++i) {
-      Kept::ParticleSlot& p = k.particleSlots[o.particles.first + i];
+    k.uiDirty = k.uiDirty || o.inner.ui;
+    for (uint32_t i = 0; i < o.particles; ++i) {
+      const uint32_t at = o.first[Kept::kParticles] + i;
+      Kept::ParticleSlot& p = k.particleSlots[at];
       if (!p.listed && p.system->isPlaying()) {
         p.listed = true;
-        k.playing.push_back(o.particles.first + i);
+        k.playing.push_back(at);
       }
     }
   }
 }
 
+// Renumbers what points into the lists after a change of them: `f(list, i)`
+// is where the entry at i of a list is now.
+template <class F>
+void Renumber(Kept& k, F&& f, const std::array<bool, Kept::kLists>& moves) {
+  auto group = [&](int32_t& g) {
+    if (g >= 0) g = static_cast<int32_t>(f(Kept::kGroups, static_cast<uint32_t>(g)));
+  };
+  auto crusher = [&](int32_t& c) {
+    if (c >= 0) c = static_cast<int32_t>(f(Kept::kCrushers, static_cast<uint32_t>(c)));
+  };
+  if (moves[Kept::kGroups] || moves[Kept::kCrushers]) {
+    for (Kept::Slot& s : k.slots) {
+      group(s.group);
+      crusher(s.crusher);
+    }
+    for (Kept::ObjectSlots& o : k.ofObject) {
+      group(o.group);
+      group(o.inner.group);
+      crusher(o.inner.crusher);
+    }
+  }
+  if (moves[Kept::kParticles])
+    for (uint32_t& p : k.playing) p = f(Kept::kParticles, p);
+  if (moves[Kept::kSlots])
+    for (uint32_t& d : k.dirty) d = f(Kept::kSlots, d);
+}
+
+// Applies `op(vector, list)` to each list and to what goes beside it.
+template <class Op>
+void EachList(Kept& k, Op&& op, bool slots = true) {
+  if (slots) {
+    op(k.slots, Kept::kSlots);
+    op(k.instances, Kept::kSlots);
+  }
+  op(k.particleSlots, Kept::kParticles);
+  op(k.lightSlots, Kept::kLights);
+  op(k.groupLooks, Kept::kGroups);
+  op(k.squashes, Kept::kGroups);
+  op(k.lookDirty, Kept::kGroups);
+  op(k.groupDirty, Kept::kGroups);
+  op(k.bridgeRange, Kept::kGroups);
+  op(k.crusherLooks, Kept::kCrushers);
+  op(k.celebrationLooks, Kept::kCelebrations);
+  op(k.uiObjects, Kept::kUi);
+}
+
+// Drops the parts of the tree at the given places in ofObject (in order) from
+// every list, in one pass over each. The meshes, the longest lists, stay as
+// dead slots in their place until the next whole walk.
+void DropParts(Kept& k, const std::vector<uint32_t>& at) {
+  using Cut = Kept::Cut;
+  std::vector<Cut>& cuts = k.cuts;
+  cuts.clear();
+  for (uint32_t r : at) {
+    if (!cuts.empty() && r < cuts.back().e) continue;  // within the last
+    const uint32_t e = k.PartEnd(r);
+    cuts.push_back({r, e, k.FirstAt(r), k.FirstAt(e), (cuts.empty() ? 0 : cuts.back().gone) + e - r});
+  }
+  if (cuts.empty()) return;
+  // The groups that lost cubes lay their bridges out again; the slots die.
+  for (const Cut& c : cuts)
+    for (uint32_t i = c.a[Kept::kSlots]; i < c.b[Kept::kSlots]; ++i) {
+      Kept::Slot& s = k.slots[i];
+      if (!s.renderer) continue;
+      if (s.group >= 0 && (s.group < static_cast<int32_t>(c.a[Kept::kGroups]) ||
+                           s.group >= static_cast<int32_t>(c.b[Kept::kGroups])))
+        k.groupDirty[s.group] = 1;
+      s = {nullptr, nullptr, -1, -1, false};
+      ++k.deadSlots;
+    }
+  for (Cut& c : cuts) c.b[Kept::kSlots] = c.a[Kept::kSlots];
+  // Each list kept but for the cuts; `gone[l][c]`: how many went before cut c's end.
+  std::array<std::vector<uint32_t>, Kept::kLists>& gone = k.goneBefore;
+  for (int l = 0; l < Kept::kLists; ++l) {
+    gone[l].clear();
+    uint32_t n = 0;
+    for (const Cut& c : cuts) gone[l].push_back(n += c.b[l] - c.a[l]);
+  }
+  for (const Cut& c : cuts)
+    if (c.b[Kept::kUi] > c.a[Kept::kUi]) k.uiDirty = true;
+  // Where the entry at i of list l goes: back by what went before it.
+  auto moved = [&](int l, uint32_t i) {
+    const size_t c = static_cast<size_t>(
+        std::upper_bound(cuts.begin(), cuts.end(), i, [l](uint32_t x, const Cut& c) { return x < c.b[l]; }) -
+        cuts.begin());
+    return c == 0 ? i : i - gone[l][c - 1];
+  };
+  auto compact = [&](auto& v, int l) {
+    size_t to = cuts.front().a[l];
+    for (size_t c = 0; c < cuts.size(); ++c) {
+      const size_t from = cuts[c].b[l], end = c + 1 < cuts.size() ? cuts[c + 1].a[l] : v.size();
+      if (to == from) {
+        to = end;  // nothing went before these yet
+        continue;
+      }
+      for (size_t i = from; i < end; ++i) v[to++] = std::move(v[i]);
+    }
+    v.resize(to);
+  };
+  EachList(k, compact, false);
+  std::erase_if(k.playing, [&](uint32_t p) {
+    for (const Cut& c : cuts)
+      if (p >= c.a[Kept::kParticles] && p < c.b[Kept::kParticles]) return true;
+    return false;
+  });
+  // The objects left, their places back by what went before them.
+  size_t to = cuts.front().r;
+  for (size_t c = 0; c < cuts.size(); ++c) {
+    const size_t end = c + 1 < cuts.size() ? cuts[c + 1].r : k.ofObject.size();
+    for (size_t i = cuts[c].e; i < end; ++i) {
+      k.ofObject[to] = k.ofObject[i];
+      for (int l = 0; l < Kept::kLists; ++l) k.ofObject[to].first[l] -= gone[l][c];
+      ++to;
+    }
+  }
+  k.ofObject.resize(to);
+  std::array<bool, Kept::kLists> moves;
+  for (int l = 0; l < Kept::kLists; ++l) moves[l] = gone[l].back() > 0;
+  Renumber(k, moved, moves);
+  k.regroup = k.regroup || moves[Kept::kGroups] || moves[Kept::kCrushers];
+  // The table: those that went are left as passed over, the others back by
+  // the objects that went before them.
+  for (uint32_t& t : k.objectTable) {
+    if (t == 0 || t == Kept::kLeft) continue;
+    const uint32_t i = t - 1;
+    size_t c = static_cast<size_t>(
+        std::upper_bound(cuts.begin(), cuts.end(), i, [](uint32_t x, const Cut& c) { return x < c.r; }) -
+        cuts.begin());
+    // Cut c - 1 is the last that starts at or before i.
+    if (c > 0 && i < cuts[c - 1].e) {
+      t = Kept::kLeft;
+      ++k.left;
+      continue;
+    }
+    if (c > 0) t -= cuts[c - 1].gone;
+  }
+}
+
+// Collects the part of the tree at `o`, come or changed, at its place in
+// drawing order: after the part of its last drawn elder sibling, or just
+// after its parent. Left out when its parent is not drawn.
+void AddPart(const eng::Scene& scene, Kept& k, const eng::GameObject& o) {
+  if (k.IndexOf(&o) >= 0) return;  // collected already, with a parent that held nothing before
+  const eng::GameObject* parent = o.parent();
+  int64_t up = -1;
+  if (parent && (up = k.IndexOf(parent)) < 0) {
+    // Its parent's part held nothing drawn, or is not drawn at all.
+    if (parent->activeInHierarchy()) AddPart(scene, k, *parent);
+    return;
+  }
+  const size_t siblings = parent ? parent->childCount() : scene.rootCount();
+  auto sibling = [&](size_t i) -> const eng::GameObject* { return parent ? parent->child(i) : scene.root(i); };
+  uint32_t r = static_cast<uint32_t>(up + 1);
+  size_t mine = siblings == 0 ? 0 : siblings - 1;
+  if (siblings > 0 && sibling(mine) == &o) {
+    // The last child, as one made or moved in is: at the end of its parent's part.
+    r = up >= 0 ? k.PartEnd(static_cast<uint32_t>(up)) : static_cast<uint32_t>(k.ofObject.size());
+    mine = 0;
+  } else {
+    mine = 0;
+    while (mine < siblings && sibling(mine) != &o) ++mine;
+    if (mine == siblings) return;  // out of the tree
+  }
+  for (size_t i = mine; i-- > 0;) {
+    const int64_t elder = k.IndexOf(sibling(i));
+    if (elder >= 0) {
+      r = k.PartEnd(static_cast<uint32_t>(elder));
+      break;
+    }
+  }
+  const Context ctx = up >= 0 ? k.ofObject[up].inner : Context{};
+  const uint32_t depth = up >= 0 ? k.ofObject[up].depth + 1 : 0;
+  const Kept::Places at = k.FirstAt(r), old = k.Sizes();
+  const uint32_t records = static_cast<uint32_t>(k.ofObject.size());
+  Collect(o, k, ctx, depth);
+  if (k.ofObject.size() == records) return;  // switched off
+  const Kept::Places now = k.Sizes();
+  k.regroup = k.regroup || now[Kept::kSlots] != old[Kept::kSlots] || now[Kept::kGroups] != old[Kept::kGroups] ||
+              now[Kept::kCrushers] != old[Kept::kCrushers];
+  k.instances.resize(now[Kept::kSlots]);
+  k.squashes.resize(now[Kept::kGroups], eng::Vec3{1, 1, 1});
+  k.lookDirty.resize(now[Kept::kGroups], 1);
+  k.groupDirty.resize(now[Kept::kGroups], 1);
+  k.bridgeRange.resize(now[Kept::kGroups]);
+  if (now[Kept::kUi] > old[Kept::kUi]) k.uiDirty = true;
+  // Collected at the ends; turned into place.
+  EachList(k, [&](auto& v, int l) { std::rotate(v.begin() + at[l], v.begin() + old[l], v.end()); });
+  std::rotate(k.ofObject.begin() + r, k.ofObject.begin() + records, k.ofObject.end());
+  const uint32_t added = static_cast<uint32_t>(k.ofObject.size()) - records;
+  for (size_t i = r; i < r + added; ++i)
+    for (int l = 0; l < Kept::kLists; ++l) k.ofObject[i].first[l] += at[l] - old[l];
+  for (int l = 0; l < Kept::kLists; ++l)
+    if (now[l] != old[l])
+      for (size_t i = r + added; i < k.ofObject.size(); ++i) k.ofObject[i].first[l] += now[l] - old[l];
+  std::array<bool, Kept::kLists> moves;
+  for (int l = 0; l < Kept::kLists; ++l) moves[l] = now[l] != old[l];
+  Renumber(
+      k, [&](int l, uint32_t i) { return i >= old[l] ? i - old[l] + at[l] : i >= at[l] ? i + (now[l] - old[l]) : i; },
+      moves);
+  for (uint32_t i = at[Kept::kSlots]; i < at[Kept::kSlots] + now[Kept::kSlots] - old[Kept::kSlots]; ++i)
+    MarkDirty(k, i);
+  for (uint32_t i = at[Kept::kParticles]; i < at[Kept::kParticles] + now[Kept::kParticles] - old[Kept::kParticles];
+       ++i) {
+    Kept::ParticleSlot& p = k.particleSlots[i];
+    p.listed = p.system->isPlaying();
+    if (p.listed) k.playing.push_back(i);
+  }
+  k.IndexAdded(r, added);
+}
+
+// The tree changed where the marks tell: the parts that went or changed are
+// dropped, and those that came or changed are collected again at their
+// place. An object whose part is collected again with an elder's is left to
+// it; one freed after it was told is never looked at.
+void Reshape(const eng::Scene& scene, Kept& k) {
+  const eng::DrawMarks& marks = scene.drawMarks();
+  const eng::DrawMarks::Entry* log = marks.From(k.place);
+  const size_t n = marks.end() - k.place;
+  k.told.clear();
+  k.gone.clear();
+  for (size_t i = 0; i < n; ++i) {
+    if (log[i].kind() == eng::DrawMarks::kReshaped) k.told.push_back({log[i].object(), i});
+    else if (log[i].kind() == eng::DrawMarks::kGone) k.gone.push_back({log[i].object(), i});
+  }
+  if (k.told.empty() && k.gone.empty()) return;
+  k.drops.clear();
+  for (const auto* list : {&k.told, &k.gone})
+    for (const Kept::Told& t : *list)
+      if (const int64_t r = k.IndexOf(t.object); r >= 0) k.drops.push_back(static_cast<uint32_t>(r));
+  std::sort(k.drops.begin(), k.drops.end());
+  k.drops.erase(std::unique(k.drops.begin(), k.drops.end()), k.drops.end());
+  DropParts(k, k.drops);
+
+  std::sort(k.gone.begin(), k.gone.end());
+  k.reborn.clear();
+  for (const Kept::Told& t : k.told) {
+    auto g = std::upper_bound(k.gone.begin(), k.gone.end(), Kept::Told{t.object, ~size_t{0}});
+    if (g != k.gone.begin() && (g - 1)->object == t.object && (g - 1)->at > t.at) continue;  // freed since
+    k.reborn.push_back(t.object);
+  }
+  std::sort(k.reborn.begin(), k.reborn.end());
+  k.reborn.erase(std::unique(k.reborn.begin(), k.reborn.end()), k.reborn.end());
+  for (const eng::GameObject* o : k.reborn) {
+    bool underAnother = false;
+    for (const eng::GameObject* p = o->parent(); p && !underAnother; p = p->parent())
+      underAnother = std::binary_search(k.reborn.begin(), k.reborn.end(), p);
+    if (!underAnother) AddPart(scene, k, *o);
+  }
+  // A dead slot may stay in its group's list: it is drawn as nothing.
+  if (k.regroup) IndexGroups(k);
+  k.regroup = false;
+}
+
 // One mesh as the scene holds it now: the list it goes in (-1: none) and its instance.
 void ReadSlot(Kept& k, Kept::Slot& slot, int8_t& kind, Instance& out) {
   const eng::MeshRenderer* mr = slot.renderer;
-  if (!mr->visible()) {
+  if (!mr || !mr->visible()) {  // dead or hidden
     kind = -1;
     return;
   }
@@ -536,11 +887,19 @@ void LayOut(Kept& k) {
     out.meshes[s.kind].push_back(k.instances[i]);
     k.slotAt[s.kind].push_back(i);
   }
+  // The bridges of a group whose cubes are as they were are taken as they were.
+  std::swap(k.bridges, k.bridgesBefore);
   k.bridges.clear();
   for (size_t g = 0; g < k.groupLooks.size(); ++g) {
-    BridgesOf(k, g, k.bridgeScratch);
-    k.bridgeRange[g] = {static_cast<uint32_t>(k.bridges.size()), static_cast<uint32_t>(k.bridgeScratch.size())};
-    k.bridges.insert(k.bridges.end(), k.bridgeScratch.begin(), k.bridgeScratch.end());
+    const uint32_t at = static_cast<uint32_t>(k.bridges.size());
+    if (k.groupDirty[g]) {
+      BridgesOf(k, g, k.bridgeScratch);
+      k.bridges.insert(k.bridges.end(), k.bridgeScratch.begin(), k.bridgeScratch.end());
+    } else {
+      const Kept::Range r = k.bridgeRange[g];
+      k.bridges.insert(k.bridges.end(), k.bridgesBefore.begin() + r.first, k.bridgesBefore.begin() + r.first + r.count);
+    }
+    k.bridgeRange[g] = {at, static_cast<uint32_t>(k.bridges.size()) - at};
   }
   std::vector<Instance>& cubes = out.meshes[static_cast<int>(MeshKind::Cube)];
   cubes.insert(cubes.end(), k.bridges.begin(), k.bridges.end());
@@ -558,10 +917,10 @@ void LayOut(Kept& k) {
   k.glowed.clear();
 }
 
-// Reads again what the marks and the looks name; true when the lists must be laid out anew.
-bool ReadDirty(Kept& k) {
+// Reads again what the marks and the looks name; true when the lists must be
+// laid out anew, as they must after a change of the tree (`relay`).
+bool ReadDirty(Kept& k, bool relay) {
   DrawList& out = k.out();
-  bool relay = false;
   // When much moved (the opening drop), the slots go in drawing order, so
   // that the slots, the instances and the lists are read straight through.
   if (k.dirty.size() > k.slots.size() / 8) {
@@ -578,6 +937,7 @@ bool ReadDirty(Kept& k) {
     Instance now;
     ReadSlot(k, s, kind, now);
     if (kind != s.kind) {
+      if (s.group >= 0) k.groupDirty[s.group] = 1;
       s.kind = kind;
       if (kind >= 0) k.instances[i] = now;
       relay = true;
@@ -601,7 +961,10 @@ bool ReadDirty(Kept& k) {
     k.groupDirty[g] = 0;
     BridgesOf(k, g, k.bridgeScratch);
     const Kept::Range& r = k.bridgeRange[g];
-    if (k.bridgeScratch.size() != r.count) return true;
+    if (k.bridgeScratch.size() != r.count) {
+      k.groupDirty[g] = 1;  // laid out with the rest
+      return true;
+    }
     if (r.count == 0 ||
         std::memcmp(&k.bridges[r.first], k.bridgeScratch.data(), r.count * sizeof(Instance)) == 0)
       continue;
@@ -708,15 +1071,48 @@ void FindBursts(Kept& k) {
   std::sort(k.playing.begin(), k.playing.end());
   for (uint32_t i : k.playing) {
     const Kept::ParticleSlot& p = k.particleSlots[i];
-    k.bursts.push_back({p.system, p.object->position()});
+    k.bursts.push_back({p.system, p.object->position(), i});
   }
   k.out().particlesPlaying = static_cast<int>(k.bursts.size());
   if (k.bursts.empty()) return;
   for (size_t c = 0; c < k.crusherLooks.size(); ++c) k.crushing[c] = k.crusherLooks[c].look->Read().active;
   for (uint32_t i : k.crusherSlots) {
     const Kept::Slot& s = k.slots[i];
-    if (k.crushing[s.crusher] && s.kind == static_cast<int8_t>(MeshKind::MoveWall))
+    if (s.kind == static_cast<int8_t>(MeshKind::MoveWall) && k.crushing[s.crusher])  // a dead slot is neither
       k.movingWalls.push_back({k.instances[i].position[0], k.instances[i].position[1], k.instances[i].position[2]});
+  }
+}
+
+void MakeSparks(const eng::ParticleSystem& ps, std::vector<Kept::Spark>& out) {
+  out.clear();
+  for (int i = 0; i < ps.count; ++i) {
+    uint32_t st = ps.seed() * 2654435761U + static_cast<uint32_t>(i) * 40503U;
+    float azimuth = Unit(st) * 2 * std::numbers::pi_v<float>;
+    float up = 0.25f + 0.75f * Unit(st);
+    float flat = std::sqrt(std::max(0.0f, 1 - up * up));
+    float speed = 0.45f + 0.55f * Unit(st);
+    float size = 0.6f + 0.8f * Unit(st);
+    out.push_back({{flat * std::cos(azimuth), up, flat * std::sin(azimuth)}, speed, size, st});
+  }
+}
+
+// The pieces of a burst at its current time, as cubes.
+void PlaceSparks(const eng::ParticleSystem& ps, const std::vector<Kept::Spark>& sparks, const eng::Vec3& origin,
+                 std::vector<Instance>& out) {
+  float life = ps.duration > 0 ? ps.duration : 0.5f;
+  float t = std::min(ps.time(), life);
+  float fade = 1 - t / life;
+  eng::Material m;
+  m.color = ps.color;
+  m.emission = {ps.color.r * 0.45f, ps.color.g * 0.45f, ps.color.b * 0.45f, 1};
+  for (const Kept::Spark& s : sparks) {
+    float speed = ps.speed * s.speed;
+    eng::Vec3 p = origin + s.dir * (speed * t) + eng::Vec3{0, -4.0f * t * t, 0};
+    float size = ps.size * s.size * fade;
+    if (size <= 0) continue;
+    uint32_t st = s.spin;
+    eng::Quat spin = eng::Quat::AngleAxis(360 * Unit(st) + 720 * t, {Unit(st) - 0.5f, 1, Unit(st) - 0.5f});
+    out.push_back(MakeInstance(p, spin, {size, size, size}, m, DecalKind::None));
   }
 }
 
@@ -726,7 +1122,13 @@ void AddBursts(Kept& w) {
   auto& meshes = w.extra;
   for (const Kept::Burst& b : w.bursts) {
     const eng::ParticleSystem& ps = *b.ps;
-    SceneDrawList::AddParticles(ps, b.origin, meshes[static_cast<int>(MeshKind::Cube)]);
+    Kept::ParticleSlot& slot = w.particleSlots[b.slot];
+    const uint64_t of = uint64_t{ps.seed()} << 32 | static_cast<uint32_t>(ps.count);
+    if (slot.sparksOf != of) {
+      MakeSparks(ps, slot.sparks);
+      slot.sparksOf = of;
+    }
+    PlaceSparks(ps, slot.sparks, b.origin, meshes[static_cast<int>(MeshKind::Cube)]);
     const float t = ps.time();
     const eng::Vec3 o = b.origin;
     if (ps.count >= SceneDrawList::kBlastParticles) {
@@ -905,11 +1307,23 @@ void Fill(const eng::Scene& scene, Kept& k) {
   ++k.stamp;
   k.dirty.clear();
 
-  const bool tree = k.scene != &scene || k.sceneId != scene.drawMarks().id() || k.structure != scene.structureVersion();
+  // A change of the tree that the marks told is read where it happened;
+  // any other, a new scene or marks that lost track, is read whole.
+  const eng::DrawMarks& marks = scene.drawMarks();
+  const bool same = k.scene == &scene && k.sceneId == marks.id();
+  const bool holds = same && k.any && k.keeps && marks.Holds(k.place);
+  const bool reshaped = k.structure != scene.structureVersion();
+  const bool told = holds && scene.structureVersion() - k.structure == marks.told() - k.toldCount;
+  // Once many slots are dead, a whole walk sets the lists straight.
+  const bool tree = !same || (reshaped && (!told || k.deadSlots > k.slots.size() / 4));
   if (tree) CollectAll(scene, k);
-  const bool whole = tree || !k.any || !k.keeps || !scene.drawMarks().Holds(k.place);
+  k.structure = scene.structureVersion();
+  k.toldCount = marks.told();
+  const bool whole = tree || !holds;
+  bool relay = false;
   if (whole) {
     for (uint32_t i = 0; i < k.slots.size(); ++i) MarkDirty(k, i);
+    std::fill(k.groupDirty.begin(), k.groupDirty.end(), 1);
     k.playing.clear();
     for (uint32_t i = 0; i < k.particleSlots.size(); ++i) {
       Kept::ParticleSlot& p = k.particleSlots[i];
@@ -918,6 +1332,10 @@ void Fill(const eng::Scene& scene, Kept& k) {
     }
   } else {
     Unglow(k);
+    if (reshaped) {
+      Reshape(scene, k);
+      relay = true;
+    }
     TakeMarks(scene, k);
   }
   // The looks of the groups: asked again after a change of a drawn field (a
@@ -946,7 +1364,7 @@ void Fill(const eng::Scene& scene, Kept& k) {
       ReadSlot(k, k.slots[i], k.slots[i].kind, k.instances[i]);
     }
     LayOut(k);
-  } else if (ReadDirty(k)) {
+  } else if (ReadDirty(k, relay)) {
     LayOut(k);
   }
   AddFlashes(k);
@@ -1013,25 +1431,9 @@ DecalKind SceneDrawList::DecalOf(const std::string& name) {
 }
 
 void SceneDrawList::AddParticles(const eng::ParticleSystem& ps, const eng::Vec3& origin, std::vector<Instance>& out) {
-  float life = ps.duration > 0 ? ps.duration : 0.5f;
-  float t = std::min(ps.time(), life);
-  float fade = 1 - t / life;
-  eng::Material m;
-  m.color = ps.color;
-  m.emission = {ps.color.r * 0.45f, ps.color.g * 0.45f, ps.color.b * 0.45f, 1};
-  for (int i = 0; i < ps.count; ++i) {
-    uint32_t st = ps.seed() * 2654435761U + static_cast<uint32_t>(i) * 40503U;
-    float azimuth = Unit(st) * 2 * std::numbers::pi_v<float>;
-    float up = 0.25f + 0.75f * Unit(st);
-    float flat = std::sqrt(std::max(0.0f, 1 - up * up));
-    float speed = ps.speed * (0.45f + 0.55f * Unit(st));
-    eng::Vec3 dir{flat * std::cos(azimuth), up, flat * std::sin(azimuth)};
-    eng::Vec3 p = origin + dir * (speed * t) + eng::Vec3{0, -4.0f * t * t, 0};
-    float size = ps.size * (0.6f + 0.8f * Unit(st)) * fade;
-    if (size <= 0) continue;
-    eng::Quat spin = eng::Quat::AngleAxis(360 * Unit(st) + 720 * t, {Unit(st) - 0.5f, 1, Unit(st) - 0.5f});
-    out.push_back(MakeInstance(p, spin, {size, size, size}, m, DecalKind::None));
-  }
+  std::vector<Kept::Spark> sparks;
+  MakeSparks(ps, sparks);
+  PlaceSparks(ps, sparks, origin, out);
 }
 
 SceneDrawList::SceneDrawList() : kept_(std::make_unique<Kept>()) {

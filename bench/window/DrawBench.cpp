@@ -1,7 +1,7 @@
 // Reading the scene for drawing, on the 21 x 21 level of the frame ratio:
 // the kept reader as the game's loop runs it, on a board at rest, while
-// groups slide and through the opening drop, and a one-off read (a picture)
-// beside it. The drop is read also after a sweep through more memory than
+// groups slide, through the opening drop and where the tree changed in play,
+// and a one-off read (a picture) beside it. The drop is read also after a sweep through more memory than
 // the caches hold, as in the window's frame, where the draw before the step
 // has taken them.
 #include <benchmark/benchmark.h>
@@ -12,11 +12,9 @@
 #include "app/platform/PlayWatcher.h"
 #include "app/platform/SceneDrawList.h"
 #include "app/platform/web/FrameBench.h"
-#include "app/setup/PlayScene.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "flow/GameData.h"
 
 namespace {
 
@@ -24,12 +22,7 @@ using namespace arrowcubes::platform;
 
 std::unique_ptr<eng::Scene> BuildLevel() {
   eng::Log::SetEcho(false);
-  GameData::GetInstance()->Reset();
-  setup::PlaySceneOptions o;
-  o.screenWidth = 540;
-  o.screenHeight = 960;
-  o.levelText = FrameBenchLevel();
-  return setup::BuildPlayScene(o);
+  return BuildFrameBenchScene();
 }
 
 std::unique_ptr<eng::Scene> OpenLevel() {
@@ -112,5 +105,39 @@ void BM_ReadTheSceneOnce(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadTheSceneOnce)->Unit(benchmark::kMicrosecond);
+
+// Play as in the frame ratio, timing only the reads of frames in which the
+// tree changed (a cube died, its burst and sound came or went), after a
+// sweep through more memory than the caches hold, as in the window's frame.
+void BM_ReadTheSceneWhereTheTreeChanged(benchmark::State& state) {
+  std::vector<char> sweep(size_t{64} << 20);
+  std::unique_ptr<eng::Scene> scene;
+  std::unique_ptr<SceneDrawList> reader;
+  int i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (;;) {
+      if (!scene || i > 1200) {
+        reader.reset();
+        scene = OpenLevel();
+        reader = std::make_unique<SceneDrawList>();
+        reader->Read(*scene);
+        i = 0;
+      }
+      if (i % 30 == 0) scene->input().QueueTap(PlayWatcher::CellScreenPoint(*scene, (i / 30) * 2 % 21, 7 + i / 30 % 7));
+      const uint64_t tree = scene->structureVersion();
+      scene->Step(1.0f / 60);
+      eng::AudioLog::Instance().Clear();
+      ++i;
+      if (scene->structureVersion() != tree) break;
+      reader->Read(*scene);
+    }
+    for (size_t at = 0; at < sweep.size(); at += 64) ++sweep[at];
+    benchmark::ClobberMemory();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(reader->Read(*scene));
+  }
+}
+BENCHMARK(BM_ReadTheSceneWhereTheTreeChanged)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -28,14 +28,12 @@
 #include "app/platform/gl/GlRenderer.h"
 #include "app/platform/web/FrameBench.h"
 #include "app/platform/sdl/SdlWindow.h"
-#include "app/setup/PlayScene.h"
 #include "board/SlidingCal.h"
 #include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
-#include "flow/GameData.h"
 
 extern char** environ;
 
@@ -45,6 +43,7 @@ using namespace arrowcubes::platform;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kW = 540, kH = 960, kSamples = 4;
+static_assert(kW == kFrameBenchWidth && kH == kFrameBenchHeight, "the frame ratio plays the frame bench's scene");
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
@@ -208,12 +207,7 @@ void FrameRatio() {
   BareDraw bare;
 
   eng::Log::SetEcho(false);
-  GameData::GetInstance()->Reset();
-  setup::PlaySceneOptions o;
-  o.screenWidth = kW;
-  o.screenHeight = kH;
-  o.levelText = FrameBenchLevel();
-  std::unique_ptr<eng::Scene> scene = setup::BuildPlayScene(o);
+  std::unique_ptr<eng::Scene> scene = BuildFrameBenchScene();  // kW x kH
   PlayWatcher watcher(*scene);
   SceneDrawList reader;  // kept across frames, as the game's loop keeps it
   struct Phase {

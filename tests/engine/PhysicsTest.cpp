@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -328,12 +329,26 @@ TEST_F(ContactTest, PiecesFallingTogetherMeetOnlyTheWallsTheyComeDownOn) {
 }
 
 // Many boxes, some moving, some going in and out of play, frame after frame:
-// the contacts reported are exactly the pairs that began to overlap.
-TEST(ContactGrid, ReportsExactlyThePairsThatBeganToOverlap) {
+// the contacts reported are exactly the pairs that began to overlap. On the
+// lattice, boxes stand on whole x and come in three widths, so that many share
+// their low x to the bit, as the pieces of a board's column do.
+struct GridCase {
+  const char* name;
+  bool lattice;
+};
+
+void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
+
+class ContactGrid : public ::testing::TestWithParam<GridCase> {};
+
+TEST_P(ContactGrid, ReportsExactlyThePairsThatBeganToOverlap) {
+  const bool lattice = GetParam().lattice;
   Events journal;
   eng::Scene scene;
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> pos(-6, 6), small(0.1f, 2.5f), unit(0, 1);
+  std::uniform_int_distribution<int> whole(-6, 6), step(-1, 1), width(0, 2);
+  const float widths[] = {0.5f, 0.96f, 1.5f};
   struct Item {
     GameObject* obj;
     eng::BoxCollider* box;
@@ -344,7 +359,8 @@ TEST(ContactGrid, ReportsExactlyThePairsThatBeganToOverlap) {
     auto* box = o->AddComponent<eng::BoxCollider>();
     // A few boxes too big for the grid's cells.
     box->size = i % 20 == 0 ? Vec3{7, 2, 7} : Vec3{small(rng), small(rng), small(rng)};
-    o->SetPosition({pos(rng), pos(rng) / 4, pos(rng)});
+    if (lattice && i % 20 != 0) box->size.x = widths[width(rng)];
+    o->SetPosition({lattice ? float(whole(rng)) : pos(rng), pos(rng) / 4, pos(rng)});
     o->AddComponent<Toucher>()->journal = &journal;
     items.push_back({o, box});
   }
@@ -367,7 +383,7 @@ TEST(ContactGrid, ReportsExactlyThePairsThatBeganToOverlap) {
     for (Item& it : items) {
       float r = unit(rng);
       if (r < 0.2f)
-        it.obj->Translate({pos(rng) / 8, 0, pos(rng) / 8});
+        it.obj->Translate({lattice ? float(step(rng)) : pos(rng) / 8, 0, pos(rng) / 8});
       else if (r < 0.23f)
         it.obj->SetActive(!it.obj->activeSelf());
     }
@@ -392,5 +408,9 @@ TEST(ContactGrid, ReportsExactlyThePairsThatBeganToOverlap) {
     before = now;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Boxes, ContactGrid,
+                         ::testing::Values(GridCase{"Anywhere", false}, GridCase{"OnALattice", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -159,4 +159,57 @@ TEST(Tween, ATweenGoesWithItsObjectAndANewOneReplacesTheOld) {
   EXPECT_FALSE(scene.HasPendingWork());
 }
 
+// A move and a turn of one object are applied as one change of its transform:
+// frame by frame, the object lands where two objects would, one moved and one
+// turned by the same tweens, under a parent turned, scaled and not, and for a
+// local and a world turn, whichever of the two tweens came first.
+TEST(Tween, AMoveAndATurnOfOneObjectGoAsTheTwoWouldApart) {
+  struct Case {
+    const char* name;
+    bool turnedParent, localTurn, turnFirst;
+  };
+  const Case cases[] = {
+      {"plain parent, local turn first", false, true, true},
+      {"plain parent, move first", false, true, false},
+      {"turned parent, local turn", true, true, true},
+      {"turned parent, world turn", true, false, true},
+      {"turned parent, move before a world turn", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::Scene scene;
+    GameObject* parent = scene.CreateObject("Grounds");
+    if (c.turnedParent) {
+      parent->SetRotation(Quat::Euler(10, 70, -5));
+      parent->SetLocalScale({2, 1, 0.5f});
+      parent->SetPosition({1, 2, 3});
+    }
+    GameObject* both = scene.CreateObject("both", parent);
+    GameObject* moved = scene.CreateObject("moved", parent);
+    GameObject* turned = scene.CreateObject("turned", parent);
+    for (GameObject* o : {both, moved, turned}) {
+      o->SetLocalPosition({3, 2, -4});
+      o->SetLocalRotation(Quat::Euler(120, 250, 33));
+    }
+    const Vec3 target{0, 0, -1};
+    const Quat turn = Quat::Euler(0, 30, 0);
+    auto start = [&](GameObject* o, bool move, bool rotate) {
+      auto& tw = scene.tweens();
+      if (rotate && c.turnFirst) c.localTurn ? tw.RotateLocal(o, turn, 1.0f) : tw.Rotate(o, turn, 1.0f);
+      if (move) tw.Move(o, target, 0.8f);
+      if (rotate && !c.turnFirst) c.localTurn ? tw.RotateLocal(o, turn, 1.0f) : tw.Rotate(o, turn, 1.0f);
+    };
+    start(both, true, true);
+    start(moved, true, false);
+    start(turned, false, true);
+    for (int f = 0; f < 70; ++f) {
+      scene.Step(kDt);
+      ASSERT_EQ(both->localPosition(), moved->localPosition()) << "frame " << f;
+      ASSERT_EQ(both->localRotation(), turned->localRotation()) << "frame " << f;
+    }
+    EXPECT_EQ(both->position(), moved->position());
+    EXPECT_FALSE(scene.tweens().HasRunning());
+  }
+}
+
 }  // namespace

@@ -13,7 +13,6 @@
 #include "app/platform/PlayWatcher.h"
 #include "app/platform/SceneDrawList.h"
 #include "app/platform/web/FrameBench.h"
-#include "app/setup/PlayScene.h"
 #include "app/setup/PieceDrawing.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
@@ -22,7 +21,6 @@
 #include "engine/Render.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
-#include "flow/GameData.h"
 #include "flow/GameManage.h"
 #include "pieces/CubeGrounp.h"
 #include "pieces/WallGroupMove.h"
@@ -448,18 +446,98 @@ bool SameMeshes(const DrawList& a, const DrawList& b, std::string& what) {
 
 }  // namespace
 
+// Each change of the tree is read where it happened, and what the kept reader
+// holds after it is what a whole read finds: parts come, go, move, switch off
+// and on, in the middle of their parent's children as well as at the end,
+// also several at once, or come and go within one frame.
+TEST(SceneDrawListKept, AChangeOfTheTreeIsReadWhereItHappened) {
+  eng::Scene s;
+  std::vector<eng::GameObject*> groups;
+  auto group = [&](std::initializer_list<eng::Vec3> cells, eng::GameObject* parent = nullptr) {
+    eng::GameObject* g = s.CreateObject("cubegroup", parent);
+    g->AddComponent<CubeGrounp>();
+    setup::DrawAsGroup(*g);
+    for (const eng::Vec3& c : cells) Piece(s, "rightcube", c, g);
+    groups.push_back(g);
+    return g;
+  };
+  eng::GameObject* board = s.CreateObject("Grounds");
+  for (int x = 0; x < 4; ++x) Piece(s, "tile", {float(x), -1, 0}, board);
+  group({{0, 0, 0}, {1, 0, 0}}, board);
+  eng::GameObject* middle = group({{0, 0, 2}, {1, 0, 2}, {0, 0, 3}}, board);
+  group({{3, 0, 0}}, board);
+  eng::GameObject* holder = s.CreateObject("holder", board);  // nothing drawn in it yet
+  eng::MeshRenderer* wall = Piece(s, "wall", {5, 0, 5}, board);
+  eng::GameObject* canvas = s.CreateObject("Canvas");
+  canvas->AddComponent<eng::Canvas>();
+  s.CreateObject("label", canvas)->AddComponent<eng::UIText>()->text = "3";
+  auto burst = [&](eng::Vec3 at, eng::GameObject* parent) {
+    eng::GameObject* fx = s.CreateObject("deathEffect", parent);
+    fx->SetLocalPosition(at);
+    auto* ps = fx->AddComponent<eng::ParticleSystem>();
+    ps->count = 8;
+    ps->Play();
+    return fx;
+  };
+
+  SceneDrawList kept;
+  DrawList whole;
+  std::string what;
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a piece made at the top", [&] { Piece(s, "bomb", {7, 0, 0}); }},
+      {"a cube joins a group", [&] { Piece(s, "rightcube", {2, 0, 0}, groups[0]); }},
+      {"a cube of a group dies, a burst and a sound come", [&] {
+         s.Destroy(middle->child(1));
+         burst({1, 0, 2}, board);
+         s.CreateObject("sound", board);
+       }},
+      {"a part in the middle switched off", [&] { middle->SetActive(false); }},
+      {"and on again", [&] { middle->SetActive(true); }},
+      {"a group copied", [&] { s.Instantiate(*groups[0], board, {0, 0, 6}); }},
+      {"a cube moves to another group", [&] { groups[2]->child(0)->SetParent(groups[0], true); }},
+      {"two pieces put in the holder that held nothing", [&] {
+         Piece(s, "sphere", {4, 0, 4}, holder);
+         Piece(s, "sphere", {4, 0, 5}, holder);
+       }},
+      {"a mesh switched off and one taken away", [&] {
+         wall->SetEnabled(false);
+         groups[0]->child(0)->RemoveComponent(groups[0]->child(0)->GetComponent<eng::MeshRenderer>());
+       }},
+      {"made and gone in one frame", [&] {
+         eng::GameObject* g = group({{8, 0, 8}}, board);
+         s.Destroy(g);
+         groups.pop_back();
+       }},
+      {"several groups die at once, new ones come in their place", [&] {
+         s.Destroy(groups[1]);
+         s.Destroy(groups[2]);
+         group({{0, 0, 9}, {1, 0, 9}}, board);
+         burst({0, 0, 9}, nullptr);
+       }},
+      {"the whole board goes", [&] { s.Destroy(board); }},
+      {"a text added", [&] { s.CreateObject("more", canvas)->AddComponent<eng::UIText>()->text = "7"; }},
+  };
+  kept.Read(s);
+  for (const Case& c : cases) {
+    c.change();
+    s.Step(1.0f / 60);
+    kept.Read(s);
+    SceneDrawList::Build(s, whole);
+    EXPECT_TRUE(SameMeshes(kept.list(), whole, what)) << c.what << ": " << what;
+  }
+}
+
 // The kept reader reads again only what the scene's marks and the looks name;
 // frame for frame through the opening drop and play (slides, bumps, deaths,
 // bursts) it holds what a whole read finds, and so does a second kept reader
 // that reads only every third frame, whose marks the first one takes.
 TEST(SceneDrawListKept, WhatIsReadAgainIsWhatAWholeReadFindsFrameForFrame) {
   eng::Log::SetEcho(false);
-  GameData::GetInstance()->Reset();
-  setup::PlaySceneOptions o;
-  o.screenWidth = 540;
-  o.screenHeight = 960;
-  o.levelText = FrameBenchLevel();
-  std::unique_ptr<eng::Scene> scene = setup::BuildPlayScene(o);
+  std::unique_ptr<eng::Scene> scene = BuildFrameBenchScene();
   PlayWatcher watcher(*scene);
   SceneDrawList kept, seldom;
   DrawList whole;

@@ -1,6 +1,9 @@
 #include <string>
 
 #include "app/platform/web/FrameBench.h"
+#include "app/setup/PlayScene.h"
+#include "engine/Scene.h"
+#include "flow/GameData.h"
 
 namespace arrowcubes::platform {
 
@@ -21,6 +24,15 @@ std::string FrameBenchLevel() {
   }
   s.pop_back();
   return s;
+}
+
+std::unique_ptr<eng::Scene> BuildFrameBenchScene() {
+  GameData::GetInstance()->Reset();
+  setup::PlaySceneOptions o;
+  o.screenWidth = kFrameBenchWidth;
+  o.screenHeight = kFrameBenchHeight;
+  o.levelText = FrameBenchLevel();
+  return setup::BuildPlayScene(o);
 }
 
 }  // namespace arrowcubes::platform

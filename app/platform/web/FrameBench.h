@@ -6,7 +6,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
+
+namespace eng {
+class Scene;
+}
 
 namespace arrowcubes::platform {
 
@@ -25,6 +30,9 @@ constexpr int kFrameBenchWidth = 540, kFrameBenchHeight = 960, kFrameBenchSample
 // A 21 x 21 board: bands of arrow cubes of all four ways, a few walls, moving
 // walls and bombs, so that taps slide groups, kill cubes and set off blasts.
 std::string FrameBenchLevel();
+// That level's play scene on a screen of the frame's size, the game's data
+// started afresh: as the benchmarks and the draw list's tests play it.
+std::unique_ptr<eng::Scene> BuildFrameBenchScene();
 
 // Needs a current context. `now` is seconds.
 FrameBenchResult RunFrameBench(GlRenderer& renderer, const std::function<double()>& now);
