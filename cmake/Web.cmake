@@ -52,8 +52,10 @@ add_custom_command(OUTPUT ${WEB_STAMP}
           ${CMAKE_CURRENT_SOURCE_DIR}/flow ${CMAKE_CURRENT_SOURCE_DIR}/app ${CMAKE_CURRENT_SOURCE_DIR}/scene
           ${CMAKE_CURRENT_SOURCE_DIR}/pieces ${CMAKE_CURRENT_SOURCE_DIR}/lightmode ${CMAKE_CURRENT_SOURCE_DIR}/services
           ${CMAKE_CURRENT_SOURCE_DIR}/engine ${CMAKE_CURRENT_SOURCE_DIR}/board ${CMAKE_CURRENT_SOURCE_DIR}/assets
+  # Without the tables the glyph images never read (vertical metrics, layout, hinting ranges).
   COMMAND ${ARROWCUBES_PYFTSUBSET} ${ARROWCUBES_FONT_FILE} --font-number=0 --text-file=${WEB_FONT_TEXT}
           --output-file=${WEB_PACK}/fonts/ui.ttf --no-hinting --layout-features= --name-IDs=
+          --drop-tables+=vmtx,vhea,GDEF,GPOS,GSUB,gasp
   COMMAND ${CMAKE_COMMAND} -E touch ${WEB_STAMP}
   DEPENDS ${WEB_ASSET_FILES} ${WEB_TEXT_SOURCES} ${WEB_SRC}/font_text.py ${ARROWCUBES_FONT_FILE}
   COMMENT "Packing the shipped files for the web page")
