@@ -1,7 +1,9 @@
 // What changed in a scene's drawn state, announced as it changes, so that a
 // reader that keeps what it drew reads again only the objects named here: a
-// world transform that moved (an object that was clean goes dirty), a mesh,
-// material or visibility set, a particle burst started or stopped.
+// world transform that moved (an object that was clean goes dirty), told
+// apart from a change of its look (a mesh, material or visibility set, a
+// particle burst started or stopped), so that a reader of a piece that only
+// moved reads its transform and not its look.
 //
 // The objects go into one log read by position. Readers that kept up read
 // what came after their place; a reader whose place was dropped (by another
@@ -29,7 +31,7 @@ class GameObject;
 
 class DrawMarks {
  public:
-  enum Kind : uintptr_t { kDrawn = 0, kReshaped = 1, kGone = 2 };
+  enum Kind : uintptr_t { kDrawn = 0, kReshaped = 1, kGone = 2, kMoved = 3 };
   // An object and what happened to it, in the low bits of its address.
   struct Entry {
     uintptr_t bits;
@@ -45,7 +47,10 @@ class DrawMarks {
   // Told apart from every other scene's, also one made later at the same address.
   uint64_t id() const { return id_; }
 
+  // Its look changed (what a kMoved tells is then read with it).
   void Mark(const GameObject* object) { Log(object, kDrawn); }
+  // Its world transform changed, and nothing else of it.
+  void Moved(const GameObject* object) { Log(object, kMoved); }
   void Reshaped(const GameObject* object) {
     ++told_;
     Log(object, kReshaped);

@@ -104,6 +104,7 @@ struct SceneDrawList::Kept {
     int32_t group, crusher;  // indices into the looks below; -1: none
     bool border;
     int8_t kind = -1;  // the list it is drawn in; -1: not drawn
+    bool look = false;  // with stamp: its look is read again too, not only its place
     uint32_t at = 0;   // its place there
     uint64_t stamp = 0;
   };
@@ -485,10 +486,15 @@ void ReadGroup(const Kept::LookAt& g, Kept& k, eng::Vec3& squash) {
   }
 }
 
-void MarkDirty(Kept& k, uint32_t slot) {
+// A slot to read again: whole, or (`look` false) only where it is.
+void MarkDirty(Kept& k, uint32_t slot, bool look = true) {
   Kept::Slot& s = k.slots[slot];
-  if (s.stamp == k.stamp) return;
+  if (s.stamp == k.stamp) {
+    s.look = s.look || look;
+    return;
+  }
   s.stamp = k.stamp;
+  s.look = look;
   k.dirty.push_back(slot);
 }
 
@@ -498,6 +504,10 @@ void MarkDirty(Kept& k, uint32_t slot) {
 void Prefetch(const Kept::Slot& s) {
   const eng::MeshRenderer* mr = s.renderer;
   if (!mr) return;
+  if (!s.look) {  // only moved: its transform
+    __builtin_prefetch(&s.object->localScale() + 2);
+    return;
+  }
   __builtin_prefetch(&mr->mesh());
   __builtin_prefetch(&mr->material().color);
   __builtin_prefetch(&mr->material().decal);
@@ -522,11 +532,13 @@ void TakeMarks(const eng::Scene& scene, Kept& k) {
       const uint32_t ahead = k.objectTable[Kept::PlaceOf(at[kAhead].object(), k.objectBits) & mask];
       if (ahead && ahead != Kept::kLeft) __builtin_prefetch(&k.ofObject[ahead - 1]);
     }
-    if (at->kind() != eng::DrawMarks::kDrawn) continue;  // taken by Reshape
+    const eng::DrawMarks::Kind kind = at->kind();
+    if (kind != eng::DrawMarks::kDrawn && kind != eng::DrawMarks::kMoved) continue;  // taken by Reshape
     const Kept::ObjectSlots* found = k.Find(at->object());
     if (!found) continue;
     const Kept::ObjectSlots& o = *found;
-    for (uint32_t i = 0; i < o.meshes; ++i) MarkDirty(k, o.first[Kept::kSlots] + i);
+    const bool look = kind == eng::DrawMarks::kDrawn;
+    for (uint32_t i = 0; i < o.meshes; ++i) MarkDirty(k, o.first[Kept::kSlots] + i, look);
     if (o.group >= 0) k.lookDirty[o.group] = 1;
     k.uiDirty = k.uiDirty || o.inner.ui;
     for (uint32_t i = 0; i < o.particles; ++i) {
@@ -825,6 +837,23 @@ void ReadSlot(Kept& k, Kept::Slot& slot, int8_t& kind, Instance& out) {
 
 bool SameInstance(const Instance& a, const Instance& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// A drawn mesh whose look is as last read, where it is now: ReadSlot's
+// transform without its renderer, over the instance as last read.
+void ReadPlace(const Kept& k, const Kept::Slot& slot, Instance& out) {
+  eng::Vec3 at, scale;
+  eng::Quat turn;
+  slot.object->WorldTransform(at, turn, scale);
+  if (slot.group >= 0) {
+    const eng::Vec3& q = k.squashes[slot.group];
+    scale = {scale.x * q.x, scale.y * q.y, scale.z * q.z};
+    if (slot.kind == static_cast<int8_t>(MeshKind::Cube))
+      scale = {scale.x * SceneDrawList::kGroupInset, scale.y, scale.z * SceneDrawList::kGroupInset};
+  }
+  out.position[0] = at.x, out.position[1] = at.y, out.position[2] = at.z;
+  out.rotation[0] = turn.x, out.rotation[1] = turn.y, out.rotation[2] = turn.z, out.rotation[3] = turn.w;
+  out.scale[0] = scale.x, out.scale[1] = scale.y, out.scale[2] = scale.z;
+}
+
 // A group reads as one piece: each pair of its cubes side by side is bridged
 // over the gap between them, in the cubes' own colour and at their height, so
 // that the seam shows only where cubes of two groups touch.
@@ -933,9 +962,15 @@ bool ReadDirty(Kept& k, bool relay) {
     if (d + kAhead < count) Prefetch(k.slots[k.dirty[d + kAhead]]);
     const uint32_t i = k.dirty[d];
     Kept::Slot& s = k.slots[i];
-    int8_t kind;
+    int8_t kind = s.kind;
     Instance now;
-    ReadSlot(k, s, kind, now);
+    if (s.look) {
+      ReadSlot(k, s, kind, now);
+    } else {
+      if (kind < 0) continue;  // hidden or dead, and still so
+      now = k.instances[i];
+      ReadPlace(k, s, now);
+    }
     if (kind != s.kind) {
       if (s.group >= 0) k.groupDirty[s.group] = 1;
       s.kind = kind;

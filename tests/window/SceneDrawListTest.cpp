@@ -402,7 +402,19 @@ TEST(SceneDrawListKept, EachChangeToWhatIsDrawnIsSeenAndNothingElse) {
       {"a panel hidden", [&] { canvas->SetActive(false); }, true, 1, 0},
       {"a piece added", [&] { added = Piece(s, "bomb", {3, 0, 0})->gameObject(); }, true, 2, 0},
       {"its mesh renamed", [&] { added->GetComponent<eng::MeshRenderer>()->SetMesh("sphere"); }, true, 1, 1},
+      // A move reads only the place; a change of the look with it, in either order, is still read.
+      {"moved and recoloured", [&] {
+         cube->gameObject()->SetLocalPosition({2, 0, 0});
+         cube->EditMaterial().color = {0.2f, 0.5f, 0.5f, 1};
+       }, true, 1, 1},
+      {"recoloured and moved", [&] {
+         cube->EditMaterial().color = {0.7f, 0.5f, 0.5f, 1};
+         cube->gameObject()->SetLocalPosition({1, 0, 0});
+       }, true, 1, 1},
       {"made invisible", [&] { cube->SetVisible(false); }, true, 0, 1},
+      {"moved while hidden", [&] { cube->gameObject()->SetLocalPosition({4, 0, 0}); }, false, 0, 1},
+      {"shown where it went", [&] { cube->SetVisible(true); }, true, 1, 1},
+      {"hidden again", [&] { cube->SetVisible(false); }, true, 0, 1},
       {"destroyed", [&] {
          s.Destroy(added);
          s.Step(1.0f / 60);
@@ -419,6 +431,13 @@ TEST(SceneDrawListKept, EachChangeToWhatIsDrawnIsSeenAndNothingElse) {
     EXPECT_EQ(l.versions[int(MeshKind::Tile)], before[int(MeshKind::Tile)]) << c.what << ": the floor is not sent again";
     if (!c.changed) {
       EXPECT_EQ(l.versions, before) << c.what;
+    }
+    DrawList whole;
+    SceneDrawList::Build(s, whole);
+    for (int m = 0; m < kMeshKinds; ++m) {
+      ASSERT_EQ(l.meshes[m].size(), whole.meshes[m].size()) << c.what << ", kind " << m;
+      EXPECT_EQ(std::memcmp(l.meshes[m].data(), whole.meshes[m].data(), l.meshes[m].size() * sizeof(Instance)), 0)
+          << c.what << ": the kept read is the whole read, kind " << m;
     }
   }
 }
