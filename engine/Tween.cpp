@@ -134,8 +134,8 @@ void Tweens::Advance(float dt) {
       const Tween& turn = moveFirst ? *other : t;
       const bool moveDone = moveFirst ? done : otherDone, turnDone = moveFirst ? otherDone : done;
       const float moveK = moveFirst ? k : otherK, turnK = moveFirst ? otherK : k;
-      const Vec3 p = moveDone ? move.toPos : move.fromPos + (move.toPos - move.fromPos) * moveK;
-      const Quat q = turnDone ? turn.toRot : OnArc(turn, turnK);
+      const Vec3 p = PlaceAt(move, moveK, moveDone);
+      const Quat q = TurnAt(turn, turnK, turnDone);
       if (turn.kind == Kind::RotateLocal)
         o->SetPositionAndLocalRotation(p, q);
       else
@@ -145,13 +145,13 @@ void Tweens::Advance(float dt) {
     }
     switch (t.kind) {
       case Kind::Move:
-        o->SetPosition(done ? t.toPos : t.fromPos + (t.toPos - t.fromPos) * k);
+        o->SetPosition(PlaceAt(t, k, done));
         break;
       case Kind::Rotate:
-        o->SetRotation(done ? t.toRot : OnArc(t, k));
+        o->SetRotation(TurnAt(t, k, done));
         break;
       case Kind::RotateLocal:
-        o->SetLocalRotation(done ? t.toRot : OnArc(t, k));
+        o->SetLocalRotation(TurnAt(t, k, done));
         break;
     }
   }

@@ -48,6 +48,11 @@ class Tweens {
   static float Progress(Tween& t, GameObject* o, float dt, bool& done);
   static void BeginArc(Tween& t);
   static Quat OnArc(const Tween& t, float k);
+  // Where a move is, and how a turn stands, `k` of the way (at the end when done).
+  static Vec3 PlaceAt(const Tween& move, float k, bool done) {
+    return done ? move.toPos : move.fromPos + (move.toPos - move.fromPos) * k;
+  }
+  static Quat TurnAt(const Tween& turn, float k, bool done) { return done ? turn.toRot : OnArc(turn, k); }
   void Add(Tween t);
   std::vector<Tween> tweens_;
 };

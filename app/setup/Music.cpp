@@ -53,7 +53,6 @@ MusicWriter::MusicWriter() : clip_(std::make_shared<eng::AudioClip>()) {
   clip_->name = "music";
   clip_->sampleRate = kRate;
   clip_->samples.assign(static_cast<size_t>(kBars * kBeat * kRate), 0.0f);
-  shared_ = clip_;
 }
 
 bool MusicWriter::WriteBar() {

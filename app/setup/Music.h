@@ -17,7 +17,7 @@ std::shared_ptr<const eng::AudioClip> SynthesizeMusic();
 class MusicWriter {
  public:
   MusicWriter();
-  const std::shared_ptr<const eng::AudioClip>& clip() const { return shared_; }
+  std::shared_ptr<const eng::AudioClip> clip() const { return clip_; }
   // Writes the next bar (and, after the last, leaves the loop finished);
   // false once there is nothing left to write.
   bool WriteBar();
@@ -28,7 +28,6 @@ class MusicWriter {
 
  private:
   std::shared_ptr<eng::AudioClip> clip_;
-  std::shared_ptr<const eng::AudioClip> shared_;
   int bar_ = 0;
   bool done_ = false;
 };

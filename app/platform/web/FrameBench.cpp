@@ -10,11 +10,9 @@
 #include "app/platform/PlayWatcher.h"
 #include "app/platform/SceneDrawList.h"
 #include "app/platform/gl/GlRenderer.h"
-#include "app/setup/PlayScene.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "flow/GameData.h"
 
 namespace arrowcubes::platform {
 
@@ -65,12 +63,7 @@ class Resolve {
 FrameBenchResult RunFrameBench(GlRenderer& renderer, const std::function<double()>& now) {
   renderer.UseOffscreenTarget(kFrameBenchWidth, kFrameBenchHeight, kFrameBenchSamples);
   Resolve finish;
-  GameData::GetInstance()->Reset();
-  setup::PlaySceneOptions o;
-  o.screenWidth = kFrameBenchWidth;
-  o.screenHeight = kFrameBenchHeight;
-  o.levelText = FrameBenchLevel();
-  std::unique_ptr<eng::Scene> scene = setup::BuildPlayScene(o);
+  std::unique_ptr<eng::Scene> scene = BuildFrameBenchScene();
   PlayWatcher watcher(*scene);
   SceneDrawList reader;  // kept across frames, as the game's loop keeps it
   std::vector<double> drop, play, dropLogic, playLogic;
