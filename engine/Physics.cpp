@@ -123,6 +123,7 @@ void Physics::Register(BoxCollider* c) {
     slot = static_cast<uint32_t>(entries_.size());
     entries_.emplace_back();
     hot_.emplace_back();
+    seen_.emplace_back();
   }
   Entry& e = entries_[slot];
   e = Entry{};
@@ -324,6 +325,7 @@ void Physics::PutIn(uint32_t slot, Place to) {
     case Place::kCells:
       e.cells.ForEach([&](int x, int y, int z) { RemoveFromCell(slot, x, y, z); });
       boundsLoose_ = true;
+      ++gridVersion_;
       break;
     case Place::kOversize:
       std::erase(oversize_, slot);
@@ -335,6 +337,7 @@ void Physics::PutIn(uint32_t slot, Place to) {
   h.place = to;
   switch (to) {
     case Place::kCells:
+      ++gridVersion_;
       e.cells = CellsOf(h.box);
       e.cells.ForEach([&](int x, int y, int z) {
         grid_.At(CellKey(x, y, z)).push_back(slot);
@@ -482,6 +485,9 @@ size_t Physics::contactPairCount() const {
 void Physics::AddPair(uint32_t a, uint32_t b, std::vector<Contact>& out) {
   Entry& ea = entries_[a];
   Entry& eb = entries_[b];
+  // A piece flying over the border meets a few walls: room for them at once.
+  if (ea.partners.capacity() == 0) ea.partners.reserve(4);
+  if (eb.partners.capacity() == 0) eb.partners.reserve(4);
   ea.partners.push_back(b);
   eb.partners.push_back(a);
   if (ea.order < eb.order)
@@ -535,9 +541,25 @@ void Physics::FindStill(uint32_t slot, const CellRange& gridCells, std::vector<C
   // Only the part of its cells where the grid holds anything.
   if (nearGrid) {
     const CellRange r = CellsOf(box).Within(gridCells);
+    StillSeen& seen = seen_[slot];
+    if (seen.gridVersion == gridVersion_ && seen.cells == r) {
+      for (uint8_t i = 0; i < seen.count; ++i) consider(seen.boxes[i]);
+      for (uint32_t q : oversize_) consider(q);
+      return;
+    }
+    // Kept in the order the cells gave them; too many to keep, none kept.
+    seen.cells = r;
+    seen.gridVersion = gridVersion_;
+    seen.count = 0;
     auto lookUp = [&](int x, int y, int z) {
       if (std::vector<uint32_t>* cell = grid_.Find(CellKey(x, y, z)))
-        for (uint32_t q : *cell) consider(q);
+        for (uint32_t q : *cell) {
+          if (seen.count < StillSeen::kRoom)
+            seen.boxes[seen.count++] = q;
+          else
+            seen.gridVersion = UINT64_MAX;
+          consider(q);
+        }
     };
     if (!occupied_.valid) {
       r.ForEach(lookUp);
@@ -629,9 +651,16 @@ void Physics::Deliver(const std::vector<Contact>& contacts) {
   // Handlers may destroy, move, hide or add objects; every call checks again
   // that both sides are still there and still take part. A slot read again
   // holds the same box while its registration order is the same.
+  // Only a handler changes what Present finds: until one runs, its last
+  // answer for the pair stands.
   for (const Contact& c : contacts) {
+    bool checked = false;
+    auto bothPresent = [&] {
+      if (!checked) checked = Present(c.a, c.orderA) && Present(c.b, c.orderB);
+      return checked;
+    };
     for (int side = 0; side < 2; ++side) {
-      if (!Present(c.a, c.orderA) || !Present(c.b, c.orderB)) break;
+      if (!bothPresent()) break;
       GameObject* self = entries_[side == 0 ? c.a : c.b].object;
       GameObject* other = entries_[side == 0 ? c.b : c.a].object;
       // Components added by a handler hear of the next contact, not this one.
@@ -639,8 +668,9 @@ void Physics::Deliver(const std::vector<Contact>& contacts) {
       for (size_t i = 0; i < n; ++i) {
         Component* comp = self->components()[i].get();
         if (!(comp->hooks_ & Component::kHearsContacts)) continue;  // boxes, renderers: no handler
-        if (!Present(c.a, c.orderA) || !Present(c.b, c.orderB)) break;
+        if (!bothPresent()) break;
         if (!comp->isActiveAndEnabled()) continue;
+        checked = false;
         try {
           comp->OnTriggerEnter(other);
         } catch (const std::exception& ex) {

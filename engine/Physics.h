@@ -177,6 +177,17 @@ class Physics {
     uint8_t still = 0;  // steps a moving box has stood still
     bool placed = false;  // has taken part since it came: moving now is moving
   };
+  // What a moving box last found in the grid's cells it reaches: while it
+  // reaches the same cells and no box came into or left the grid, those cells
+  // hold the same boxes, and a flying piece that stays over a wall for frames
+  // tests that wall again without looking anything up.
+  struct StillSeen {
+    static constexpr uint8_t kRoom = 4;
+    CellRange cells;
+    uint64_t gridVersion = UINT64_MAX;  // never a version: nothing kept
+    uint8_t count = 0;
+    uint32_t boxes[kRoom];
+  };
   struct Contact {
     uint64_t orderA, orderB;
     uint32_t a, b;  // slots; the orders tell whether they still hold the same boxes
@@ -291,6 +302,8 @@ class Physics {
   Scene* scene_ = nullptr;
   std::vector<Entry> entries_;
   std::vector<Hot> hot_;
+  std::vector<StillSeen> seen_;  // by slot, as hot_
+  uint64_t gridVersion_ = 0;     // changes whenever a box comes into or leaves a cell
   std::vector<uint32_t> freeSlots_;
   CellTable grid_;
   Occupancy occupied_;

@@ -328,6 +328,76 @@ TEST_F(ContactTest, PiecesFallingTogetherMeetOnlyTheWallsTheyComeDownOn) {
   EXPECT_EQ(scene.physics().contactPairCount(), 0u);
 }
 
+// A flier that creeps through one grid cell, frame after frame, meets a box
+// that came into that cell while it was there, however the box came: its
+// look at the cell is not kept past the change.
+struct CellChange {
+  const char* name;
+  // Called at the given frame of the creep (of 30), with the box sitting in
+  // the flier's cell (null in the frames where there is none); returns it.
+  std::function<GameObject*(int frame, GameObject* sitter, ContactTest& t)> at;
+};
+
+void PrintTo(const CellChange& c, std::ostream* os) { *os << c.name; }
+
+class FlierInOneCell : public ContactTest, public ::testing::WithParamInterface<CellChange> {};
+
+TEST_P(FlierInOneCell, MeetsABoxThatCameIntoItsCell) {
+  Box("wall", {0, 0, -5});  // the grid holds something from the start
+  GameObject* flier = Box("flier", {-0.3f, 0, 0}, {0.3f, 0.3f, 0.3f});
+  GameObject* sitter = GetParam().at(-1, nullptr, *this);
+  for (int i = 0; i < 5; ++i) Frame();
+  Events all;
+  int metAt = -1;
+  for (int f = 0; f < 30; ++f) {
+    // From -0.3 to +0.3: the flier's box stays within cell 0 on every axis,
+    // and reaches the sitter's (from 0.15 on x) after frame 15.
+    flier->SetPosition({-0.3f + 0.02f * float(f + 1), 0, 0});
+    sitter = GetParam().at(f, sitter, *this);
+    for (const std::string& e : Frame()) {
+      all.push_back(e);
+      if (metAt < 0) metAt = f;
+    }
+  }
+  EXPECT_EQ(all, (Events{"flier<sitter", "sitter<flier"}));
+  EXPECT_EQ(metAt, 15);
+}
+
+GameObject* Sitter(ContactTest& t, Vec3 at) { return t.Box("sitter", at, {0.3f, 0.3f, 0.3f}); }
+constexpr Vec3 kInCell{0.3f, 0, 0}, kAway{6, 0, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Grid, FlierInOneCell,
+    ::testing::Values(
+        CellChange{"CameAndSettled",
+                   [](int f, GameObject* s, ContactTest& t) {
+                     if (f < 0) return Sitter(t, kAway);
+                     if (f == 2) s->SetPosition(kInCell);
+                     return s;
+                   }},
+        CellChange{"LeftAndCameBack",
+                   [](int f, GameObject* s, ContactTest& t) {
+                     if (f < 0) return Sitter(t, kInCell);
+                     if (f == 1) s->SetPosition(kAway);
+                     if (f == 6) s->SetPosition(kInCell);
+                     return s;
+                   }},
+        CellChange{"SwitchedOffAndOn",
+                   [](int f, GameObject* s, ContactTest& t) {
+                     if (f < 0) return Sitter(t, kInCell);
+                     if (f == 1) s->SetActive(false);
+                     if (f == 6) s->SetActive(true);
+                     return s;
+                   }},
+        CellChange{"GoneAndMadeAnew",
+                   [](int f, GameObject* s, ContactTest& t) {
+                     if (f < 0) return Sitter(t, kInCell);
+                     if (f == 1) t.scene.Destroy(s);
+                     if (f == 4) return Sitter(t, kInCell);  // takes the slot the first one left
+                     return s;
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Many boxes, some moving, some going in and out of play, frame after frame:
 // the contacts reported are exactly the pairs that began to overlap. On the
 // lattice, boxes stand on whole x and come in three widths, so that many share
