@@ -17,6 +17,7 @@ namespace {
 // Board cells are one unit wide; cells of the grid are centred on whole
 // numbers, so a unit box resting on a board cell sits in a single grid cell.
 constexpr float kCell = 1.0f;
+static_assert(kCell == 1.0f, "FindStill tells a box's cells by whole numbers and halves");
 constexpr int kMaxCell = (1 << 20) - 1;
 constexpr int64_t kMaxCellsPerBox = 64;  // bigger boxes are kept out of the grid
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -45,6 +46,11 @@ int CeilCell(double g) {
 }
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// Both corners at once, as every moved box asks: x - x is 0 for a finite x
+// and not a number for the rest, which a sum keeps.
+bool Finite(const Vec3& a, const Vec3& b) {
+  return (a.x - a.x) + (a.y - a.y) + (a.z - a.z) + (b.x - b.x) + (b.y - b.y) + (b.z - b.z) == 0;
+}
 
 float Axis(const Vec3& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
 
@@ -295,7 +301,7 @@ void Physics::SyncEntry(uint32_t slot) {
   Vec3 c = e.collider->worldCenter();
   Vec3 h = e.collider->worldSize() * 0.5f;
   Box box{c - h, c + h};
-  if (!Finite(box.min) || !Finite(box.max)) {
+  if (!Finite(box.min, box.max)) {
     Log::Write("BoxCollider on \"" + e.object->name +
                "\": its world box is not a finite number; left out of contacts and ray casts");
     PutIn(slot, Place::kOut);
@@ -540,15 +546,29 @@ void Physics::FindStill(uint32_t slot, const CellRange& gridCells, std::vector<C
   }
   // Only the part of its cells where the grid holds anything.
   if (nearGrid) {
-    const CellRange r = CellsOf(box).Within(gridCells);
     StillSeen& seen = seen_[slot];
-    if (seen.gridVersion == gridVersion_ && seen.cells == r) {
+    if (seen.gridVersion == gridVersion_ && seen.gridCells == gridCells && box.min.x >= seen.lowFrom.x &&
+        box.min.x < seen.lowTo.x && box.min.y >= seen.lowFrom.y && box.min.y < seen.lowTo.y &&
+        box.min.z >= seen.lowFrom.z && box.min.z < seen.lowTo.z && box.max.x > seen.highFrom.x &&
+        box.max.x <= seen.highTo.x && box.max.y > seen.highFrom.y && box.max.y <= seen.highTo.y &&
+        box.max.z > seen.highFrom.z && box.max.z <= seen.highTo.z) {
       for (uint8_t i = 0; i < seen.count; ++i) consider(seen.boxes[i]);
       for (uint32_t q : oversize_) consider(q);
       return;
     }
+    const CellRange all = CellsOf(box);
+    const CellRange r = all.Within(gridCells);
+    // Cell i holds [i - 0.5, i + 0.5): the low corner stays in cell lo, the
+    // high one in cell hi (anywhere up to it when that is lo too). Whole
+    // numbers of the grid's range and their halves are exact in a float.
+    auto half = [](int i, float d) { return static_cast<float>(i) + d; };
+    seen.lowFrom = {half(all.lo[0], -0.5f), half(all.lo[1], -0.5f), half(all.lo[2], -0.5f)};
+    seen.lowTo = {half(all.lo[0], 0.5f), half(all.lo[1], 0.5f), half(all.lo[2], 0.5f)};
+    auto highFrom = [&](int i) { return all.hi[i] > all.lo[i] ? half(all.hi[i], -0.5f) : -kInf; };
+    seen.highFrom = {highFrom(0), highFrom(1), highFrom(2)};
+    seen.highTo = {half(all.hi[0], 0.5f), half(all.hi[1], 0.5f), half(all.hi[2], 0.5f)};
     // Kept in the order the cells gave them; too many to keep, none kept.
-    seen.cells = r;
+    seen.gridCells = gridCells;
     seen.gridVersion = gridVersion_;
     seen.count = 0;
     auto lookUp = [&](int x, int y, int z) {

@@ -183,7 +183,10 @@ class Physics {
   // tests that wall again without looking anything up.
   struct StillSeen {
     static constexpr uint8_t kRoom = 4;
-    CellRange cells;
+    // While its low corner stays in [lowFrom, lowTo) and its high corner in
+    // (highFrom, highTo], a box reaches the same cells: no need to work them out.
+    Vec3 lowFrom, lowTo, highFrom, highTo;
+    CellRange gridCells;  // the part of the grid that held anything then
     uint64_t gridVersion = UINT64_MAX;  // never a version: nothing kept
     uint8_t count = 0;
     uint32_t boxes[kRoom];

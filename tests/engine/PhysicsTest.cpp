@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <random>
@@ -326,6 +327,38 @@ TEST_F(ContactTest, PiecesFallingTogetherMeetOnlyTheWallsTheyComeDownOn) {
   EXPECT_GT(walls, 0);
   for (int f = 0; f < 5; ++f) EXPECT_EQ(Frame(), Events{});
   EXPECT_EQ(scene.physics().contactPairCount(), 0u);
+}
+
+// A box whose world corners are no finite numbers (a position or a size gone
+// to infinity or not a number on any one axis) is told in the log and left
+// out: it meets nothing, and takes part again once it is finite.
+TEST_F(ContactTest, ABoxThatIsNoFiniteNumberIsLeftOutUntilItIsOne) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    Vec3 position, size;
+  };
+  const Case cases[] = {
+      {"x not a number", {nan, 0, 0}, {1, 1, 1}},    {"y infinite", {0, inf, 0}, {1, 1, 1}},
+      {"z below all", {0, 0, -inf}, {1, 1, 1}},      {"size infinite on z", {0, 0, 0}, {1, 1, inf}},
+      {"size not a number on y", {0, 0, 0}, {1, nan, 1}},
+  };
+  GameObject* still = Box("still", {0, 0, 0});
+  Frame();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::Log::Clear();
+    GameObject* odd = Box("odd", c.position, c.size);
+    EXPECT_EQ(Frame(), Events{});
+    EXPECT_TRUE(eng::Log::Contains("BoxCollider on \"odd\": its world box is not a finite number"));
+    odd->SetPosition({0.5f, 0, 0});
+    odd->GetComponent<eng::BoxCollider>()->size = {1, 1, 1};
+    scene.physics().MarkMoved(odd);
+    EXPECT_EQ(Frame(), (Events{"still<odd", "odd<still"}));
+    scene.Destroy(odd);
+    Frame();
+  }
+  (void)still;
 }
 
 // A flier that creeps through one grid cell, frame after frame, meets a box
