@@ -400,7 +400,9 @@ void Physics::Settle() {
 }
 
 void Physics::SortMoving() {
-  swept_.clear();
+  // Written in place, as every box of a falling board is in the list.
+  swept_.resize(moving_.size());
+  Swept* row = swept_.data();
   size_t kept = 0;
   for (uint32_t slot : moving_) {
     Hot& h = hot_[slot];
@@ -408,11 +410,12 @@ void Physics::SortMoving() {
       h.listed = false;
       continue;
     }
-    moving_[kept++] = slot;
+    moving_[kept] = slot;
     const Box& b = h.box;
-    swept_.push_back({b.min.x, b.max.x, b.min.y, b.max.y, b.min.z, b.max.z, slot, 0, h.contactDirty});
+    row[kept++] = {b.min.x, b.max.x, b.min.y, b.max.y, b.min.z, b.max.z, slot, 0, h.contactDirty};
   }
   moving_.resize(kept);
+  swept_.resize(kept);
   // Boxes keep their order from frame to frame, mostly: sorting the last
   // frame's order again moves few. Where it moves many, a full sort.
   auto before = [](const Swept& a, const Swept& b) { return a.minX != b.minX ? a.minX < b.minX : a.minZ < b.minZ; };
