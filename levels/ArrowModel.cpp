@@ -113,18 +113,40 @@ ArrowBoard& ArrowBoard::operator=(const ArrowBoard& o) {
   CopyFlat(crushed_, o.crushed_);
   cellHash_ = o.cellHash_;
   std::memcpy(held_, o.held_, sizeof held_);
+  std::memcpy(fixed_, o.fixed_, sizeof fixed_);
+  fixedHash_ = o.fixedHash_;
   happened_ = o.happened_;
   several_ = o.several_;
   return *this;
 }
 
-uint64_t ArrowBoard::CellHash(int k, int code) {
+namespace {
+
+constexpr uint64_t MixCell(int k, int code) {
   if (code == 0) return 0;
   uint64_t x = (static_cast<uint64_t>(k) << 8 | static_cast<uint8_t>(code)) * 0x9E3779B97F4A7C15ull;
   x ^= x >> 31;
   x *= 0xbf58476d1ce4e5b9ull;
   x ^= x >> 29;
   return x;
+}
+
+// Every cell's hash for the codes of pieces, worked out once: a board hashes
+// each cell a move changes and each cell it is rebuilt with.
+constexpr int kTableCodes = 16;
+struct CellHashes {
+  uint64_t of[kMaxLength * kMaxLength][kTableCodes];
+  constexpr CellHashes() : of() {
+    for (int k = 0; k < kMaxLength * kMaxLength; ++k)
+      for (int c = 0; c < kTableCodes; ++c) of[k][c] = MixCell(k, c);
+  }
+};
+constexpr CellHashes kCellHashes;
+
+}  // namespace
+
+uint64_t ArrowBoard::CellHash(int k, int code) {
+  return static_cast<unsigned>(code) < kTableCodes ? kCellHashes.of[k][code] : MixCell(k, code);
 }
 
 void ArrowBoard::RehashCells() {
@@ -135,6 +157,20 @@ void ArrowBoard::RehashCells() {
     cellHash_ ^= CellHash(static_cast<int>(k), code_[k]);
     if (code_[k] != 0) held_[k >> 6] |= uint64_t{1} << (k & 63);
   }
+  // Only a blast takes a fixed wall away, and bombs neither move nor appear.
+  std::fill(std::begin(fixed_), std::end(fixed_), 0);
+  fixedHash_ = 0;
+  for (int r = 0; r < rows_; ++r)
+    for (int c = 0; c < cols_; ++c) {
+      if (code_[static_cast<size_t>(Idx(r, c))] != 5) continue;
+      bool nearBomb = false;
+      for (int y = r - 1; y <= r + 1; ++y)
+        for (int x = c - 1; x <= c + 1; ++x) nearBomb = nearBomb || (In(y, x) && code_[static_cast<size_t>(Idx(y, x))] == 11);
+      if (nearBomb) continue;
+      const int k = Idx(r, c);
+      fixed_[k >> 6] |= uint64_t{1} << (k & 63);
+      fixedHash_ ^= CellHash(k, 5);
+    }
 }
 
 int ArrowBoard::NewGroup(int size) {
@@ -286,18 +322,21 @@ size_t ArrowBoard::EncodeKey(uint8_t* to, uint64_t& hash) const {
   uint8_t* w = to;
   // The cells held, as the board keeps them; then the code of each of those.
   const int bitBytes = (n + 7) / 8;
+  const int words = Words();
+  uint64_t kept[kHeldWords];
+  for (int i = 0; i < words; ++i) kept[i] = held_[i] & ~fixed_[i];
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  std::memcpy(w, held_, static_cast<size_t>(bitBytes));  // a word's bytes are its cells in order
+  std::memcpy(w, kept, static_cast<size_t>(bitBytes));  // a word's bytes are its cells in order
 #else
-  for (int b = 0; b < bitBytes; ++b) w[b] = static_cast<uint8_t>(held_[b >> 3] >> (8 * (b & 7)));
+  for (int b = 0; b < bitBytes; ++b) w[b] = static_cast<uint8_t>(kept[b >> 3] >> (8 * (b & 7)));
 #endif
   // The codes gathered first, then packed two to a byte.
   uint8_t gathered[kMaxCells + 8];
   uint8_t* g = gathered;
   const int8_t* codes = code_.data();
-  for (int i = 0, words = Words(); i < words; ++i) {
+  for (int i = 0; i < words; ++i) {
     const int8_t* word = codes + i * 64;
-    for (uint64_t m = held_[i]; m; m &= m - 1) *g++ = static_cast<uint8_t>(word[static_cast<unsigned>(__builtin_ctzll(m))]);
+    for (uint64_t m = kept[i]; m; m &= m - 1) *g++ = static_cast<uint8_t>(word[static_cast<unsigned>(__builtin_ctzll(m))]);
   }
   const size_t count = static_cast<size_t>(g - gathered);
   std::memset(g, 0, 8);  // a last half byte of 0, and whole words to read
@@ -342,16 +381,16 @@ size_t ArrowBoard::EncodeKey(uint8_t* to, uint64_t& hash) const {
   hash = cellHash_ ^ GroupsHash(several, crushed);
   PutVarint(w, static_cast<unsigned>(several));
   if (several > 0) {
-    // Members are written as their rank among the cells held.
+    // Members are written as their rank among the cells kept.
     int16_t before[kHeldWords];
     int16_t held = 0;
-    for (int i = 0, words = Words(); i < words; ++i) {
+    for (int i = 0; i < words; ++i) {
       before[i] = held;
-      held = static_cast<int16_t>(held + __builtin_popcountll(held_[i]));
+      held = static_cast<int16_t>(held + __builtin_popcountll(kept[i]));
     }
     auto rank = [&](int k) {
       return static_cast<unsigned>(before[k >> 6] +
-                                   __builtin_popcountll(held_[k >> 6] & ((uint64_t{1} << (k & 63)) - 1)));
+                                   __builtin_popcountll(kept[k >> 6] & ((uint64_t{1} << (k & 63)) - 1)));
     };
     thread_local std::vector<std::pair<int16_t, int16_t>> order;
     order.clear();
@@ -476,12 +515,17 @@ void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
 #endif
   in.p += bitBytes;
   size_t count = 0;
-  for (int i = 0, words = Words(); i < words; ++i)
+  const int words = Words();
+  for (int i = 0; i < words; ++i)
     for (uint64_t m = held_[i]; m; m &= m - 1) cells[count++] = static_cast<int16_t>(i * 64 + __builtin_ctzll(m));
   std::fill(code_.begin(), code_.end(), 0);
   std::fill(owner_.begin(), owner_.end(), -1);
+  for (int i = 0; i < words; ++i) {
+    held_[i] |= fixed_[i];
+    for (uint64_t m = fixed_[i]; m; m &= m - 1) code_[static_cast<size_t>(i * 64 + __builtin_ctzll(m))] = 5;
+  }
   bool others = false;
-  cellHash_ = 0;
+  cellHash_ = fixedHash_;
   for (size_t i = 0; i < count; ++i) {
     const int v = (in.p[i / 2] >> (4 * (i & 1))) & 15;
     code_[static_cast<size_t>(cells[i])] = static_cast<int8_t>(v);
@@ -556,7 +600,7 @@ int ArrowBoard::cubes() const {
 bool ArrowBoard::won() const {
   for (int word = 0, words = Words(); word < words; ++word) {
     const int8_t* codes = code_.data() + word * 64;
-    for (uint64_t bits = held_[word]; bits; bits &= bits - 1)
+    for (uint64_t bits = held_[word] & ~fixed_[word]; bits; bits &= bits - 1)
       if (IsCube(codes[static_cast<unsigned>(__builtin_ctzll(bits))])) return false;
   }
   return true;
@@ -891,9 +935,9 @@ void ArrowBoard::Moves(std::vector<ArrowMove>& out) const {
   uint64_t wallSeen[kHeldWords] = {};
   auto seen = [&wallSeen](int k) { return (wallSeen[k >> 6] >> (k & 63)) & 1; };
   auto see = [&wallSeen](int k) { wallSeen[k >> 6] |= uint64_t{1} << (k & 63); };
-  // The cells held, in reading order.
+  // The cells held, in reading order, but fixed walls.
   for (int word = 0, words = Words(); word < words; ++word)
-    for (uint64_t bits = held_[word]; bits; bits &= bits - 1) {
+    for (uint64_t bits = held_[word] & ~fixed_[word]; bits; bits &= bits - 1) {
       const int k = word * 64 + __builtin_ctzll(bits);
       const int code = code_[static_cast<size_t>(k)];
       bool tap = false;
@@ -950,7 +994,7 @@ struct Reaching {
 
 void ArrowBoard::PointLines(Lines& l) const {
   for (int word = 0, words = Words(); word < words; ++word)
-    for (uint64_t bits = held_[word]; bits; bits &= bits - 1) {
+    for (uint64_t bits = held_[word] & ~fixed_[word]; bits; bits &= bits - 1) {
       const int k = word * 64 + __builtin_ctzll(bits);
       const int code = code_[static_cast<size_t>(k)];
       if (code == 5) continue;  // most cells held
