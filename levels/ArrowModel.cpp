@@ -326,7 +326,8 @@ size_t ArrowBoard::EncodeKey(uint8_t* to, uint64_t& hash) const {
   uint64_t kept[kHeldWords];
   for (int i = 0; i < words; ++i) kept[i] = held_[i] & ~fixed_[i];
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  std::memcpy(w, kept, static_cast<size_t>(bitBytes));  // a word's bytes are its cells in order
+  // A word's bytes are its cells in order; whole words, written over after.
+  for (int i = 0; i < words; ++i) std::memcpy(w + 8 * i, &kept[i], 8);
 #else
   for (int b = 0; b < bitBytes; ++b) w[b] = static_cast<uint8_t>(kept[b >> 3] >> (8 * (b & 7)));
 #endif
@@ -745,7 +746,8 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
     // A copy: cubes that touch a wall leave the group on the way.
     thread_local int16_t members[kMaxCells];
     const int size = Size(e.what);
-    std::copy(Members(e.what), Members(e.what) + size, members);
+    // A group is mostly a cube or two: no call to copy them.
+    for (int i = 0; i < size; ++i) members[i] = Members(e.what)[i];
     for (int i = 0; i < size; ++i) {
       const int m = members[i];
       if (owner_[static_cast<size_t>(m)] != e.what) continue;
@@ -771,7 +773,7 @@ void ArrowBoard::SlideGroup(int gi) {
   thread_local int toWall[kMaxCells];
   const int count = Size(gi);
   if (count == 0) return;
-  std::copy(Members(gi), Members(gi) + count, memberList);
+  for (int i = 0; i < count; ++i) memberList[i] = Members(gi)[i];
   struct {
     const int16_t *b, *e;
     const int16_t* begin() const { return b; }
@@ -1010,54 +1012,61 @@ void ArrowBoard::PointLines(Lines& l) const {
     }
 }
 
-bool ArrowBoard::Isolated(int gi, const Lines& all) const {
-  struct {
-    const int16_t *b, *e;
-    const int16_t* begin() const { return b; }
-    const int16_t* end() const { return e; }
-  } const members{Members(gi), Members(gi) + Size(gi)};
+bool ArrowBoard::Isolated(int gi, Lines& all) const {
+  const int16_t* const begin = Members(gi);
+  const int16_t* const end = begin + Size(gi);
   auto nearBomb = [&all](int k) { return (all.nearBomb[k >> 6] >> (k & 63)) & 1; };
-  Reaching reach{all.right, all.left, all.down, all.up};
-  const int dir = code_[static_cast<size_t>(*members.b)];
+  const Reaching reach{all.right, all.left, all.down, all.up};
+  const int dir = code_[static_cast<size_t>(*begin)];
   int dr, dc;
   Step(dir, dr, dc);
   // The group's own cubes are no threat to it; they all point its way, so
-  // only that way's lines hold them.
-  uint32_t own[kMaxLength];
-  const uint32_t*& ways = dir == 3 ? reach.right : dir == 1 ? reach.left : dir == 4 ? reach.down : reach.up;
-  std::memcpy(own, ways, sizeof own);
-  ways = own;
-  for (int m : members) {
+  // only that way's lines hold them: taken out while it is looked at.
+  uint32_t* const ways = dir == 3 ? all.right : dir == 1 ? all.left : dir == 4 ? all.down : all.up;
+  auto ownBit = [&](int m, uint32_t*& word) {
     const int r = m / cols_, c = m % cols_;
-    if (dr == 0)
-      own[r] &= ~(1u << c);
-    else
-      own[c] &= ~(1u << r);
+    word = ways + (dr == 0 ? r : c);
+    return 1u << (dr == 0 ? c : r);
+  };
+  for (const int16_t* m = begin; m != end; ++m) {
+    uint32_t* word;
+    const uint32_t bit = ownBit(*m, word);
+    *word &= ~bit;
   }
-  // Nothing can ever reach it, blast it, or come beside it to knock it.
-  for (int m : members) {
-    const int r0 = m / cols_, c0 = m % cols_;
-    if (reach(r0, c0) || nearBomb(m)) return false;
-    const int side[4][2] = {{r0 - 1, c0}, {r0 + 1, c0}, {r0, c0 - 1}, {r0, c0 + 1}};
-    for (const auto& n : side) {
-      if (!In(n[0], n[1])) continue;
-      const int k = Idx(n[0], n[1]), code = code_[static_cast<size_t>(k)];
-      if (owner_[static_cast<size_t>(k)] == gi) continue;
-      if (IsCube(code) || IsMovingWall(code) || reach(n[0], n[1])) return false;
+  auto alone = [&] {
+    // Nothing can ever reach it, blast it, or come beside it to knock it.
+    for (const int16_t* m = begin; m != end; ++m) {
+      const int r0 = *m / cols_, c0 = *m % cols_;
+      if (reach(r0, c0) || nearBomb(*m)) return false;
+      const int side[4][2] = {{r0 - 1, c0}, {r0 + 1, c0}, {r0, c0 - 1}, {r0, c0 + 1}};
+      for (const auto& n : side) {
+        if (!In(n[0], n[1])) continue;
+        const int k = Idx(n[0], n[1]), code = code_[static_cast<size_t>(k)];
+        if (owner_[static_cast<size_t>(k)] == gi) continue;
+        if (IsCube(code) || IsMovingWall(code) || reach(n[0], n[1])) return false;
+      }
     }
-  }
-  // Its way out never changes: empty cells that nothing can enter, up to the
-  // border or a fixed wall that no blast can take away.
-  for (int m : members) {
-    const int r0 = m / cols_, c0 = m % cols_;
-    for (int r = r0 + dr, c = c0 + dc; In(r, c); r += dr, c += dc) {
-      const int k = Idx(r, c), code = code_[static_cast<size_t>(k)];
-      if (owner_[static_cast<size_t>(k)] == gi) continue;
-      if (code == 5 && !nearBomb(k)) break;
-      if (code != 0 || reach(r, c)) return false;
+    // Its way out never changes: empty cells that nothing can enter, up to
+    // the border or a fixed wall that no blast can take away.
+    for (const int16_t* m = begin; m != end; ++m) {
+      const int r0 = *m / cols_, c0 = *m % cols_;
+      for (int r = r0 + dr, c = c0 + dc; In(r, c); r += dr, c += dc) {
+        const int k = Idx(r, c), code = code_[static_cast<size_t>(k)];
+        if (owner_[static_cast<size_t>(k)] == gi) continue;
+        if (code == 5 && !nearBomb(k)) break;
+        if (code != 0 || reach(r, c)) return false;
+      }
     }
+    return true;
+  };
+  const bool isolated = alone();
+  // Every cube of the group was on its line.
+  for (const int16_t* m = begin; m != end; ++m) {
+    uint32_t* word;
+    const uint32_t bit = ownBit(*m, word);
+    *word |= bit;
   }
-  return true;
+  return isolated;
 }
 
 std::vector<ArrowMove> ArrowBoard::SearchMoves() const {

@@ -172,7 +172,8 @@ class ArrowBoard {
   void Region(int cell, std::vector<int>& list) const;
   struct Lines;
   void PointLines(Lines& lines) const;
-  bool Isolated(int g, const Lines& all) const;
+  // Takes the group's own cubes out of `all` while it looks, and puts them back.
+  bool Isolated(int g, Lines& all) const;
   void KillCube(int cell);
   void RemoveMember(int g, int cell);
   void Split(int g);
