@@ -323,11 +323,11 @@ size_t ArrowBoard::EncodeKey(uint8_t* to, uint64_t& hash) const {
   // The cells held, as the board keeps them; then the code of each of those.
   const int bitBytes = (n + 7) / 8;
   const int words = Words();
-  uint64_t kept[kHeldWords];
+  uint64_t kept[kHeldWords] = {};
   for (int i = 0; i < words; ++i) kept[i] = held_[i] & ~fixed_[i];
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  // A word's bytes are its cells in order; whole words, written over after.
-  for (int i = 0; i < words; ++i) std::memcpy(w + 8 * i, &kept[i], 8);
+  // A word's bytes are its cells in order; all the words, written over after.
+  std::memcpy(w, kept, sizeof kept);
 #else
   for (int b = 0; b < bitBytes; ++b) w[b] = static_cast<uint8_t>(kept[b >> 3] >> (8 * (b & 7)));
 #endif
@@ -530,13 +530,18 @@ void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
   for (size_t i = 0; i < count; ++i) {
     const int v = (in.p[i / 2] >> (4 * (i & 1))) & 15;
     code_[static_cast<size_t>(cells[i])] = static_cast<int8_t>(v);
+    cellHash_ ^= kCellHashes.of[cells[i]][v];
     others = others || v == 15;
   }
   in.p += (count + 1) / 2;
+  // A code with no piece: its hash is of the code itself.
   if (others)
     for (size_t i = 0; i < count; ++i)
-      if (code_[static_cast<size_t>(cells[i])] == 15) code_[static_cast<size_t>(cells[i])] = static_cast<int8_t>(*in.p++);
-  for (size_t i = 0; i < count; ++i) cellHash_ ^= CellHash(cells[i], code_[static_cast<size_t>(cells[i])]);
+      if (code_[static_cast<size_t>(cells[i])] == 15) {
+        const int c = *in.p++;
+        code_[static_cast<size_t>(cells[i])] = static_cast<int8_t>(c);
+        cellHash_ ^= kCellHashes.of[cells[i]][15] ^ CellHash(cells[i], static_cast<int8_t>(c));
+      }
   // The groups of several cubes, then every cube in none as a group of its
   // own, all in the order of their first cubes: `canon` holds where each
   // begins in `members` and its size and deaths. Until then a member's owner
