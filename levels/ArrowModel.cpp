@@ -1092,7 +1092,14 @@ void ArrowBoard::SearchMoves(std::vector<ArrowMove>& out) const {
     // piece).
     if (size == 1) {
       const int k = cells_[static_cast<size_t>(groups_[g].begin)];
-      if (((lines.nearBomb[k >> 6] >> (k & 63)) & 1) || reach(k / cols_, k % cols_)) continue;
+      const int r = k / cols_, c = k % cols_;
+      if (((lines.nearBomb[k >> 6] >> (k & 63)) & 1) || reach(r, c)) continue;
+      // Nor may anything reach a cell beside it but the one ahead (which the
+      // cube itself points at: told in full below).
+      int dr, dc;
+      Step(code_[static_cast<size_t>(k)], dr, dc);
+      auto beside = [&](int r1, int c1) { return In(r1, c1) && reach(r1, c1); };
+      if (beside(r - dr, c - dc) || beside(r + dc, c + dr) || beside(r - dc, c - dr)) continue;
     }
     if (!Isolated(static_cast<int>(g), lines)) continue;
     const int k = Front(static_cast<int>(g));
