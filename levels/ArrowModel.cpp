@@ -113,18 +113,40 @@ ArrowBoard& ArrowBoard::operator=(const ArrowBoard& o) {
   CopyFlat(crushed_, o.crushed_);
   cellHash_ = o.cellHash_;
   std::memcpy(held_, o.held_, sizeof held_);
+  std::memcpy(fixed_, o.fixed_, sizeof fixed_);
+  fixedHash_ = o.fixedHash_;
   happened_ = o.happened_;
   several_ = o.several_;
   return *this;
 }
 
-uint64_t ArrowBoard::CellHash(int k, int code) {
+namespace {
+
+constexpr uint64_t MixCell(int k, int code) {
   if (code == 0) return 0;
   uint64_t x = (static_cast<uint64_t>(k) << 8 | static_cast<uint8_t>(code)) * 0x9E3779B97F4A7C15ull;
   x ^= x >> 31;
   x *= 0xbf58476d1ce4e5b9ull;
   x ^= x >> 29;
   return x;
+}
+
+// Every cell's hash for the codes of pieces, worked out once: a board hashes
+// each cell a move changes and each cell it is rebuilt with.
+constexpr int kTableCodes = 16;
+struct CellHashes {
+  uint64_t of[kMaxLength * kMaxLength][kTableCodes];
+  constexpr CellHashes() : of() {
+    for (int k = 0; k < kMaxLength * kMaxLength; ++k)
+      for (int c = 0; c < kTableCodes; ++c) of[k][c] = MixCell(k, c);
+  }
+};
+constexpr CellHashes kCellHashes;
+
+}  // namespace
+
+uint64_t ArrowBoard::CellHash(int k, int code) {
+  return static_cast<unsigned>(code) < kTableCodes ? kCellHashes.of[k][code] : MixCell(k, code);
 }
 
 void ArrowBoard::RehashCells() {
@@ -135,6 +157,20 @@ void ArrowBoard::RehashCells() {
     cellHash_ ^= CellHash(static_cast<int>(k), code_[k]);
     if (code_[k] != 0) held_[k >> 6] |= uint64_t{1} << (k & 63);
   }
+  // Only a blast takes a fixed wall away, and bombs neither move nor appear.
+  std::fill(std::begin(fixed_), std::end(fixed_), 0);
+  fixedHash_ = 0;
+  for (int r = 0; r < rows_; ++r)
+    for (int c = 0; c < cols_; ++c) {
+      if (code_[static_cast<size_t>(Idx(r, c))] != 5) continue;
+      bool nearBomb = false;
+      for (int y = r - 1; y <= r + 1; ++y)
+        for (int x = c - 1; x <= c + 1; ++x) nearBomb = nearBomb || (In(y, x) && code_[static_cast<size_t>(Idx(y, x))] == 11);
+      if (nearBomb) continue;
+      const int k = Idx(r, c);
+      fixed_[k >> 6] |= uint64_t{1} << (k & 63);
+      fixedHash_ ^= CellHash(k, 5);
+    }
 }
 
 int ArrowBoard::NewGroup(int size) {
@@ -286,18 +322,22 @@ size_t ArrowBoard::EncodeKey(uint8_t* to, uint64_t& hash) const {
   uint8_t* w = to;
   // The cells held, as the board keeps them; then the code of each of those.
   const int bitBytes = (n + 7) / 8;
+  const int words = Words();
+  uint64_t kept[kHeldWords] = {};
+  for (int i = 0; i < words; ++i) kept[i] = held_[i] & ~fixed_[i];
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  std::memcpy(w, held_, static_cast<size_t>(bitBytes));  // a word's bytes are its cells in order
+  // A word's bytes are its cells in order; all the words, written over after.
+  std::memcpy(w, kept, sizeof kept);
 #else
-  for (int b = 0; b < bitBytes; ++b) w[b] = static_cast<uint8_t>(held_[b >> 3] >> (8 * (b & 7)));
+  for (int b = 0; b < bitBytes; ++b) w[b] = static_cast<uint8_t>(kept[b >> 3] >> (8 * (b & 7)));
 #endif
   // The codes gathered first, then packed two to a byte.
   uint8_t gathered[kMaxCells + 8];
   uint8_t* g = gathered;
   const int8_t* codes = code_.data();
-  for (int i = 0, words = Words(); i < words; ++i) {
+  for (int i = 0; i < words; ++i) {
     const int8_t* word = codes + i * 64;
-    for (uint64_t m = held_[i]; m; m &= m - 1) *g++ = static_cast<uint8_t>(word[static_cast<unsigned>(__builtin_ctzll(m))]);
+    for (uint64_t m = kept[i]; m; m &= m - 1) *g++ = static_cast<uint8_t>(word[static_cast<unsigned>(__builtin_ctzll(m))]);
   }
   const size_t count = static_cast<size_t>(g - gathered);
   std::memset(g, 0, 8);  // a last half byte of 0, and whole words to read
@@ -342,16 +382,16 @@ size_t ArrowBoard::EncodeKey(uint8_t* to, uint64_t& hash) const {
   hash = cellHash_ ^ GroupsHash(several, crushed);
   PutVarint(w, static_cast<unsigned>(several));
   if (several > 0) {
-    // Members are written as their rank among the cells held.
+    // Members are written as their rank among the cells kept.
     int16_t before[kHeldWords];
     int16_t held = 0;
-    for (int i = 0, words = Words(); i < words; ++i) {
+    for (int i = 0; i < words; ++i) {
       before[i] = held;
-      held = static_cast<int16_t>(held + __builtin_popcountll(held_[i]));
+      held = static_cast<int16_t>(held + __builtin_popcountll(kept[i]));
     }
     auto rank = [&](int k) {
       return static_cast<unsigned>(before[k >> 6] +
-                                   __builtin_popcountll(held_[k >> 6] & ((uint64_t{1} << (k & 63)) - 1)));
+                                   __builtin_popcountll(kept[k >> 6] & ((uint64_t{1} << (k & 63)) - 1)));
     };
     thread_local std::vector<std::pair<int16_t, int16_t>> order;
     order.clear();
@@ -476,22 +516,32 @@ void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
 #endif
   in.p += bitBytes;
   size_t count = 0;
-  for (int i = 0, words = Words(); i < words; ++i)
+  const int words = Words();
+  for (int i = 0; i < words; ++i)
     for (uint64_t m = held_[i]; m; m &= m - 1) cells[count++] = static_cast<int16_t>(i * 64 + __builtin_ctzll(m));
   std::fill(code_.begin(), code_.end(), 0);
   std::fill(owner_.begin(), owner_.end(), -1);
+  for (int i = 0; i < words; ++i) {
+    held_[i] |= fixed_[i];
+    for (uint64_t m = fixed_[i]; m; m &= m - 1) code_[static_cast<size_t>(i * 64 + __builtin_ctzll(m))] = 5;
+  }
   bool others = false;
-  cellHash_ = 0;
+  cellHash_ = fixedHash_;
   for (size_t i = 0; i < count; ++i) {
     const int v = (in.p[i / 2] >> (4 * (i & 1))) & 15;
     code_[static_cast<size_t>(cells[i])] = static_cast<int8_t>(v);
+    cellHash_ ^= kCellHashes.of[cells[i]][v];
     others = others || v == 15;
   }
   in.p += (count + 1) / 2;
+  // A code with no piece: its hash is of the code itself.
   if (others)
     for (size_t i = 0; i < count; ++i)
-      if (code_[static_cast<size_t>(cells[i])] == 15) code_[static_cast<size_t>(cells[i])] = static_cast<int8_t>(*in.p++);
-  for (size_t i = 0; i < count; ++i) cellHash_ ^= CellHash(cells[i], code_[static_cast<size_t>(cells[i])]);
+      if (code_[static_cast<size_t>(cells[i])] == 15) {
+        const int c = *in.p++;
+        code_[static_cast<size_t>(cells[i])] = static_cast<int8_t>(c);
+        cellHash_ ^= kCellHashes.of[cells[i]][15] ^ CellHash(cells[i], static_cast<int8_t>(c));
+      }
   // The groups of several cubes, then every cube in none as a group of its
   // own, all in the order of their first cubes: `canon` holds where each
   // begins in `members` and its size and deaths. Until then a member's owner
@@ -556,7 +606,7 @@ int ArrowBoard::cubes() const {
 bool ArrowBoard::won() const {
   for (int word = 0, words = Words(); word < words; ++word) {
     const int8_t* codes = code_.data() + word * 64;
-    for (uint64_t bits = held_[word]; bits; bits &= bits - 1)
+    for (uint64_t bits = held_[word] & ~fixed_[word]; bits; bits &= bits - 1)
       if (IsCube(codes[static_cast<unsigned>(__builtin_ctzll(bits))])) return false;
   }
   return true;
@@ -701,7 +751,8 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
     // A copy: cubes that touch a wall leave the group on the way.
     thread_local int16_t members[kMaxCells];
     const int size = Size(e.what);
-    std::copy(Members(e.what), Members(e.what) + size, members);
+    // A group is mostly a cube or two: no call to copy them.
+    for (int i = 0; i < size; ++i) members[i] = Members(e.what)[i];
     for (int i = 0; i < size; ++i) {
       const int m = members[i];
       if (owner_[static_cast<size_t>(m)] != e.what) continue;
@@ -727,7 +778,7 @@ void ArrowBoard::SlideGroup(int gi) {
   thread_local int toWall[kMaxCells];
   const int count = Size(gi);
   if (count == 0) return;
-  std::copy(Members(gi), Members(gi) + count, memberList);
+  for (int i = 0; i < count; ++i) memberList[i] = Members(gi)[i];
   struct {
     const int16_t *b, *e;
     const int16_t* begin() const { return b; }
@@ -891,9 +942,9 @@ void ArrowBoard::Moves(std::vector<ArrowMove>& out) const {
   uint64_t wallSeen[kHeldWords] = {};
   auto seen = [&wallSeen](int k) { return (wallSeen[k >> 6] >> (k & 63)) & 1; };
   auto see = [&wallSeen](int k) { wallSeen[k >> 6] |= uint64_t{1} << (k & 63); };
-  // The cells held, in reading order.
+  // The cells held, in reading order, but fixed walls.
   for (int word = 0, words = Words(); word < words; ++word)
-    for (uint64_t bits = held_[word]; bits; bits &= bits - 1) {
+    for (uint64_t bits = held_[word] & ~fixed_[word]; bits; bits &= bits - 1) {
       const int k = word * 64 + __builtin_ctzll(bits);
       const int code = code_[static_cast<size_t>(k)];
       bool tap = false;
@@ -950,7 +1001,7 @@ struct Reaching {
 
 void ArrowBoard::PointLines(Lines& l) const {
   for (int word = 0, words = Words(); word < words; ++word)
-    for (uint64_t bits = held_[word]; bits; bits &= bits - 1) {
+    for (uint64_t bits = held_[word] & ~fixed_[word]; bits; bits &= bits - 1) {
       const int k = word * 64 + __builtin_ctzll(bits);
       const int code = code_[static_cast<size_t>(k)];
       if (code == 5) continue;  // most cells held
@@ -966,54 +1017,61 @@ void ArrowBoard::PointLines(Lines& l) const {
     }
 }
 
-bool ArrowBoard::Isolated(int gi, const Lines& all) const {
-  struct {
-    const int16_t *b, *e;
-    const int16_t* begin() const { return b; }
-    const int16_t* end() const { return e; }
-  } const members{Members(gi), Members(gi) + Size(gi)};
+bool ArrowBoard::Isolated(int gi, Lines& all) const {
+  const int16_t* const begin = Members(gi);
+  const int16_t* const end = begin + Size(gi);
   auto nearBomb = [&all](int k) { return (all.nearBomb[k >> 6] >> (k & 63)) & 1; };
-  Reaching reach{all.right, all.left, all.down, all.up};
-  const int dir = code_[static_cast<size_t>(*members.b)];
+  const Reaching reach{all.right, all.left, all.down, all.up};
+  const int dir = code_[static_cast<size_t>(*begin)];
   int dr, dc;
   Step(dir, dr, dc);
   // The group's own cubes are no threat to it; they all point its way, so
-  // only that way's lines hold them.
-  uint32_t own[kMaxLength];
-  const uint32_t*& ways = dir == 3 ? reach.right : dir == 1 ? reach.left : dir == 4 ? reach.down : reach.up;
-  std::memcpy(own, ways, sizeof own);
-  ways = own;
-  for (int m : members) {
+  // only that way's lines hold them: taken out while it is looked at.
+  uint32_t* const ways = dir == 3 ? all.right : dir == 1 ? all.left : dir == 4 ? all.down : all.up;
+  auto ownBit = [&](int m, uint32_t*& word) {
     const int r = m / cols_, c = m % cols_;
-    if (dr == 0)
-      own[r] &= ~(1u << c);
-    else
-      own[c] &= ~(1u << r);
+    word = ways + (dr == 0 ? r : c);
+    return 1u << (dr == 0 ? c : r);
+  };
+  for (const int16_t* m = begin; m != end; ++m) {
+    uint32_t* word;
+    const uint32_t bit = ownBit(*m, word);
+    *word &= ~bit;
   }
-  // Nothing can ever reach it, blast it, or come beside it to knock it.
-  for (int m : members) {
-    const int r0 = m / cols_, c0 = m % cols_;
-    if (reach(r0, c0) || nearBomb(m)) return false;
-    const int side[4][2] = {{r0 - 1, c0}, {r0 + 1, c0}, {r0, c0 - 1}, {r0, c0 + 1}};
-    for (const auto& n : side) {
-      if (!In(n[0], n[1])) continue;
-      const int k = Idx(n[0], n[1]), code = code_[static_cast<size_t>(k)];
-      if (owner_[static_cast<size_t>(k)] == gi) continue;
-      if (IsCube(code) || IsMovingWall(code) || reach(n[0], n[1])) return false;
+  auto alone = [&] {
+    // Nothing can ever reach it, blast it, or come beside it to knock it.
+    for (const int16_t* m = begin; m != end; ++m) {
+      const int r0 = *m / cols_, c0 = *m % cols_;
+      if (reach(r0, c0) || nearBomb(*m)) return false;
+      const int side[4][2] = {{r0 - 1, c0}, {r0 + 1, c0}, {r0, c0 - 1}, {r0, c0 + 1}};
+      for (const auto& n : side) {
+        if (!In(n[0], n[1])) continue;
+        const int k = Idx(n[0], n[1]), code = code_[static_cast<size_t>(k)];
+        if (owner_[static_cast<size_t>(k)] == gi) continue;
+        if (IsCube(code) || IsMovingWall(code) || reach(n[0], n[1])) return false;
+      }
     }
-  }
-  // Its way out never changes: empty cells that nothing can enter, up to the
-  // border or a fixed wall that no blast can take away.
-  for (int m : members) {
-    const int r0 = m / cols_, c0 = m % cols_;
-    for (int r = r0 + dr, c = c0 + dc; In(r, c); r += dr, c += dc) {
-      const int k = Idx(r, c), code = code_[static_cast<size_t>(k)];
-      if (owner_[static_cast<size_t>(k)] == gi) continue;
-      if (code == 5 && !nearBomb(k)) break;
-      if (code != 0 || reach(r, c)) return false;
+    // Its way out never changes: empty cells that nothing can enter, up to
+    // the border or a fixed wall that no blast can take away.
+    for (const int16_t* m = begin; m != end; ++m) {
+      const int r0 = *m / cols_, c0 = *m % cols_;
+      for (int r = r0 + dr, c = c0 + dc; In(r, c); r += dr, c += dc) {
+        const int k = Idx(r, c), code = code_[static_cast<size_t>(k)];
+        if (owner_[static_cast<size_t>(k)] == gi) continue;
+        if (code == 5 && !nearBomb(k)) break;
+        if (code != 0 || reach(r, c)) return false;
+      }
     }
+    return true;
+  };
+  const bool isolated = alone();
+  // Every cube of the group was on its line.
+  for (const int16_t* m = begin; m != end; ++m) {
+    uint32_t* word;
+    const uint32_t bit = ownBit(*m, word);
+    *word |= bit;
   }
-  return true;
+  return isolated;
 }
 
 std::vector<ArrowMove> ArrowBoard::SearchMoves() const {
@@ -1034,7 +1092,14 @@ void ArrowBoard::SearchMoves(std::vector<ArrowMove>& out) const {
     // piece).
     if (size == 1) {
       const int k = cells_[static_cast<size_t>(groups_[g].begin)];
-      if (((lines.nearBomb[k >> 6] >> (k & 63)) & 1) || reach(k / cols_, k % cols_)) continue;
+      const int r = k / cols_, c = k % cols_;
+      if (((lines.nearBomb[k >> 6] >> (k & 63)) & 1) || reach(r, c)) continue;
+      // Nor may anything reach a cell beside it but the one ahead (which the
+      // cube itself points at: told in full below).
+      int dr, dc;
+      Step(code_[static_cast<size_t>(k)], dr, dc);
+      auto beside = [&](int r1, int c1) { return In(r1, c1) && reach(r1, c1); };
+      if (beside(r - dr, c - dc) || beside(r + dc, c + dr) || beside(r - dc, c - dr)) continue;
     }
     if (!Isolated(static_cast<int>(g), lines)) continue;
     const int k = Front(static_cast<int>(g));

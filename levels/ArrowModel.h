@@ -98,11 +98,13 @@ class ArrowBoard {
   size_t Encode(std::vector<uint8_t>& out) const;
   // The same in two parts, for a search that writes the rest only for a board
   // it has not seen: the key (its length returned, with Hash() in `hash`),
-  // then the rest after it. The two write at most kEncodedRoom bytes.
+  // then the rest after it. The two write at most kEncodedRoom bytes. The
+  // bytes tell apart boards that came from one start board by taps: fixed
+  // walls that no bomb can reach are left out.
   static constexpr size_t kEncodedRoom = 16 * 21 * 21;
   size_t EncodeKey(uint8_t* to, uint64_t& hash) const;
   size_t EncodeTail(uint8_t* to) const;
-  // The board of such bytes, on a board of the same size.
+  // The board of such bytes, on a board that came from the same start.
   void Decode(const uint8_t* bytes, size_t length);
   // Whether a move left the board as it was (a quarter of the moves a search
   // tries): the same cells, groups and crushed list, so that it plays on as
@@ -170,7 +172,8 @@ class ArrowBoard {
   void Region(int cell, std::vector<int>& list) const;
   struct Lines;
   void PointLines(Lines& lines) const;
-  bool Isolated(int g, const Lines& all) const;
+  // Takes the group's own cubes out of `all` while it looks, and puts them back.
+  bool Isolated(int g, Lines& all) const;
   void KillCube(int cell);
   void RemoveMember(int g, int cell);
   void Split(int g);
@@ -190,6 +193,11 @@ class ArrowBoard {
   int several_ = 0;               // live groups of more than one cube
   static constexpr int kHeldWords = 7;  // a bit for each of the 21 x 21 cells
   uint64_t held_[kHeldWords] = {};      // the cells that hold something
+  // Of those, fixed walls that no bomb stands beside: no move ever changes
+  // them, so the bytes of a board leave them out (each board a search keeps
+  // comes from one start) and its moves look past them.
+  uint64_t fixed_[kHeldWords] = {};
+  uint64_t fixedHash_ = 0;  // of their codes
   Happened happened_;
 };
 

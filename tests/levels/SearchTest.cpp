@@ -3,6 +3,7 @@
 // play on as the originals, and boards built from a game in play.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 #include "board/LocalData.h"
@@ -143,6 +144,57 @@ TEST(Search, BoardsKeptAsBytesPlayOnAsTheOriginals) {
     }
   }
   EXPECT_GT(compared, 300);
+}
+
+// Every board a few small levels can reach, each by every move: two boards
+// keep the same bytes exactly when they are the same board. Walls beside a
+// bomb go with its blast, moving walls crush and stop, groups split.
+TEST(Search, EveryBoardReachedKeepsBytesOfItsOwn) {
+  const char* levels[] = {
+      // A bomb beside fixed walls, cubes to knock into them.
+      "h,c0,c1,c2,c3,c4\n"
+      "r0,0,5,0,3,0\n"
+      "r1,11,5,4,0,5\n"
+      "r2,0,0,0,1,0\n"
+      "r3,5,0,0,0,2\n",
+      // A moving wall runs over a group; a wall far from the bomb stays.
+      "h,c0,c1,c2,c3,c4,c5\n"
+      "r0,5,0,2,2,0,4\n"
+      "r1,0,0,0,0,6:4,0\n"
+      "r2,3,3,0,11,0,1\n"
+      "r3,0,5,0,5,1,0\n"
+      "r4,2,0,4,0,0,5\n",
+  };
+  for (const char* text : levels) {
+    const model::ArrowBoard start(model::ParseArrowLevel(text, "level"));
+    std::map<std::string, std::vector<uint8_t>> bytesOf;  // by the board's whole state
+    std::map<std::vector<uint8_t>, std::string> boardOf;
+    std::vector<model::ArrowBoard> todo{start};
+    while (!todo.empty() && bytesOf.size() < 20000) {
+      const model::ArrowBoard b = todo.back();
+      todo.pop_back();
+      std::vector<uint8_t> bytes;
+      bytes.resize(b.Encode(bytes));
+      const std::string key = b.Key();
+      const auto [at, fresh] = bytesOf.emplace(key, bytes);
+      EXPECT_EQ(at->second, bytes) << "one board kept two ways";
+      const auto [other, unseen] = boardOf.emplace(bytes, key);
+      EXPECT_EQ(other->second, key) << "two boards kept as the same bytes";
+      if (!fresh) continue;
+      model::ArrowBoard back = start;
+      std::vector<uint8_t> all;
+      b.Encode(all);
+      back.Decode(all.data(), all.size());
+      EXPECT_EQ(back.Key(), key) << "a board does not come back from its bytes";
+      for (const model::ArrowMove& m : b.Moves()) {
+        model::ArrowBoard next = b;
+        next.Play(m);
+        todo.push_back(next);
+      }
+    }
+    EXPECT_GT(bytesOf.size(), 10u) << text;
+    EXPECT_LT(bytesOf.size(), 20000u) << text;
+  }
 }
 
 model::ArrowState TwoLeftCubes() {
