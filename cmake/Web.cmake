@@ -7,6 +7,7 @@
 set(ARROWCUBES_WEB_DIR ${CMAKE_BINARY_DIR}/web)
 set(ARROWCUBES_WEB_STAGE ${CMAKE_BINARY_DIR}/web-stage)
 set(WEB_SRC ${CMAKE_CURRENT_SOURCE_DIR}/app/platform/web)
+include(${CMAKE_CURRENT_LIST_DIR}/WebSize.cmake)
 
 # stb is a header-only system package; point at it alone, not at /usr/include,
 # whose C library headers are not the web build's.
