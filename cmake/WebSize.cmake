@@ -1,10 +1,20 @@
 # The web page's download is most of a phone's first start, so code that runs
 # once or seldom (building scenes, menus and panels, the store, settings, the
-# texts, reading levels, JSON) is built for size; the game step, physics,
-# tweens, board rules, pieces, the search, the draw list and GL stay built for
-# speed. Set on the sources, so the step and search benchmarks of the web
-# build measure the code the page runs.
+# texts, reading levels, JSON, the ad stand-in, the frame benchmark) is built
+# for size: 12 KB less with brotli, and a throttled phone's start measured no
+# slower. The game step, physics, tweens, board rules, pieces, the search, the
+# draw list and GL stay built for speed, and so do the page's own start and
+# the interface's layout, which run in its first frame. Set on the sources,
+# so the step and search benchmarks of the web build measure the code the
+# page runs.
 set(WEB_SIZE_SOURCES
+  ads/AdData.cpp
+  ads/AdSettings.cpp
+  ads/AdTest.cpp
+  ads/AdUpdata.cpp
+  ads/StandInAdService.cpp
+  app/platform/web/BenchLevel.cpp
+  app/platform/web/FrameBench.cpp
   app/setup/AdPanels.cpp
   app/setup/DailyPanel.cpp
   app/setup/HelpControls.cpp
@@ -17,11 +27,6 @@ set(WEB_SIZE_SOURCES
   app/setup/TempStore.cpp
   app/setup/UiParts.cpp
   app/setup/UiPaths.cpp
-  ads/AdData.cpp
-  ads/AdSettings.cpp
-  ads/AdTest.cpp
-  ads/AdUpdata.cpp
-  ads/StandInAdService.cpp
   board/LevelReader.cpp
   board/LocalData.cpp
   engine/Assets.cpp
@@ -29,27 +34,23 @@ set(WEB_SIZE_SOURCES
   engine/Log.cpp
   engine/Resources.cpp
   engine/Store.cpp
-  engine/UILayout.cpp
   engine/WholeNumber.cpp
   flow/CardPicture.cpp
   flow/ChapterItem.cpp
   flow/ChooseLevel.cpp
   flow/DailyRecord.cpp
+  flow/GameData.cpp
   flow/GameManage.cpp
   flow/GameMode.cpp
-  flow/GameData.cpp
   flow/LevelItem.cpp
   flow/LevelStars.cpp
   flow/Notice.cpp
   flow/PlayerData.cpp
   flow/TutorialCard.cpp
+  flow/adclose.cpp
   levels/DailyLevel.cpp
   levels/LevelMaker.cpp
   scene/MapScripts.cpp
-  flow/adclose.cpp
-  app/platform/web/BenchLevel.cpp
-  app/platform/web/FrameBench.cpp
-  app/platform/web/WebGame.cpp
   services/LanguageChoice.cpp
   services/NotificationCenter.cpp
   services/Texts.cpp)
