@@ -1,12 +1,13 @@
 # The web page's download is most of a phone's first start, so code that runs
 # once or seldom (building scenes, menus and panels, the store, settings, the
-# texts, reading levels, JSON, the ad stand-in, the frame benchmark) is built
-# for size: 12 KB less with brotli, and a throttled phone's start measured no
-# slower. The game step, physics, tweens, board rules, pieces, the search, the
-# draw list and GL stay built for speed, and so do the page's own start and
-# the interface's layout, which run in its first frame. Set on the sources,
-# so the step and search benchmarks of the web build measure the code the
-# page runs.
+# texts, reading levels, the ad stand-in, making a daily level, the frame
+# benchmark) is built for size: 12 KB less with brotli. Besides building its
+# scene, the step benchmark spends under 2% of its time in it, and a
+# throttled phone's start measured no slower. The game step, physics, tweens,
+# board rules, pieces, the search, the draw list and GL stay built for speed,
+# and so do the page's own start and the interface's layout, which run in
+# its first frame. Set on the sources, so the step and search benchmarks of
+# the web build measure the code the page runs.
 set(WEB_SIZE_SOURCES
   ads/AdData.cpp
   ads/AdSettings.cpp
