@@ -7,6 +7,7 @@
 set(ARROWCUBES_WEB_DIR ${CMAKE_BINARY_DIR}/web)
 set(ARROWCUBES_WEB_STAGE ${CMAKE_BINARY_DIR}/web-stage)
 set(WEB_SRC ${CMAKE_CURRENT_SOURCE_DIR}/app/platform/web)
+include(${CMAKE_CURRENT_LIST_DIR}/WebSize.cmake)
 
 # stb is a header-only system package; point at it alone, not at /usr/include,
 # whose C library headers are not the web build's.
@@ -38,11 +39,13 @@ file(GLOB_RECURSE WEB_TEXT_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/lightmode/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/services/*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/engine/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/board/*.cpp)
 find_program(ARROWCUBES_PYFTSUBSET pyftsubset)
+find_program(ARROWCUBES_FONTTOOLS fonttools)
 find_program(ARROWCUBES_PYTHON python3 REQUIRED)
-if(NOT ARROWCUBES_PYFTSUBSET)
-  message(FATAL_ERROR "The web build cuts its font with pyftsubset (Debian: fonttools); tools/web.sh installs it")
+if(NOT ARROWCUBES_PYFTSUBSET OR NOT ARROWCUBES_FONTTOOLS)
+  message(FATAL_ERROR "The web build cuts its font with pyftsubset and fonttools (Debian: fonttools); tools/web.sh installs it")
 endif()
 set(WEB_FONT_TEXT ${CMAKE_BINARY_DIR}/web-font-text.txt)
+set(WEB_FONT_CUT ${CMAKE_BINARY_DIR}/web-font-cut.ttf)
 set(WEB_STAMP ${CMAKE_BINARY_DIR}/web-pack.stamp)
 add_custom_command(OUTPUT ${WEB_STAMP}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${WEB_PACK}
@@ -54,8 +57,12 @@ add_custom_command(OUTPUT ${WEB_STAMP}
           ${CMAKE_CURRENT_SOURCE_DIR}/engine ${CMAKE_CURRENT_SOURCE_DIR}/board ${CMAKE_CURRENT_SOURCE_DIR}/assets
   # Without the tables the glyph images never read (vertical metrics, layout, hinting ranges).
   COMMAND ${ARROWCUBES_PYFTSUBSET} ${ARROWCUBES_FONT_FILE} --font-number=0 --text-file=${WEB_FONT_TEXT}
-          --output-file=${WEB_PACK}/fonts/ui.ttf --no-hinting --layout-features= --name-IDs=
+          --output-file=${WEB_FONT_CUT} --no-hinting --layout-features= --name-IDs=
           --drop-tables+=vmtx,vhea,GDEF,GPOS,GSUB,gasp
+  # Its outlines on a grid of 256 units to the em rather than 2048: more of
+  # their steps fit a byte (3 KB less to download), and the glyph images,
+  # made at 32 pixels, still place each point within a sixteenth of a pixel.
+  COMMAND ${ARROWCUBES_FONTTOOLS} ttLib.scaleUpem --output-file ${WEB_PACK}/fonts/ui.ttf ${WEB_FONT_CUT} 256
   COMMAND ${CMAKE_COMMAND} -E touch ${WEB_STAMP}
   DEPENDS ${WEB_ASSET_FILES} ${WEB_TEXT_SOURCES} ${WEB_SRC}/font_text.py ${ARROWCUBES_FONT_FILE}
   COMMENT "Packing the shipped files for the web page")
@@ -68,6 +75,11 @@ target_link_options(arrowcubes_web PRIVATE
   # The memory made by the script, not by the module: the page fills the
   # file system with the shipped files while the WebAssembly still comes.
   -sIMPORTED_MEMORY
+  # Less of the toolchain's script: no WebGL 1 pools, no extension turned on
+  # by itself, no error records the game never reads, no deferred fullscreen
+  # requests, no eval, and the browser's own text decoder.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sGL_TRACK_ERRORS=0 -sGL_POOL_TEMP_BUFFERS=0
+  -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0 -sDYNAMIC_EXECUTION=0 -sTEXTDECODER=2
   -lopenal -lidbfs.js
   "SHELL:--preload-file ${WEB_PACK}@/assets"
   "SHELL:--pre-js ${WEB_SRC}/page.js")

@@ -32,9 +32,9 @@ const next = out + '.new';
 fs.rmSync(next, { recursive: true, force: true });
 fs.mkdirSync(next, { recursive: true });
 
-// The module's script with its local names shortened (Debian's terser): a
-// seventh less to download. Names outside a function stay, for the page
-// and the module call each other by them.
+// The module's script with its local names shortened and its code folded
+// (Debian's terser): a sixth less to download. Names outside a function
+// stay, for the page and the module call each other by them.
 async function shortened(bytes) {
   let terser;
   try {
@@ -43,8 +43,44 @@ async function shortened(bytes) {
     console.error('make_page.js: no terser on NODE_PATH (Debian: node-terser; tools/web.sh installs it)');
     process.exit(1);
   }
-  const out = await terser.minify(bytes.toString(), { compress: false, mangle: true });
+  const out = await terser.minify(bytes.toString(), { compress: { passes: 2 }, mangle: true });
   return Buffer.from(out.code);
+}
+
+// A PNG of the game's icons with its pixel data deflated again at zlib's
+// best: the image writer's own deflate is quick but loose, and the icon of
+// the loading screen comes down beside the game's first files.
+function tighterPng(bytes) {
+  const chunk = (type, body) => {
+    const head = Buffer.alloc(8);
+    head.writeUInt32BE(body.length, 0);
+    head.write(type, 4, 'ascii');
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), body])), 0);
+    return Buffer.concat([head, body, crc]);
+  };
+  const parts = [bytes.subarray(0, 8)], idat = [];
+  for (let at = 8; at < bytes.length;) {
+    const len = bytes.readUInt32BE(at), type = bytes.toString('ascii', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + len);
+    at += 12 + len;
+    if (type === 'IDAT') {
+      idat.push(body);
+      continue;
+    }
+    if (type === 'IEND') parts.push(chunk('IDAT', zlib.deflateSync(zlib.inflateSync(Buffer.concat(idat)), { level: 9, memLevel: 9 })));
+    parts.push(bytes.subarray(at - 12 - len, at));
+  }
+  const out = Buffer.concat(parts);
+  return out.length < bytes.length ? out : bytes;
+}
+function crc32(bytes) {
+  let c = ~0;
+  for (const b of bytes) {
+    c ^= b;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? (c >>> 1) ^ 0xedb88320 : c >>> 1;
+  }
+  return ~c >>> 0;
 }
 
 async function layOut() {
@@ -58,11 +94,12 @@ async function layOut() {
     named[base] = name;
   }
   for (const icon of fs.readdirSync(icons).filter((f) => f.endsWith('.png')))
-    fs.copyFileSync(path.join(icons, icon), path.join(next, icon));
+    fs.writeFileSync(path.join(next, icon), tighterPng(read(path.join(icons, icon))));
   fs.copyFileSync(path.join(sources, 'manifest.webmanifest'), path.join(next, 'manifest.webmanifest'));
   const page = read(path.join(sources, 'index.html')).toString()
     .replace('__FILES__', JSON.stringify(named))
     .replace('__SCRIPT__', named['arrowcubes_web.js'])
+    .replace('__DATA__', named['arrowcubes_web.data'])
     .replace('__WASM__', named['arrowcubes_web.wasm']);
   fs.writeFileSync(path.join(next, 'index.html'), page);
 
