@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <numbers>
 #include <string>
-#include <utility>
 
 #include "app/platform/MeshData.h"
 #include "engine/Error.h"
@@ -175,42 +174,40 @@ void main() {
 }
 )";
 
-// The driver compiles and links on its own time; nothing here waits for it.
-GLuint StartShader(GLenum type, const std::string& src) {
+GLuint Compile(GLenum type, const char* src) {
   GLuint s = glCreateShader(type);
-  const char* text = src.c_str();
-  glShaderSource(s, 1, &text, nullptr);
+  glShaderSource(s, 1, &src, nullptr);
   glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    glDeleteShader(s);
+    throw eng::Error(std::string("draw: a shader does not compile: ") + log);
+  }
   return s;
 }
 
-// Waits for the program started by StartLink and throws the driver's message
-// when it did not build.
-GLuint FinishLink(const PendingProgram& pending) {
+GLuint Link(const char* vs, const char* fs, const char* header = "#version 300 es\n") {
+  std::string vsrc = std::string(header) + vs, fsrc = std::string(header) + fs;
+  GLuint v = Compile(GL_VERTEX_SHADER, vsrc.c_str());
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fsrc.c_str());
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
   GLint ok = 0;
-  glGetProgramiv(pending.program, GL_LINK_STATUS, &ok);
-  std::string why;
-  for (GLuint s : {pending.vertex, pending.fragment}) {
-    GLint compiled = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &compiled);
-    if (!compiled && why.empty()) {
-      char log[2048] = {};
-      glGetShaderInfoLog(s, sizeof log, nullptr, log);
-      why = std::string("draw: a shader does not compile: ") + log;
-    }
-    glDetachShader(pending.program, s);
-    glDeleteShader(s);
-  }
-  if (!ok && why.empty()) {
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
     char log[2048] = {};
-    glGetProgramInfoLog(pending.program, sizeof log, nullptr, log);
-    why = std::string("draw: a shader does not link: ") + log;
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    glDeleteProgram(p);
+    throw eng::Error(std::string("draw: a shader does not link: ") + log);
   }
-  if (!why.empty()) {
-    glDeleteProgram(pending.program);
-    throw eng::Error(why);
-  }
-  return pending.program;
+  return p;
 }
 
 void InstanceAttribute(GLuint loc, int size, size_t offset) {
@@ -242,39 +239,18 @@ std::array<float, 16> GlRenderer::ViewProjection(const CameraView& cam, float as
   return out;
 }
 
-PendingProgram GlRenderer::StartLink(const char* vs, const char* fs, const char* header) {
-  PendingProgram p;
-  p.vertex = StartShader(GL_VERTEX_SHADER, std::string(header) + vs);
-  p.fragment = StartShader(GL_FRAGMENT_SHADER, std::string(header) + fs);
-  p.program = glCreateProgram();
-  glAttachShader(p.program, p.vertex);
-  glAttachShader(p.program, p.fragment);
-  glLinkProgram(p.program);
-  return p;
-}
-
-void GlRenderer::FinishMeshProgram(MeshProgram& p, const PendingProgram& pending) {
-  p.program = FinishLink(pending);
+void GlRenderer::BuildProgram(MeshProgram& p, const char* header) {
+  p.program = Link(kMeshVertex, kMeshFragment, header);
   p.viewProj = glGetUniformLocation(p.program, "uViewProj");
   p.cube = glGetUniformLocation(p.program, "uCube");
 }
 
-void GlRenderer::FinishPrograms() {
-  if (!decalPending_.program) return;
-  FinishMeshProgram(decal_, std::exchange(decalPending_, {}));
-  if (plainPending_.program) FinishMeshProgram(plain_, std::exchange(plainPending_, {}));
-  uiProgram_ = FinishLink(std::exchange(uiPending_, {}));
+GlRenderer::GlRenderer(Start start) {
+  BuildProgram(decal_, "#version 300 es\n#define DECALS 1\n");
+  if (start == Start::Everything) BuildProgram(plain_, "#version 300 es\n");
+  uiProgram_ = Link(kUiVertex, kUiFragment);
   uScreen_ = glGetUniformLocation(uiProgram_, "uScreen");
   uAtlas_ = glGetUniformLocation(uiProgram_, "uAtlas");
-}
-
-GlRenderer::GlRenderer(Start start) {
-  // All programs started at once, then the buffers made while the driver
-  // builds them; a late start leaves them building until the first frame.
-  decalPending_ = StartLink(kMeshVertex, kMeshFragment, "#version 300 es\n#define DECALS 1\n");
-  if (start == Start::Everything) plainPending_ = StartLink(kMeshVertex, kMeshFragment, "#version 300 es\n");
-  uiPending_ = StartLink(kUiVertex, kUiFragment, "#version 300 es\n");
-  glFlush();
 
   for (int k = 0; k < kMeshKinds; ++k) {
     MeshData data = MeshData::Make(static_cast<MeshKind>(k));
@@ -346,8 +322,6 @@ GlRenderer::GlRenderer(Start start) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
 
-  if (start == Start::Late) return;
-  FinishPrograms();
   // Drivers build a program for real at its first draw, for the state it
   // draws with: draw a speck with each now, in the frame's own state, while
   // the game may still be setting up elsewhere.
@@ -400,12 +374,6 @@ GlRenderer::~GlRenderer() {
   if (plain_.program) glDeleteProgram(plain_.program);
   glDeleteProgram(decal_.program);
   glDeleteProgram(uiProgram_);
-  for (const PendingProgram& p : {decalPending_, plainPending_, uiPending_}) {
-    if (!p.program) continue;
-    glDeleteShader(p.vertex);
-    glDeleteShader(p.fragment);
-    glDeleteProgram(p.program);
-  }
 }
 
 void GlRenderer::DestroyOffscreen() {
@@ -448,7 +416,6 @@ void GlRenderer::UseOffscreenTarget(int width, int height, int samples) {
 }
 
 void GlRenderer::Draw(const DrawList& list) {
-  FinishPrograms();
   drawCalls_ = 0;
   int w = offscreen_ ? offW_ : list.width;
   int h = offscreen_ ? offH_ : list.height;
@@ -464,11 +431,6 @@ void GlRenderer::Draw(const DrawList& list) {
   if (w <= 0 || h <= 0) return;
   DrawMeshes(list);
   DrawInterface(list);
-  // Built while the next frame is being made.
-  if (!plain_.program && !plainPending_.program) {
-    plainPending_ = StartLink(kMeshVertex, kMeshFragment, "#version 300 es\n");
-    glFlush();
-  }
 }
 
 void GlRenderer::DrawMeshes(const DrawList& list) {
@@ -501,10 +463,7 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
   }
   // A quick start's first frame is drawn with the decal program alone; the
   // plain one is built for the next.
-  if (!plain_.program && framesDrawn_ > 0) {
-    if (!plainPending_.program) plainPending_ = StartLink(kMeshVertex, kMeshFragment, "#version 300 es\n");
-    FinishMeshProgram(plain_, std::exchange(plainPending_, {}));
-  }
+  if (!plain_.program && framesDrawn_ > 0) BuildProgram(plain_, "#version 300 es\n");
   ++framesDrawn_;
   for (MeshProgram* p : {&plain_, &decal_}) {
     if (!p->program) continue;

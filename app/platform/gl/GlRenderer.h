@@ -17,21 +17,13 @@
 
 namespace arrowcubes::platform {
 
-// A program the driver is still compiling and linking.
-struct PendingProgram {
-  GLuint program = 0, vertex = 0, fragment = 0;
-};
-
 class GlRenderer : public Renderer {
  public:
   // Everything: every program built now. Quick: the first frame is drawn with
   // fewer programs (the same picture, a little slower to draw) and the rest are
-  // built for the second, so that a game's window shows sooner. Late: as
-  // Quick, and the driver builds them while the caller goes on (sets up its
-  // scene) until the first Draw waits for them.
-  enum class Start { Everything, Quick, Late };
-  // Throws eng::Error with the driver's message when a shader does not build;
-  // with a late start, the first Draw does.
+  // built for the second, so that a game's window shows sooner.
+  enum class Start { Everything, Quick };
+  // Throws eng::Error with the driver's message when a shader does not build.
   explicit GlRenderer(Start start = Start::Everything);
   ~GlRenderer() override;
   GlRenderer(const GlRenderer&) = delete;
@@ -73,16 +65,13 @@ class GlRenderer : public Renderer {
   void Upload(MeshBuffers& m, int stream, const std::vector<Instance>& items);
   void DrawInstances(const MeshProgram& prog, MeshBuffers& m, int stream, bool twoSided);
   void DrawMeshes(const DrawList& list);
-  static PendingProgram StartLink(const char* vs, const char* fs, const char* header);
-  static void FinishMeshProgram(MeshProgram& p, const PendingProgram& pending);
-  void FinishPrograms();
+  void BuildProgram(MeshProgram& p, const char* header);
   void DrawInterface(const DrawList& list);
   void AddRectVertices(const UIDraw& d);
   void AddTextVertices(const UIDraw& d);
   void DestroyOffscreen();
 
   MeshProgram plain_, decal_;
-  PendingProgram decalPending_, plainPending_, uiPending_;  // started, not yet waited for
   GLuint uiProgram_ = 0;
   std::vector<Instance> plainItems_, decalItems_;
   GLint uScreen_ = -1, uAtlas_ = -1;

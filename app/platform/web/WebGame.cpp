@@ -115,8 +115,8 @@ void LoadFont(Font& font) {
 
 struct Game {
   WebWindow window;
-  // The programs are built while the scene is, the plain one after the first frame.
-  GlRenderer renderer{GlRenderer::Start::Late};
+  // The plain program is built after the first frame, not before it.
+  GlRenderer renderer{GlRenderer::Start::Quick};
   Font font;
   WebAudioOutput audio;
   std::unique_ptr<eng::Scene> scene;
@@ -237,13 +237,7 @@ void Frame() {
   if (g.turns == 0) g.Lap("wait");
   // A tap taken while the sound effects are still held would play them silent.
   if (g.window.pending()) setup::WriteHeldSounds();
-  try {
-    g.front->RunFrame();
-  } catch (const std::exception& e) {  // the driver's fault with the programs, told at the first frame
-    Fail(e.what());
-    emscripten_cancel_main_loop();
-    return;
-  }
+  g.front->RunFrame();
   ++g.turns;
   EM_ASM({
     arrowcubesWeb.turns = $0;
