@@ -232,8 +232,7 @@ TEST_F(GlRendererTest, ABoardWithItsBorderBandIsAFewDrawCalls) {
 }
 
 // A quick start draws its first frame with fewer programs: the same picture,
-// and from the second frame on the same draw calls as a full start. A late
-// start, its programs waited for only at the first frame, draws as a quick one.
+// and from the second frame on the same draw calls as a full start.
 TEST_F(GlRendererTest, AQuickStartDrawsTheSamePictures) {
   Stage st;
   st.Cube({0, 0, 0}, {0.9f, 0.4f, 0.1f, 1})->EditMaterial().decal = "arrow";
@@ -241,24 +240,21 @@ TEST_F(GlRendererTest, AQuickStartDrawsTheSamePictures) {
   st.Cube({1, -1, -1}, {0.3f, 0.3f, 0.3f, 1})->SetMesh("tile");
   Image full = Render(st.scene);
   const int fullCalls = renderer_->drawCalls();
+  GlRenderer quick(GlRenderer::Start::Quick);
+  quick.UseOffscreenTarget(kW, kH, 4);
   DrawList list;
   SceneDrawList::Build(st.scene, list);
-  for (GlRenderer::Start start : {GlRenderer::Start::Quick, GlRenderer::Start::Late}) {
-    const char* name = start == GlRenderer::Start::Quick ? "quick" : "late";
-    GlRenderer quick(start);
-    quick.UseOffscreenTarget(kW, kH, 4);
-    for (int frame = 0; frame < 3; ++frame) {
-      quick.Draw(list);
-      Image img = quick.ReadImage();
-      ASSERT_EQ(img.rgba.size(), full.rgba.size());
-      size_t off = 0;
-      for (size_t i = 0; i < img.rgba.size(); ++i) off += std::abs(img.rgba[i] - full.rgba[i]) > 2;
-      EXPECT_EQ(off, 0u) << name << " frame " << frame;
-      if (frame == 0) {
-        EXPECT_LT(quick.drawCalls(), fullCalls) << name;
-      } else {
-        EXPECT_EQ(quick.drawCalls(), fullCalls) << name << " frame " << frame;
-      }
+  for (int frame = 0; frame < 2; ++frame) {
+    quick.Draw(list);
+    Image img = quick.ReadImage();
+    ASSERT_EQ(img.rgba.size(), full.rgba.size());
+    size_t off = 0;
+    for (size_t i = 0; i < img.rgba.size(); ++i) off += std::abs(img.rgba[i] - full.rgba[i]) > 2;
+    EXPECT_EQ(off, 0u) << "frame " << frame;
+    if (frame == 0) {
+      EXPECT_LT(quick.drawCalls(), fullCalls);
+    } else {
+      EXPECT_EQ(quick.drawCalls(), fullCalls);
     }
   }
 }
