@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "app/setup/AdPanels.h"
 #include "app/setup/LightModeMaterials.h"
@@ -115,6 +116,20 @@ std::unique_ptr<MusicWriter>& HeldMusic() {
   return held;
 }
 
+// The sound effects registered empty and written after the first frame; each
+// keeps its one clip, so a source given it before plays it written.
+std::vector<std::shared_ptr<eng::AudioClip>>& HeldSounds() {
+  static std::vector<std::shared_ptr<eng::AudioClip>> held;
+  return held;
+}
+
+void WriteHeldSound() {
+  std::vector<std::shared_ptr<eng::AudioClip>>& held = HeldSounds();
+  // The taps' own sounds first.
+  *held.front() = *SynthesizeClip(held.front()->name);
+  held.erase(held.begin());
+}
+
 void RegisterResources(bool musicLater) {
   auto& res = eng::Resources::Instance();
   if (res.HasTemplate("Templates/wallmovegroup") && res.HasTemplate("Prefabs/cubegroup") &&
@@ -184,8 +199,18 @@ void RegisterResources(bool musicLater) {
   DrawAsCrusher(*wallGroup);
   Register("Templates/wallmovegroup", std::move(wallGroup));
 
-  for (const char* name : {"touch", "cubeclick", "victory", "death", "walldeath", "bombdeath"})
-    res.AddClip(std::string("Sounds/") + name, SynthesizeClip(name));
+  for (const char* name : {"touch", "cubeclick", "victory", "death", "walldeath", "bombdeath"}) {
+    std::shared_ptr<const eng::AudioClip> clip;
+    if (musicLater) {
+      auto empty = std::make_shared<eng::AudioClip>();
+      empty->name = name;
+      HeldSounds().push_back(empty);
+      clip = std::move(empty);
+    } else {
+      clip = SynthesizeClip(name);
+    }
+    res.AddClip(std::string("Sounds/") + name, std::move(clip));
+  }
   if (musicLater) {
     HeldMusic() = std::make_unique<MusicWriter>();
     res.AddClip("Music/s_conon_1", HeldMusic()->clip());
@@ -455,12 +480,21 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
 }
 
 bool WriteHeldMusic(bool all) {
+  if (all) WriteHeldSounds();
+  if (!HeldSounds().empty()) {
+    WriteHeldSound();
+    return true;
+  }
   std::unique_ptr<MusicWriter>& held = HeldMusic();
   if (!held) return false;
   if (all) held->WriteAll();
   else held->WriteBar();
   if (held->done()) held.reset();
   return held != nullptr;
+}
+
+void WriteHeldSounds() {
+  while (!HeldSounds().empty()) WriteHeldSound();
 }
 
 GameManage* FindGameManage(eng::Scene& scene) { return scene.FindObjectOfType<GameManage>(true); }

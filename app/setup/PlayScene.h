@@ -30,8 +30,9 @@ struct PlaySceneOptions {
   // The first-play cards: on for a player, off for headless runs and tools
   // unless they ask, so that scripted lines play as they always did.
   bool cards = false;
-  // The music written after the scene is built, a bar at a time by
-  // WriteHeldMusic(), where the first frame must not wait for it (the page).
+  // The music and the sound effects written after the scene is built, a
+  // piece at a time by WriteHeldMusic(), where the first frame must not wait
+  // for them (the page). Until written a sound effect is silent, its length 0.
   bool musicLater = false;
 };
 
@@ -47,9 +48,13 @@ float CameraFieldOfView();
 // The game controller starts the level on the first frame.
 std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options = {});
 
-// Writes a bar of the music held back by musicLater (all of it with `all`);
-// false once none is left to write. Finish it before any sound is heard.
+// Writes a sound effect or else a bar of the music held back by musicLater
+// (all of it with `all`); false once none is left to write. Finish it before
+// any sound is heard.
 bool WriteHeldMusic(bool all = false);
+// Writes every sound effect still held: before a tap is taken, whose sounds
+// (and the game's wait for their length) must be the written ones.
+void WriteHeldSounds();
 
 GameManage* FindGameManage(eng::Scene& scene);
 MapScripts* FindMapScripts(eng::Scene& scene);

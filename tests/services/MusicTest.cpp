@@ -7,6 +7,8 @@
 
 #include "app/setup/Music.h"
 #include "app/setup/PlayScene.h"
+#include "app/setup/Sounds.h"
+#include "engine/Resources.h"
 #include "engine/Store.h"
 #include "flow/GameData.h"
 #include "services/AudioManager.h"
@@ -51,6 +53,43 @@ TEST(MusicClip, WrittenABarAtATimeEqualsWrittenAtOnce) {
   EXPECT_FALSE(w.WriteBar()) << "nothing is written twice";
   EXPECT_EQ(clip, w.clip()) << "written in place, into the clip already handed out";
   EXPECT_TRUE(clip->samples == whole->samples) << "sample for sample";
+}
+
+// The page writes the sound effects after its first frame too, before the
+// music: into the very clips the scene's sources were given, and all of them
+// at once when a tap comes first.
+TEST(HeldSounds, AreWrittenIntoTheClipsTheSourcesHoldBeforeTheMusic) {
+  eng::Resources::Instance().Clear();  // registered afresh, held back this time
+  setup::PlaySceneOptions o;
+  o.musicLater = true;
+  auto scene = setup::BuildPlayScene(o);
+  AudioManager& audio = *setup::FindAudioManager(*scene);
+  struct Effect {
+    const char* name;
+    eng::AudioSource* source;
+  };
+  const Effect effects[] = {{"touch", audio.touchSound.get()},       {"cubeclick", audio.cubeclick.get()},
+                            {"victory", audio.victorySound.get()},   {"death", audio.deathSound.get()},
+                            {"walldeath", audio.walldeathSound.get()}, {"bombdeath", audio.bombdeathSound.get()}};
+  for (const Effect& e : effects) {
+    ASSERT_TRUE(e.source && e.source->clip) << e.name;
+    EXPECT_TRUE(e.source->clip->samples.empty()) << e.name << ": held, not yet written";
+  }
+  ASSERT_TRUE(setup::WriteHeldMusic()) << "one written, more to come";
+  ASSERT_TRUE(audio.backgroundMusic && audio.backgroundMusic->clip);
+  const auto& music = audio.backgroundMusic->clip->samples;
+  EXPECT_TRUE(std::all_of(music.begin(), music.end(), [](float v) { return v == 0; })) << "the effects come first";
+  setup::WriteHeldSounds();
+  for (const Effect& e : effects) {
+    EXPECT_TRUE(e.source->clip->samples == setup::SynthesizeClip(e.name)->samples) << e.name;
+    EXPECT_EQ(e.source->clip, eng::Resources::Instance().LoadClip(std::string("Sounds/") + e.name)) << e.name;
+  }
+  EXPECT_TRUE(setup::WriteHeldMusic()) << "the music is still to write";
+  setup::WriteHeldMusic(true);
+  EXPECT_FALSE(setup::WriteHeldMusic());
+  EXPECT_TRUE(audio.backgroundMusic->clip->samples == setup::SynthesizeMusic()->samples);
+  scene.reset();
+  eng::Resources::Instance().Clear();  // the next scene registers them written at once
 }
 
 class MusicSwitch : public MenuFixture {

@@ -235,6 +235,8 @@ Game* game = nullptr;
 void Frame() {
   Game& g = *game;
   if (g.turns == 0) g.Lap("wait");
+  // A tap taken while the sound effects are still held would play them silent.
+  if (g.window.pending()) setup::WriteHeldSounds();
   g.front->RunFrame();
   ++g.turns;
   EM_ASM({
@@ -248,8 +250,8 @@ void Frame() {
     g.Lap("frame");
     Report({{"kind", "first-frame"}, {"startMs", g.startMs}, {"width", g.window.width()}, {"height", g.window.height()}});
   }
-  // After the first frame, a bar of the music a frame; the sound opens once
-  // the music is all written, so none of it is ever heard half made.
+  // After the first frame, a sound effect or a bar of the music a frame; the
+  // sound opens once all is written, so none of it is ever heard half made.
   if (g.toldFirst && !setup::WriteHeldMusic()) g.audio.Open();
   // Once a drawn frame, not once a step; nothing changes while the game idles.
   if (!g.front->idle() || !g.toldIdle) g.ReportUi();
@@ -386,6 +388,9 @@ void StartGame() {
   EM_ASM({ arrowcubesWeb.asleep = false; });
   g.Lap("front");
   emscripten_set_main_loop(Frame, 0, 0);
+  // The first frame now, not at the next animation frame: the browser shows
+  // it as this task ends.
+  Frame();
 }
 
 }  // namespace

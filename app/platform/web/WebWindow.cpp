@@ -189,7 +189,12 @@ void WebWindow::OnResize() {
   pointer_.SetScale(static_cast<float>(w / cssW_), static_cast<float>(h / cssH_), h);
   setup::PointerGestures::SetPixelsPerPoint(static_cast<float>(dpr));
   if (w == drawW_ && h == drawH_) return;
-  emscripten_set_canvas_element_size(canvas_.c_str(), w, h);
+  // The page sized the canvas already when it made the context: the same size
+  // set again would have the browser make its drawing buffers anew.
+  int nowW = 0, nowH = 0;
+  if (emscripten_get_canvas_element_size(canvas_.c_str(), &nowW, &nowH) != EMSCRIPTEN_RESULT_SUCCESS || nowW != w ||
+      nowH != h)
+    emscripten_set_canvas_element_size(canvas_.c_str(), w, h);
   drawW_ = w;
   drawH_ = h;
   WindowEvent e;

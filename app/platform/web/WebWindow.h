@@ -29,6 +29,8 @@ class WebWindow : public Window {
   int width() const override { return drawW_; }
   int height() const override { return drawH_; }
   bool PollEvent(WindowEvent& e) override;
+  // Input or a new size waits for the next frame.
+  bool pending() const { return !events_.empty(); }
   void WaitEvent(double) override {}  // the browser calls us each frame; never block
   void Present() override {}          // the browser shows the canvas when the frame returns
   double Now() const override;
