@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -127,11 +128,18 @@ const std::vector<KeptComponent>& Scene::KeptById(size_t id, void* (*match)(Comp
     typeLists_[id] = std::move(list);
     listOrder_.push_back(id);
     std::vector<KeptComponent>& items = typeLists_[id]->items;
+    // Where the list's type sits in a component of each dynamic type, found
+    // at its first component; then a load per component.
+    constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN, kNotOne = PTRDIFF_MAX;
+    std::vector<std::ptrdiff_t> offsetOf(slots_.size(), kUnknown);
     for (Component* c : components_) {
       if (!c) continue;
-      const auto& lists = ListsOf(c);
-      if (!lists.empty() && lists.back().first == id)  // the newest list comes last
-        items.push_back({c, reinterpret_cast<char*>(c) + lists.back().second});
+      std::ptrdiff_t& offset = offsetOf[c->typeSlot_];
+      if (offset == kUnknown) {
+        const auto& lists = ListsOf(c);
+        offset = !lists.empty() && lists.back().first == id ? lists.back().second : kNotOne;  // the newest list comes last
+      }
+      if (offset != kNotOne) items.push_back({c, reinterpret_cast<char*>(c) + offset});
     }
   }
   return typeLists_[id]->items;
@@ -527,7 +535,7 @@ void Scene::ApplyDestruction() {
     components_[c->sceneIndex_] = nullptr;
     ++componentHoles_;
     Unlist(c);
-    std::erase(startQueue_, c);
+    if (!c->flags_.started) std::erase(startQueue_, c);  // the queue holds only those not started
     std::erase_if(o->components_, [&](auto& p) { return p.get() == c; });
     TreeChanged(o);
   }
@@ -557,6 +565,7 @@ void Scene::ReleaseObject(std::unique_ptr<GameObject> obj) {
   // Tell the components, drop their calls and routines, then free the tree.
   std::vector<GameObject*> stack{obj.get()};
   std::vector<Component*> removed;
+  bool unstarted = false;
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
@@ -564,6 +573,7 @@ void Scene::ReleaseObject(std::unique_ptr<GameObject> obj) {
     drawMarks_.Gone(o);
     for (auto& c : o->components_) {
       removed.push_back(c.get());
+      unstarted = unstarted || !c->flags_.started;
       if (!c->flags_.removed && c->isActiveAndEnabled()) Guard("OnDisable", [&] { c->OnDisable(); });
       c->flags_.removed = true;
       Guard("OnDestroy", [&] { c->OnDestroy(); });
@@ -576,7 +586,8 @@ void Scene::ReleaseObject(std::unique_ptr<GameObject> obj) {
     for (auto& ch : o->children_) stack.push_back(ch.get());
   }
   std::erase_if(invokes_, [](const PendingInvoke& p) { return !p.target || p.target->flags_.removed; });
-  std::erase_if(startQueue_, [](Component* c) { return c->flags_.removed; });
+  // The start queue, long with hidden panels, holds only components not started.
+  if (unstarted) std::erase_if(startQueue_, [](Component* c) { return c->flags_.removed; });
   DropRemovedFromLists(removed);
   obj.reset();
   std::erase_if(routines_, [](const RunningRoutine& r) { return !r.handle; });
