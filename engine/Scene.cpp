@@ -542,6 +542,7 @@ void Scene::ApplyDestruction() {
 
   std::vector<GameObject*> queue;
   queue.swap(destroyQueue_);
+  std::vector<std::unique_ptr<GameObject>> released;
   for (GameObject* obj : queue) {
     // An ancestor destroyed in the same frame takes this one with it.
     bool ancestorQueued = false;
@@ -549,8 +550,9 @@ void Scene::ApplyDestruction() {
       if (std::find(queue.begin(), queue.end(), p) != queue.end()) ancestorQueued = true;
     if (ancestorQueued) continue;
     std::unique_ptr<GameObject> owned = obj->parent_ ? obj->DetachFromParent() : TakeRoot(obj);
-    if (owned) ReleaseObject(std::move(owned));
+    if (owned) released.push_back(std::move(owned));
   }
+  if (!released.empty()) ReleaseObjects(released);
   // The holes are left until they are half the list: squeezing them out walks
   // every component, which would otherwise be done in each frame something goes.
   if (componentHoles_ > 64 && componentHoles_ * 2 > components_.size()) {
@@ -561,35 +563,45 @@ void Scene::ApplyDestruction() {
 }
 
 void Scene::ReleaseObject(std::unique_ptr<GameObject> obj) {
-  TreeChanged(obj.get());
-  // Tell the components, drop their calls and routines, then free the tree.
-  std::vector<GameObject*> stack{obj.get()};
+  std::vector<std::unique_ptr<GameObject>> one;
+  one.push_back(std::move(obj));
+  ReleaseObjects(one);
+}
+
+void Scene::ReleaseObjects(std::vector<std::unique_ptr<GameObject>>& objs) {
+  // Tell the components, drop their calls and routines, then free the trees;
+  // the lists are walked once for all of them (a frame can take many).
+  std::vector<GameObject*> stack;
   std::vector<Component*> removed;
   bool unstarted = false;
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    tweens_.Kill(o);
-    drawMarks_.Gone(o);
-    for (auto& c : o->components_) {
-      removed.push_back(c.get());
-      unstarted = unstarted || !c->flags_.started;
-      if (!c->flags_.removed && c->isActiveAndEnabled()) Guard("OnDisable", [&] { c->OnDisable(); });
-      c->flags_.removed = true;
-      Guard("OnDestroy", [&] { c->OnDestroy(); });
-      StopRoutines(c.get());
-      if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c.get()) {
-        components_[c->sceneIndex_] = nullptr;
-        ++componentHoles_;
+  for (auto& obj : objs) {
+    TreeChanged(obj.get());
+    stack.push_back(obj.get());
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      tweens_.Kill(o);
+      drawMarks_.Gone(o);
+      for (auto& c : o->components_) {
+        removed.push_back(c.get());
+        unstarted = unstarted || !c->flags_.started;
+        if (!c->flags_.removed && c->isActiveAndEnabled()) Guard("OnDisable", [&] { c->OnDisable(); });
+        c->flags_.removed = true;
+        Guard("OnDestroy", [&] { c->OnDestroy(); });
+        StopRoutines(c.get());
+        if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c.get()) {
+          components_[c->sceneIndex_] = nullptr;
+          ++componentHoles_;
+        }
       }
+      for (auto& ch : o->children_) stack.push_back(ch.get());
     }
-    for (auto& ch : o->children_) stack.push_back(ch.get());
   }
   std::erase_if(invokes_, [](const PendingInvoke& p) { return !p.target || p.target->flags_.removed; });
   // The start queue, long with hidden panels, holds only components not started.
   if (unstarted) std::erase_if(startQueue_, [](Component* c) { return c->flags_.removed; });
   DropRemovedFromLists(removed);
-  obj.reset();
+  objs.clear();
   std::erase_if(routines_, [](const RunningRoutine& r) { return !r.handle; });
 }
 

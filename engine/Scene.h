@@ -261,6 +261,7 @@ class Scene {
   void RunInvokes();
   void ApplyDestruction();
   void ReleaseObject(std::unique_ptr<GameObject> obj);
+  void ReleaseObjects(std::vector<std::unique_ptr<GameObject>>& objs);
   void ScheduleAfterResume(RunningRoutine& r);
   // Runs a call into game code; an exception is logged and the frame goes on.
   template <class F>
