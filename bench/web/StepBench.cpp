@@ -1,7 +1,9 @@
 // The game step alone on the 21 x 21 level of the frame benchmark, in play
 // with a tap every half second: the same program built natively and for
 // WebAssembly (run under node), so that tests/web/step_ratio.sh can print
-// how much slower the module steps. Prints one JSON line.
+// how much slower the module steps. A first game, not timed, warms both up:
+// in the module it is run by the engine's quick first compiler until the
+// code is found hot. Prints one JSON line.
 //
 //   arrowcubes_step_bench [ROUNDS]
 #include <algorithm>
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
   std::vector<double> perStep;  // microseconds, one value per batch of 30 steps
   try {
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = -1; round < rounds; ++round) {
       GameData::GetInstance()->Reset();
       setup::PlaySceneOptions o;
       o.screenWidth = 540;
@@ -50,7 +52,7 @@ int main(int argc, char** argv) {
         scene.input().QueueTap(session.CellScreenPoint(batch * 2 % 21, 7 + batch % 7));
         auto t0 = Clock::now();
         for (int i = 0; i < 30; ++i) scene.Step(1.0f / 60);
-        perStep.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / 30);
+        if (round >= 0) perStep.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / 30);
         eng::AudioLog::Instance().Clear();
       }
     }
