@@ -183,13 +183,15 @@ void StandInAdService::RunWorker() {
 void StandInAdService::PumpOnMain(uint64_t pump) {
   {
     std::lock_guard lock(mu_);
-    if (pump != pumpId_) return;  // a pump posted later, for an earlier time, has run
-    pumpPosted_ = false;
+    if (pump != pumpId_) return;  // one posted after it runs, or has run
   }
   for (;;) {
     Task task;
     {
       std::lock_guard lock(mu_);
+      // Work a task asks for is posted a pump of its own, as the frames of a
+      // run waiting for the queue to empty have always counted it.
+      pumpPosted_ = false;
       if (stop_ || tasks_.empty()) return;
       auto next = std::min_element(tasks_.begin(), tasks_.end(), Earlier<Timed, Timed>);
       if (next->timed && next->due > Now()) {
