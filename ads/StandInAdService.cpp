@@ -115,8 +115,8 @@ void StandInAdService::StopWorker() {
 }
 
 double StandInAdService::Now() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
+  lastNow_ = std::max(lastNow_, MainThreadQueue::Now());
+  return lastNow_;
 }
 
 // --- where the work runs ---
@@ -128,16 +128,27 @@ void StandInAdService::Schedule(Task task, double delay) {
 
 void StandInAdService::ScheduleLocked(Task task, double delay) {
   if (stop_) return;
-  tasks_.push_back({Now() + std::max(0.0, delay), seq_++, std::move(task)});
-  if (opt_.threaded) {
+  const bool timed = delay > 0;
+  const double due = timed || timedTasks_ > 0 ? Now() + std::max(0.0, delay) : lastNow_;
+  timedTasks_ += timed;
+  tasks_.push_back({due, seq_++, std::move(task), timed});
+  if (opt_.threaded)
     cv_.notify_all();
-  } else if (!pumpPosted_) {
-    pumpPosted_ = true;
-    std::weak_ptr<StandInAdService> weak = weak_from_this();
-    MainThreadQueue::Instance().Post([weak] {
-      if (auto self = weak.lock()) self->PumpOnMain();
-    });
-  }
+  else if (!pumpPosted_ || due < pumpDue_)
+    PostPumpLocked(timed ? due : 0);
+}
+
+void StandInAdService::PostPumpLocked(double due) {
+  pumpPosted_ = true;
+  pumpDue_ = due;
+  std::weak_ptr<StandInAdService> weak = weak_from_this();
+  auto pump = [weak, id = ++pumpId_] {
+    if (auto self = weak.lock()) self->PumpOnMain(id);
+  };
+  if (due > 0)
+    MainThreadQueue::Instance().PostAt(due, std::move(pump));
+  else
+    MainThreadQueue::Instance().Post(std::move(pump));
 }
 
 // The earliest due task first; of two due at once, the one asked for first.
@@ -153,12 +164,13 @@ void StandInAdService::RunWorker() {
       continue;
     }
     auto next = std::min_element(tasks_.begin(), tasks_.end(), Earlier<Timed, Timed>);
-    double wait = next->due - Now();
+    double wait = next->timed ? next->due - Now() : 0;
     if (wait > 0) {
       cv_.wait_for(lock, std::chrono::duration<double>(wait));
       continue;
     }
     Task task = std::move(next->task);
+    timedTasks_ -= next->timed;
     tasks_.erase(next);
     running_ = true;
     lock.unlock();
@@ -168,24 +180,27 @@ void StandInAdService::RunWorker() {
   }
 }
 
-void StandInAdService::PumpOnMain() {
+void StandInAdService::PumpOnMain(uint64_t pump) {
+  {
+    std::lock_guard lock(mu_);
+    if (pump != pumpId_) return;  // one posted after it runs, or has run
+  }
   for (;;) {
     Task task;
     {
       std::lock_guard lock(mu_);
+      // Work a task asks for is posted a pump of its own, as the frames of a
+      // run waiting for the queue to empty have always counted it.
       pumpPosted_ = false;
       if (stop_ || tasks_.empty()) return;
       auto next = std::min_element(tasks_.begin(), tasks_.end(), Earlier<Timed, Timed>);
-      if (next->due > Now()) {
-        // Not yet: look again in the next frame.
-        pumpPosted_ = true;
-        std::weak_ptr<StandInAdService> weak = weak_from_this();
-        MainThreadQueue::Instance().Post([weak] {
-          if (auto self = weak.lock()) self->PumpOnMain();
-        });
+      if (next->timed && next->due > Now()) {
+        // Not yet: the main-thread queue wakes the pump at its time.
+        if (!pumpPosted_ || next->due < pumpDue_) PostPumpLocked(next->due);
         return;
       }
       task = std::move(next->task);
+      timedTasks_ -= next->timed;
       tasks_.erase(next);
     }
     task();

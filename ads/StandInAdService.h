@@ -117,14 +117,17 @@ class StandInAdService : public AdService, public std::enable_shared_from_this<S
     double due;  // seconds on the steady clock
     uint64_t seq;
     Task task;
+    bool timed;  // asked for after a delay (else due when asked for)
   };
 
-  static double Now();
+  // The steady clock, read afresh (mu_ held).
+  double Now();
   // Runs `task` on the service's own side after `delay` seconds.
   void Schedule(Task task, double delay = 0);
   void ScheduleLocked(Task task, double delay = 0);  // mu_ held
   void RunWorker();
-  void PumpOnMain();
+  void PumpOnMain(uint64_t pump);
+  void PostPumpLocked(double due);  // mu_ held
   // Hands a notification to the main thread.
   void Notify(std::function<void()> fn);
 
@@ -145,7 +148,16 @@ class StandInAdService : public AdService, public std::enable_shared_from_this<S
   uint64_t seq_ = 0;
   bool running_ = false;  // a task runs now
   bool stop_ = false;
-  bool pumpPosted_ = false;  // without a thread: a pump waits in the main-thread queue
+  // Without a thread: a pump waits in the main-thread queue for its time (0:
+  // the next frame), and only the one posted last runs.
+  bool pumpPosted_ = false;
+  double pumpDue_ = 0;
+  uint64_t pumpId_ = 0;
+  // The clock is read only while work with a delay waits (in a browser a read
+  // is a call out of the module); work without one takes the last reading,
+  // which keeps the order the same.
+  size_t timedTasks_ = 0;
+  double lastNow_ = 0;
   StandInAdOptions opt_;
 
   enum class InitState { NotAsked, Starting, Started, Failed };

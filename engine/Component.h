@@ -180,6 +180,7 @@ class Component : public Tracked {
   unsigned hooks_ = 0;     // FrameHooks(), kept while in a scene
   RunStepper stepper_ = nullptr;  // RunStepperOf(), kept while in a scene (if it has an Update)
   size_t sceneIndex_ = 0;  // place in the scene's list of components
+  uint32_t typeSlot_ = UINT32_MAX;  // its dynamic type's number in the scene (the lists it belongs in)
   uint64_t order_ = 0;     // registration order in the scene: the order of the updates
   size_t pendingInvokes_ = 0;  // delayed calls scheduled for it and not yet fired or cancelled
 };

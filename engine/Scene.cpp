@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -124,21 +125,36 @@ const std::vector<KeptComponent>& Scene::KeptById(size_t id, void* (*match)(Comp
     // Asked for the first time: one walk now, then kept as components come and go.
     auto list = std::make_unique<TypeList>();
     list->match = match;
-    for (Component* c : components_)
-      if (c)
-        if (void* t = match(c)) list->items.push_back({c, t});
     typeLists_[id] = std::move(list);
-    listsOfType_.clear();  // the types seen so far may belong in the new list too
+    listOrder_.push_back(id);
+    std::vector<KeptComponent>& items = typeLists_[id]->items;
+    // Where the list's type sits in a component of each dynamic type, found
+    // at its first component; then a load per component.
+    constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN, kNotOne = PTRDIFF_MAX;
+    std::vector<std::ptrdiff_t> offsetOf(slots_.size(), kUnknown);
+    for (Component* c : components_) {
+      if (!c) continue;
+      std::ptrdiff_t& offset = offsetOf[c->typeSlot_];
+      if (offset == kUnknown) {
+        const auto& lists = ListsOf(c);
+        offset = !lists.empty() && lists.back().first == id ? lists.back().second : kNotOne;  // the newest list comes last
+      }
+      if (offset != kNotOne) items.push_back({c, reinterpret_cast<char*>(c) + offset});
+    }
   }
   return typeLists_[id]->items;
 }
 
-const std::vector<size_t>& Scene::ListsOf(Component* c) const {
-  auto [it, added] = listsOfType_.try_emplace(std::type_index(typeid(*c)));
-  if (added)
-    for (size_t i = 0; i < typeLists_.size(); ++i)
-      if (typeLists_[i] && typeLists_[i]->match(c)) it->second.push_back(i);
-  return it->second;
+const std::vector<std::pair<size_t, std::ptrdiff_t>>& Scene::ListsOf(Component* c) const {
+  static const std::vector<std::pair<size_t, std::ptrdiff_t>> kNone;
+  if (c->typeSlot_ >= slots_.size()) return kNone;  // never registered here
+  TypeSlot& slot = slots_[c->typeSlot_];
+  for (; slot.listsChecked < listOrder_.size(); ++slot.listsChecked) {
+    const size_t id = listOrder_[slot.listsChecked];
+    if (void* t = typeLists_[id]->match(c))
+      slot.lists.emplace_back(id, static_cast<char*>(t) - reinterpret_cast<char*>(c));
+  }
+  return slot.lists;
 }
 
 void Scene::Unlist(Component* c) {
@@ -149,7 +165,7 @@ void Scene::Unlist(Component* c) {
   }
   if (c->hooks_ & Component::kTakesPointerDown) std::erase(pressers_, c);
   if (c->hooks_ & Component::kTakesPointerUp) std::erase(releasers_, c);
-  for (size_t id : ListsOf(c))
+  for (const auto& [id, offset] : ListsOf(c))
     std::erase_if(typeLists_[id]->items, [&](const KeptComponent& k) { return k.component == c; });
 }
 
@@ -159,7 +175,7 @@ void Scene::DropRemovedFromLists(const std::vector<Component*>& removed) {
   std::vector<bool> touched(typeLists_.size());
   for (Component* c : removed) {
     hooks |= c->hooks_;
-    for (size_t id : ListsOf(c)) touched[id] = true;
+    for (const auto& [id, offset] : ListsOf(c)) touched[id] = true;
   }
   auto gone = [](Component* c) { return c->flags_.removed; };
   if (hooks & Component::kStepsEachFrame) {
@@ -192,6 +208,9 @@ void Scene::RegisterComponent(Component* c) {
   c->order_ = nextOrder_++;
   c->hooks_ = c->FrameHooks();
   c->pendingInvokes_ = 0;
+  auto [slot, added] = slotOfType_.try_emplace(std::type_index(typeid(*c)), static_cast<uint32_t>(slots_.size()));
+  if (added) slots_.emplace_back();
+  c->typeSlot_ = slot->second;
   components_.push_back(c);
   if (c->hooks_ & Component::kStepsEachFrame) {
     c->stepper_ = c->RunStepperOf();
@@ -203,7 +222,7 @@ void Scene::RegisterComponent(Component* c) {
   }
   if (c->hooks_ & Component::kTakesPointerDown) pressers_.push_back(c);
   if (c->hooks_ & Component::kTakesPointerUp) releasers_.push_back(c);
-  for (size_t id : ListsOf(c)) typeLists_[id]->items.push_back({c, typeLists_[id]->match(c)});
+  for (const auto& [id, offset] : ListsOf(c)) typeLists_[id]->items.push_back({c, reinterpret_cast<char*>(c) + offset});
   startQueue_.push_back(c);
   if (!c->awoken_) {
     c->awoken_ = true;
@@ -514,15 +533,16 @@ void Scene::ApplyDestruction() {
     if (!o || o->destroyed_) continue;  // goes with its object below
     Guard("OnDestroy", [&] { c->OnDestroy(); });
     components_[c->sceneIndex_] = nullptr;
+    ++componentHoles_;
     Unlist(c);
-    std::erase(startQueue_, c);
+    if (!c->flags_.started) std::erase(startQueue_, c);  // the queue holds only those not started
     std::erase_if(o->components_, [&](auto& p) { return p.get() == c; });
-    componentsDirty_ = true;
     TreeChanged(o);
   }
 
   std::vector<GameObject*> queue;
   queue.swap(destroyQueue_);
+  std::vector<std::unique_ptr<GameObject>> released;
   for (GameObject* obj : queue) {
     // An ancestor destroyed in the same frame takes this one with it.
     bool ancestorQueued = false;
@@ -530,41 +550,58 @@ void Scene::ApplyDestruction() {
       if (std::find(queue.begin(), queue.end(), p) != queue.end()) ancestorQueued = true;
     if (ancestorQueued) continue;
     std::unique_ptr<GameObject> owned = obj->parent_ ? obj->DetachFromParent() : TakeRoot(obj);
-    if (owned) ReleaseObject(std::move(owned));
+    if (owned) released.push_back(std::move(owned));
   }
-  if (componentsDirty_) {
+  if (!released.empty()) ReleaseObjects(released);
+  // The holes are left until they are half the list: squeezing them out walks
+  // every component, which would otherwise be done in each frame something goes.
+  if (componentHoles_ > 64 && componentHoles_ * 2 > components_.size()) {
     std::erase(components_, nullptr);
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->sceneIndex_ = i;
-    componentsDirty_ = false;
+    componentHoles_ = 0;
   }
 }
 
 void Scene::ReleaseObject(std::unique_ptr<GameObject> obj) {
-  TreeChanged(obj.get());
-  // Tell the components, drop their calls and routines, then free the tree.
-  std::vector<GameObject*> stack{obj.get()};
+  std::vector<std::unique_ptr<GameObject>> one;
+  one.push_back(std::move(obj));
+  ReleaseObjects(one);
+}
+
+void Scene::ReleaseObjects(std::vector<std::unique_ptr<GameObject>>& objs) {
+  // Tell the components, drop their calls and routines, then free the trees;
+  // the lists are walked once for all of them (a frame can take many).
+  std::vector<GameObject*> stack;
   std::vector<Component*> removed;
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    tweens_.Kill(o);
-    drawMarks_.Gone(o);
-    for (auto& c : o->components_) {
-      removed.push_back(c.get());
-      if (!c->flags_.removed && c->isActiveAndEnabled()) Guard("OnDisable", [&] { c->OnDisable(); });
-      c->flags_.removed = true;
-      Guard("OnDestroy", [&] { c->OnDestroy(); });
-      StopRoutines(c.get());
-      if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c.get())
-        components_[c->sceneIndex_] = nullptr;
-      componentsDirty_ = true;
+  bool unstarted = false;
+  for (auto& obj : objs) {
+    TreeChanged(obj.get());
+    stack.push_back(obj.get());
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      tweens_.Kill(o);
+      drawMarks_.Gone(o);
+      for (auto& c : o->components_) {
+        removed.push_back(c.get());
+        unstarted = unstarted || !c->flags_.started;
+        if (!c->flags_.removed && c->isActiveAndEnabled()) Guard("OnDisable", [&] { c->OnDisable(); });
+        c->flags_.removed = true;
+        Guard("OnDestroy", [&] { c->OnDestroy(); });
+        StopRoutines(c.get());
+        if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c.get()) {
+          components_[c->sceneIndex_] = nullptr;
+          ++componentHoles_;
+        }
+      }
+      for (auto& ch : o->children_) stack.push_back(ch.get());
     }
-    for (auto& ch : o->children_) stack.push_back(ch.get());
   }
   std::erase_if(invokes_, [](const PendingInvoke& p) { return !p.target || p.target->flags_.removed; });
-  std::erase_if(startQueue_, [](Component* c) { return c->flags_.removed; });
+  // The start queue, long with hidden panels, holds only components not started.
+  if (unstarted) std::erase_if(startQueue_, [](Component* c) { return c->flags_.removed; });
   DropRemovedFromLists(removed);
-  obj.reset();
+  objs.clear();
   std::erase_if(routines_, [](const RunningRoutine& r) { return !r.handle; });
 }
 

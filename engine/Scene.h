@@ -238,8 +238,17 @@ class Scene {
     return KeptById(TypeId<T>(), [](Component* c) -> void* { return dynamic_cast<T*>(c); });
   }
   const std::vector<KeptComponent>& KeptById(size_t id, void* (*match)(Component*)) const;
-  // The ids of the lists a component of this dynamic type belongs in.
-  const std::vector<size_t>& ListsOf(Component* c) const;
+  // Each dynamic type of component met, by the number kept in its components:
+  // the lists they belong in, and how far into such a component each list's
+  // type sits (fixed for a dynamic type). A type is matched against a list
+  // once, not every component of it: a cast walks the class tree, comparing
+  // names in the browser build.
+  struct TypeSlot {
+    size_t listsChecked = 0;  // how many of listOrder_ have been matched
+    std::vector<std::pair<size_t, std::ptrdiff_t>> lists;
+  };
+  // The lists a component belongs in, with the offsets of their types.
+  const std::vector<std::pair<size_t, std::ptrdiff_t>>& ListsOf(Component* c) const;
   void Unlist(Component* c);
   void DropRemovedFromLists(const std::vector<Component*>& removed);
 
@@ -252,6 +261,7 @@ class Scene {
   void RunInvokes();
   void ApplyDestruction();
   void ReleaseObject(std::unique_ptr<GameObject> obj);
+  void ReleaseObjects(std::vector<std::unique_ptr<GameObject>>& objs);
   void ScheduleAfterResume(RunningRoutine& r);
   // Runs a call into game code; an exception is logged and the frame goes on.
   template <class F>
@@ -273,8 +283,9 @@ class Scene {
   std::vector<StepRun> runs_;
   uint64_t nextOrder_ = 0;
   mutable std::vector<std::unique_ptr<TypeList>> typeLists_;
-  mutable std::unordered_map<std::type_index, std::vector<size_t>> listsOfType_;
-  bool listsDirty_ = false;
+  mutable std::vector<size_t> listOrder_;  // the ids of typeLists_ in the order they were made
+  std::unordered_map<std::type_index, uint32_t> slotOfType_;
+  mutable std::vector<TypeSlot> slots_;
   std::vector<Component*> startQueue_;
   std::vector<Component*> startScratch_;  // kept for its room
   size_t startsWaiting_ = 0;              // the queue held only these after the last start phase
@@ -290,7 +301,7 @@ class Scene {
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<std::string> errors_;
   uint64_t invokeSeq_ = 0;
-  bool componentsDirty_ = false;
+  size_t componentHoles_ = 0;  // nulls in components_, squeezed out once they are half of it
 
   Input input_;
   Physics physics_;

@@ -1,7 +1,10 @@
 // The game step alone on the 21 x 21 level of the frame benchmark, in play
 // with a tap every half second: the same program built natively and for
 // WebAssembly (run under node), so that tests/web/step_ratio.sh can print
-// how much slower the module steps. Prints one JSON line.
+// how much slower the module steps. Games played first, not timed, warm both
+// up: the module runs in the engine's quick first code until each function is
+// found hot, which takes it some ten games (a minute and a half of play).
+// Prints one JSON line.
 //
 //   arrowcubes_step_bench [ROUNDS]
 #include <algorithm>
@@ -37,7 +40,8 @@ int main(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
   std::vector<double> perStep;  // microseconds, one value per batch of 30 steps
   try {
-    for (int round = 0; round < rounds; ++round) {
+    constexpr int kWarmUpGames = 10;
+    for (int round = -kWarmUpGames; round < rounds; ++round) {
       GameData::GetInstance()->Reset();
       setup::PlaySceneOptions o;
       o.screenWidth = 540;
@@ -50,7 +54,7 @@ int main(int argc, char** argv) {
         scene.input().QueueTap(session.CellScreenPoint(batch * 2 % 21, 7 + batch % 7));
         auto t0 = Clock::now();
         for (int i = 0; i < 30; ++i) scene.Step(1.0f / 60);
-        perStep.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / 30);
+        if (round >= 0) perStep.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / 30);
         eng::AudioLog::Instance().Clear();
       }
     }

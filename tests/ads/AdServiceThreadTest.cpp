@@ -4,6 +4,7 @@
 // the consent dialog; the app key kept inside.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -120,12 +121,12 @@ class StandIn : public ::testing::TestWithParam<bool> {
     svc.reset();
     eng::MainThreadQueue::Instance().Drain();
   }
-  void Make(AdOutcome outcome, bool eu = false, bool again = false) {
+  void Make(AdOutcome outcome, bool eu = false, bool again = false, double loadSeconds = 0.01) {
     eng::StandInAdOptions o;
     o.outcome = outcome;
     o.inEU = eu;
     o.playAgain = again;
-    o.loadSeconds = 0.01;
+    o.loadSeconds = loadSeconds;
     o.threaded = GetParam();
     svc = eng::StandInAdService::Create(o);
     svc->SetScreens(&screens);
@@ -295,6 +296,24 @@ TEST_P(StandIn, TheAppKeyStaysInside) {
   EXPECT_NE(texts.back(), "[]");
   for (const auto& t : texts) EXPECT_EQ(t.find(kKey), std::string::npos) << t;
   EXPECT_NE(rec->infos.back().find("placement_custom"), std::string::npos) << "the local extras go with the information";
+}
+
+// Without a thread the pump waits for the load's time in the main-thread
+// queue; what comes meanwhile must not wait with it. (With a thread, WaitIdle
+// waits for the load itself.)
+TEST_P(StandIn, WorkAskedForWhileALoadTakesItsTimeIsDoneAtOnce) {
+  if (GetParam()) GTEST_SKIP() << "the main-thread queue's pump only";
+  Make(AdOutcome::Reward, false, false, 0.4);
+  svc->Init("a1234567890123", kKey, rec);
+  svc->AddAutoLoadPlacements({kPlace});
+  ASSERT_TRUE(Until([&] { return Has("InitSuccess"); }));
+  svc->GetUserLocation(rec);
+  Frames(2);
+  EXPECT_TRUE(Has("Location:2")) << "not held back until the load is over";
+  EXPECT_FALSE(Has("Loaded"));
+  EXPECT_GT(eng::MainThreadQueue::Instance().pending(), 0u) << "the load keeps the frames coming";
+  ASSERT_TRUE(Until([&] { return Has("Loaded"); }));
+  EXPECT_EQ(rec->Main(), (std::vector<std::string>{"InitSuccess", "Location:2", "Loaded"}));
 }
 
 TEST_P(StandIn, GoingAwayWithWorkUnderWayDeliversNothingMore) {

@@ -255,6 +255,61 @@ TEST_F(SceneLists, ListsByTypeFollowComponentsAsTheyComeAndGo) {
   EXPECT_EQ(scene.FindObjectOfType<Presser>(true), nullptr);
 }
 
+// A type listed that is not the first base: its place inside the component
+// differs from the component's own.
+struct Tappable {
+  virtual ~Tappable() = default;
+  int taps = 0;
+};
+class Button : public Tappable, public eng::ComponentT<Button> {};
+class Toggle : public Tappable, public eng::ComponentT<Toggle> {
+ public:
+  double state = 0;
+};
+
+TEST_F(SceneLists, ListsByTypeHoldTheRightPointersWhateverTheOrderOfTypesAndAsks) {
+  auto* b1 = Make<Button>("b1");
+  EXPECT_EQ(scene.FindObjectsOfType<Tappable>(true), (std::vector<Tappable*>{b1}));
+  // A type met after the list was made, and a list made after both types were met.
+  auto* t1 = Make<Toggle>("t1");
+  auto* b2 = Make<Button>("b2");
+  EXPECT_EQ(scene.FindObjectsOfType<Tappable>(true), (std::vector<Tappable*>{b1, t1, b2}));
+  EXPECT_EQ(scene.FindObjectsOfType<Toggle>(true), (std::vector<Toggle*>{t1}));
+  // No toggle lives while the next list is made; the one made after must join it.
+  scene.Destroy(t1->gameObject());
+  scene.Step(kDt);
+  EXPECT_EQ(scene.FindObjectsOfType<Button>(true), (std::vector<Button*>{b1, b2}));
+  EXPECT_TRUE(scene.FindObjectsOfType<Stepper>(true).empty());
+  auto* t2 = Make<Toggle>("t2");
+  auto* b3 = Make<Button>("b3");
+  EXPECT_EQ(scene.FindObjectsOfType<Tappable>(true), (std::vector<Tappable*>{b1, b2, t2, b3}));
+  EXPECT_EQ(scene.FindObjectsOfType<Button>(true), (std::vector<Button*>{b1, b2, b3}));
+  for (Tappable* t : scene.ComponentsOfType<Tappable>()) ++t->taps;
+  EXPECT_EQ(b1->taps + b2->taps + t2->taps + b3->taps, 4) << "each pointer is its own component's";
+
+  // Many go at once, over several frames, and the lists stay right as the
+  // scene tidies its own list of components; a list asked for last sees
+  // only the living.
+  std::vector<Button*> many;
+  for (int i = 0; i < 300; ++i) many.push_back(Make<Button>("m" + std::to_string(i)));
+  for (int i = 0; i < 300; i += 3) scene.Destroy(many[i]->gameObject());
+  scene.Step(kDt);
+  for (int i = 1; i < 300; i += 3) scene.Destroy(many[i]->gameObject());
+  scene.Step(kDt);
+  std::vector<Tappable*> left{b1, b2, t2, b3};
+  for (int i = 2; i < 300; i += 3) left.push_back(many[i]);
+  EXPECT_EQ(scene.FindObjectsOfType<Tappable>(true), left);
+  scene.Destroy(b2->gameObject());
+  scene.Destroy(many[299]->gameObject());
+  scene.Step(kDt);
+  left.erase(left.begin() + 1);
+  left.pop_back();
+  EXPECT_EQ(scene.FindObjectsOfType<Tappable>(true), left);
+  EXPECT_EQ(scene.FindObjectsOfType<Handmade>(true), std::vector<Handmade*>{});
+  auto* lastToggle = Make<Toggle>("t3");
+  EXPECT_EQ(scene.FindObjectsOfType<Toggle>(true), (std::vector<Toggle*>{t2, lastToggle}));
+}
+
 TEST_F(SceneLists, RenderersAndCanvasesOfTheFrontEndAreKept) {
   auto collect = [&] {
     std::pair<std::vector<eng::GameObject*>, std::vector<eng::GameObject*>> out;

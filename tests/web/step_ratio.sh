@@ -7,8 +7,9 @@ set -euo pipefail
 native="$1" wasm="$2" rounds="${3:-5}"
 [ -x "$native" ] || { echo "step_ratio.sh: no native step benchmark at $native" >&2; exit 2; }
 [ -f "$wasm" ] || { echo "step_ratio.sh: no WebAssembly step benchmark at $wasm" >&2; exit 2; }
-# Each run plays the game ten times: a shorter run is timed partly before the
-# engine's optimising compiler has taken over the module, and swings widely.
+# Each run plays the game ten times after ten games not timed: a shorter run is
+# timed partly before the engine's optimising compiler has taken over the
+# module, and swings widely.
 n=() w=()
 for ((i = 0; i < rounds; ++i)); do
   n+=("$("$native" 10 | sed -n 's/.*"stepUs":\([0-9.]*\).*/\1/p')")
