@@ -132,16 +132,18 @@ constexpr uint64_t MixCell(int k, int code) {
 }
 
 // Every cell's hash for the codes of pieces, worked out once: a board hashes
-// each cell a move changes and each cell it is rebuilt with.
+// each cell a move changes and each cell it is rebuilt with. Filled as the
+// program starts rather than stored in it: 56 KB of hash bits would be as
+// many more bytes for the web page to download.
 constexpr int kTableCodes = 16;
 struct CellHashes {
   uint64_t of[kMaxLength * kMaxLength][kTableCodes];
-  constexpr CellHashes() : of() {
+  [[gnu::noinline]] CellHashes() {
     for (int k = 0; k < kMaxLength * kMaxLength; ++k)
       for (int c = 0; c < kTableCodes; ++c) of[k][c] = MixCell(k, c);
   }
 };
-constexpr CellHashes kCellHashes;
+const CellHashes kCellHashes;
 
 }  // namespace
 
