@@ -542,6 +542,9 @@ void TakeMarks(const eng::Scene& scene, Kept& k) {
     if (!found) continue;
     const Kept::ObjectSlots& o = *found;
     const bool look = kind == eng::DrawMarks::kDrawn;
+    // Its transform is read once the marks are all taken: asked for now, it
+    // comes while the rest are.
+    if (o.meshes > 0) __builtin_prefetch(&o.object->localScale() + 2);
     for (uint32_t i = 0; i < o.meshes; ++i) MarkDirty(k, o.first[Kept::kSlots] + i, look);
     if (o.group >= 0) k.lookDirty[o.group] = 1;
     k.uiDirty = k.uiDirty || o.inner.ui;
@@ -679,20 +682,24 @@ void DropParts(Kept& k, const std::vector<uint32_t>& at) {
   k.regroup = k.regroup || moves[Kept::kGroups] || moves[Kept::kCrushers];
   // The table: those that went are left as passed over, the others back by
   // the objects that went before them.
+  // Those before the first cut keep their place at one compare.
+  const Cut* const cutsFrom = cuts.data();
+  const Cut* const cutsEnd = cutsFrom + cuts.size();
+  const uint32_t firstCut = cutsFrom->r;
+  size_t left = 0;
   for (uint32_t& t : k.objectTable) {
-    if (t == 0 || t == Kept::kLeft) continue;
-    const uint32_t i = t - 1;
-    size_t c = static_cast<size_t>(
-        std::upper_bound(cuts.begin(), cuts.end(), i, [](uint32_t x, const Cut& c) { return x < c.r; }) -
-        cuts.begin());
-    // Cut c - 1 is the last that starts at or before i.
-    if (c > 0 && i < cuts[c - 1].e) {
+    const uint32_t i = t - 1;  // an empty place wraps past every cut
+    if (i < firstCut || t == Kept::kLeft || t == 0) continue;
+    // The last cut that starts at or before i.
+    const Cut* c = std::upper_bound(cutsFrom, cutsEnd, i, [](uint32_t x, const Cut& c) { return x < c.r; }) - 1;
+    if (i < c->e) {
       t = Kept::kLeft;
-      ++k.left;
-      continue;
+      ++left;
+    } else {
+      t -= c->gone;
     }
-    if (c > 0) t -= cuts[c - 1].gone;
   }
+  k.left += left;
 }
 
 // Collects the part of the tree at `o`, come or changed, at its place in
