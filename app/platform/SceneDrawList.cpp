@@ -520,6 +520,9 @@ void Prefetch(const Kept::Slot& s, bool look) {
   __builtin_prefetch(&s.object->localScale() + 2);  // the world transform after it
 }
 constexpr size_t kAhead = 6;
+// A mark costs little more than its fetches: its table place and entry are
+// asked for further ahead, to cover a fetch from memory.
+constexpr size_t kMarksAhead = 16;
 
 // The objects the scene's marks name since the last read: their meshes are
 // read again, and a burst that started joins those playing.
@@ -530,10 +533,10 @@ void TakeMarks(const eng::Scene& scene, Kept& k) {
   const size_t mask = k.objectTable.size() - 1;
   for (uint64_t n = marks.end() - k.place; n > 0; --n, ++at) {
     // The table's place of a mark a few ahead, and the slots of the one after.
-    if (n > 2 * kAhead)
-      __builtin_prefetch(&k.objectTable[Kept::PlaceOf(at[2 * kAhead].object(), k.objectBits) & mask]);
-    if (n > kAhead) {
-      const uint32_t ahead = k.objectTable[Kept::PlaceOf(at[kAhead].object(), k.objectBits) & mask];
+    if (n > 2 * kMarksAhead)
+      __builtin_prefetch(&k.objectTable[Kept::PlaceOf(at[2 * kMarksAhead].object(), k.objectBits) & mask]);
+    if (n > kMarksAhead) {
+      const uint32_t ahead = k.objectTable[Kept::PlaceOf(at[kMarksAhead].object(), k.objectBits) & mask];
       if (ahead && ahead != Kept::kLeft) __builtin_prefetch(&k.ofObject[ahead - 1]);
     }
     const eng::DrawMarks::Kind kind = at->kind();
@@ -542,9 +545,6 @@ void TakeMarks(const eng::Scene& scene, Kept& k) {
     if (!found) continue;
     const Kept::ObjectSlots& o = *found;
     const bool look = kind == eng::DrawMarks::kDrawn;
-    // Its transform is read once the marks are all taken: asked for now, it
-    // comes while the rest are.
-    if (o.meshes > 0) __builtin_prefetch(&o.object->localScale() + 2);
     for (uint32_t i = 0; i < o.meshes; ++i) MarkDirty(k, o.first[Kept::kSlots] + i, look);
     if (o.group >= 0) k.lookDirty[o.group] = 1;
     k.uiDirty = k.uiDirty || o.inner.ui;
