@@ -104,9 +104,7 @@ struct SceneDrawList::Kept {
     int32_t group, crusher;  // indices into the looks below; -1: none
     bool border;
     int8_t kind = -1;  // the list it is drawn in; -1: not drawn
-    bool look = false;  // with stamp: its look is read again too, not only its place
     uint32_t at = 0;   // its place there
-    uint64_t stamp = 0;
   };
   // What a burst's seed gives each of its pieces, worked out once a burst.
   struct Spark {
@@ -152,7 +150,8 @@ struct SceneDrawList::Kept {
   // Each active object in drawing order (so a part of the tree is a run of
   // them: an object and those deeper after it), where its part of each list
   // starts, its own meshes and bursts, and what it hands its children.
-  struct ObjectSlots {
+  // A cache line each: a mark's look-up costs one fetch, not two.
+  struct alignas(64) ObjectSlots {
     const eng::GameObject* object = nullptr;
     uint32_t depth = 0;
     Places first{};
@@ -160,8 +159,14 @@ struct SceneDrawList::Kept {
     int32_t group = -1;  // the group whose object it is
     Context inner;
   };
+  static_assert(sizeof(ObjectSlots) == 64);
   std::vector<Slot> slots;
   std::vector<Instance> instances;  // by slot, as last read (kept apart: the walk stays small)
+  // By slot, what this read reads of it again: a byte each, so that marking
+  // the many moved meshes of a drop and finding them again stays in a few
+  // cache lines rather than touching every slot.
+  enum Mark : uint8_t { kUnmarked = 0, kPlace = 1, kLook = 2 };
+  std::vector<uint8_t> marked;
   std::vector<ParticleSlot> particleSlots;
   std::vector<LightSlot> lightSlots;
   std::vector<LookAt> groupLooks, crusherLooks, celebrationLooks;
@@ -252,7 +257,6 @@ struct SceneDrawList::Kept {
   bool uiChanged = false;
   int uiWidth = -1, uiHeight = -1;   // the screen it was laid out for
   uint64_t drawn = ~uint64_t{0};     // eng::DrawnVersion() at the last read
-  uint64_t stamp = 0;                // of this read
 
   // Each kind: the slot of each of its own instances, where its bridges start
   // (its own count) and where this frame's additions start.
@@ -430,6 +434,7 @@ void CollectAll(const eng::Scene& scene, Kept& k) {
   k.ofObject.clear();
   k.deadSlots = 0;
   for (size_t i = 0; i < scene.rootCount(); ++i) Collect(*scene.root(i), k, Context{}, 0);
+  k.marked.assign(k.slots.size(), Kept::kUnmarked);
   k.scene = &scene;
   k.sceneId = scene.drawMarks().id();
   k.IndexObjects();
@@ -488,23 +493,22 @@ void ReadGroup(const Kept::LookAt& g, Kept& k, eng::Vec3& squash) {
 
 // A slot to read again: whole, or (`look` false) only where it is.
 void MarkDirty(Kept& k, uint32_t slot, bool look = true) {
-  Kept::Slot& s = k.slots[slot];
-  if (s.stamp == k.stamp) {
-    s.look = s.look || look;
+  uint8_t& m = k.marked[slot];
+  if (m != Kept::kUnmarked) {
+    if (look) m = Kept::kLook;
     return;
   }
-  s.stamp = k.stamp;
-  s.look = look;
+  m = look ? Kept::kLook : Kept::kPlace;
   k.dirty.push_back(slot);
 }
 
 // Read after the step and a draw, what a slot reads of the scene is out of
 // the caches: its renderer's fields (far into the component) and its object's
 // transform. Asked for a few slots ahead, their fetches overlap.
-void Prefetch(const Kept::Slot& s) {
+void Prefetch(const Kept::Slot& s, bool look) {
   const eng::MeshRenderer* mr = s.renderer;
   if (!mr) return;
-  if (!s.look) {  // only moved: its transform
+  if (!look) {  // only moved: its transform
     __builtin_prefetch(&s.object->localScale() + 2);
     return;
   }
@@ -516,6 +520,9 @@ void Prefetch(const Kept::Slot& s) {
   __builtin_prefetch(&s.object->localScale() + 2);  // the world transform after it
 }
 constexpr size_t kAhead = 6;
+// A mark costs little more than its fetches: its table place and entry are
+// asked for further ahead, to cover a fetch from memory.
+constexpr size_t kMarksAhead = 16;
 
 // The objects the scene's marks name since the last read: their meshes are
 // read again, and a burst that started joins those playing.
@@ -526,10 +533,10 @@ void TakeMarks(const eng::Scene& scene, Kept& k) {
   const size_t mask = k.objectTable.size() - 1;
   for (uint64_t n = marks.end() - k.place; n > 0; --n, ++at) {
     // The table's place of a mark a few ahead, and the slots of the one after.
-    if (n > 2 * kAhead)
-      __builtin_prefetch(&k.objectTable[Kept::PlaceOf(at[2 * kAhead].object(), k.objectBits) & mask]);
-    if (n > kAhead) {
-      const uint32_t ahead = k.objectTable[Kept::PlaceOf(at[kAhead].object(), k.objectBits) & mask];
+    if (n > 2 * kMarksAhead)
+      __builtin_prefetch(&k.objectTable[Kept::PlaceOf(at[2 * kMarksAhead].object(), k.objectBits) & mask]);
+    if (n > kMarksAhead) {
+      const uint32_t ahead = k.objectTable[Kept::PlaceOf(at[kMarksAhead].object(), k.objectBits) & mask];
       if (ahead && ahead != Kept::kLeft) __builtin_prefetch(&k.ofObject[ahead - 1]);
     }
     const eng::DrawMarks::Kind kind = at->kind();
@@ -585,6 +592,7 @@ void EachList(Kept& k, Op&& op, bool slots = true) {
   if (slots) {
     op(k.slots, Kept::kSlots);
     op(k.instances, Kept::kSlots);
+    op(k.marked, Kept::kSlots);
   }
   op(k.particleSlots, Kept::kParticles);
   op(k.lightSlots, Kept::kLights);
@@ -674,20 +682,24 @@ void DropParts(Kept& k, const std::vector<uint32_t>& at) {
   k.regroup = k.regroup || moves[Kept::kGroups] || moves[Kept::kCrushers];
   // The table: those that went are left as passed over, the others back by
   // the objects that went before them.
+  // Those before the first cut keep their place at one compare.
+  const Cut* const cutsFrom = cuts.data();
+  const Cut* const cutsEnd = cutsFrom + cuts.size();
+  const uint32_t firstCut = cutsFrom->r;
+  size_t left = 0;
   for (uint32_t& t : k.objectTable) {
-    if (t == 0 || t == Kept::kLeft) continue;
-    const uint32_t i = t - 1;
-    size_t c = static_cast<size_t>(
-        std::upper_bound(cuts.begin(), cuts.end(), i, [](uint32_t x, const Cut& c) { return x < c.r; }) -
-        cuts.begin());
-    // Cut c - 1 is the last that starts at or before i.
-    if (c > 0 && i < cuts[c - 1].e) {
+    const uint32_t i = t - 1;  // an empty place wraps past every cut
+    if (i < firstCut || t == Kept::kLeft || t == 0) continue;
+    // The last cut that starts at or before i.
+    const Cut* c = std::upper_bound(cutsFrom, cutsEnd, i, [](uint32_t x, const Cut& c) { return x < c.r; }) - 1;
+    if (i < c->e) {
       t = Kept::kLeft;
-      ++k.left;
-      continue;
+      ++left;
+    } else {
+      t -= c->gone;
     }
-    if (c > 0) t -= cuts[c - 1].gone;
   }
+  k.left += left;
 }
 
 // Collects the part of the tree at `o`, come or changed, at its place in
@@ -732,6 +744,7 @@ void AddPart(const eng::Scene& scene, Kept& k, const eng::GameObject& o) {
   k.regroup = k.regroup || now[Kept::kSlots] != old[Kept::kSlots] || now[Kept::kGroups] != old[Kept::kGroups] ||
               now[Kept::kCrushers] != old[Kept::kCrushers];
   k.instances.resize(now[Kept::kSlots]);
+  k.marked.resize(now[Kept::kSlots], Kept::kUnmarked);
   k.squashes.resize(now[Kept::kGroups], eng::Vec3{1, 1, 1});
   k.lookDirty.resize(now[Kept::kGroups], 1);
   k.groupDirty.resize(now[Kept::kGroups], 1);
@@ -955,16 +968,19 @@ bool ReadDirty(Kept& k, bool relay) {
   if (k.dirty.size() > k.slots.size() / 8) {
     k.dirty.clear();
     for (uint32_t i = 0; i < k.slots.size(); ++i)
-      if (k.slots[i].stamp == k.stamp) k.dirty.push_back(i);
+      if (k.marked[i] != Kept::kUnmarked) k.dirty.push_back(i);
   }
   const size_t count = k.dirty.size();
   for (size_t d = 0; d < count; ++d) {
-    if (d + kAhead < count) Prefetch(k.slots[k.dirty[d + kAhead]]);
+    if (d + kAhead < count) {
+      const uint32_t ahead = k.dirty[d + kAhead];
+      Prefetch(k.slots[ahead], k.marked[ahead] == Kept::kLook);
+    }
     const uint32_t i = k.dirty[d];
     Kept::Slot& s = k.slots[i];
     int8_t kind = s.kind;
     Instance now;
-    if (s.look) {
+    if (k.marked[i] == Kept::kLook) {
       ReadSlot(k, s, kind, now);
     } else {
       if (kind < 0) continue;  // hidden or dead, and still so
@@ -1339,7 +1355,6 @@ void Fill(const eng::Scene& scene, Kept& k) {
   k.celebrating = false;
   k.uiUsed = 0;
   k.changed.fill(false);
-  ++k.stamp;
   k.dirty.clear();
 
   // A change of the tree that the marks told is read where it happened;
@@ -1395,13 +1410,14 @@ void Fill(const eng::Scene& scene, Kept& k) {
   if (whole) {
     k.instances.resize(k.slots.size());
     for (size_t i = 0; i < k.slots.size(); ++i) {
-      if (i + kAhead < k.slots.size()) Prefetch(k.slots[i + kAhead]);
+      if (i + kAhead < k.slots.size()) Prefetch(k.slots[i + kAhead], true);
       ReadSlot(k, k.slots[i], k.slots[i].kind, k.instances[i]);
     }
     LayOut(k);
   } else if (ReadDirty(k, relay)) {
     LayOut(k);
   }
+  std::fill(k.marked.begin(), k.marked.end(), Kept::kUnmarked);
   AddFlashes(k);
   FindBursts(k);
   AddBursts(k);
