@@ -1112,34 +1112,42 @@ void ArrowBoard::SearchMoves(std::vector<ArrowMove>& out) const {
 }
 
 std::string ArrowBoard::Codes() const {
-  std::string s;
-  s.reserve(code_.size());
-  for (int8_t c : code_) s += static_cast<char>('a' + c);
+  std::string s(code_.size(), '\0');
+  for (size_t i = 0; i < code_.size(); ++i) s[i] = static_cast<char>('a' + code_[i]);
   return s;
 }
 
+// Written through a pointer into room made at once: the web build's library
+// makes every appended character a call, and a rest asks for a key.
 std::string ArrowBoard::Key() const {
-  std::string s = Codes();
   std::vector<int> order;
+  size_t room = code_.size() + 1 + 2 * crushed_.size();
   for (size_t g = 0; g < groups_.size(); ++g)
-    if (groups_[g].size > 0) order.push_back(static_cast<int>(g));
+    if (groups_[g].size > 0) {
+      order.push_back(static_cast<int>(g));
+      room += 2 + 2 * static_cast<size_t>(Size(static_cast<int>(g)));
+    }
   std::sort(order.begin(), order.end(), [&](int a, int b) { return Front(a) < Front(b); });
   std::vector<int> rank(groups_.size(), -1);
   for (size_t i = 0; i < order.size(); ++i) rank[static_cast<size_t>(order[i])] = static_cast<int>(i);
+  std::string s(room, '\0');
+  char* to = s.data();
+  for (int8_t c : code_) *to++ = static_cast<char>('a' + c);
   auto put = [&](int v) {
-    s += static_cast<char>(v & 0xff);
-    s += static_cast<char>((v >> 8) & 0xff);
+    *to++ = static_cast<char>(v & 0xff);
+    *to++ = static_cast<char>((v >> 8) & 0xff);
   };
   for (int g : order) {
-    s += '|';
+    *to++ = '|';
     const int size = Size(g);
     for (int i = 0; i < size; ++i) put(Members(g)[i]);
     // Only a group of several cubes can still be split.
-    s += static_cast<char>(size > 1 ? std::min(groups_[static_cast<size_t>(g)].reshnum, size) : 0);
+    *to++ = static_cast<char>(size > 1 ? std::min(groups_[static_cast<size_t>(g)].reshnum, size) : 0);
   }
-  s += '#';
+  *to++ = '#';
   for (int16_t g : crushed_)
     if (g >= 0 && Size(g) > 1) put(rank[static_cast<size_t>(g)]);
+  s.resize(static_cast<size_t>(to - s.data()));
   return s;
 }
 
