@@ -72,18 +72,20 @@ void BM_SolveHardestArrowLevel(benchmark::State& state) {
       }
     }
   }
-  long states = 0, held = 0;
+  long states = 0, held = 0, children = 0;
   size_t bytes = 0;
   for (auto _ : state) {
     const auto r = model::SolveArrow(hardest, model::SearchLimits{});
     states = r.states;
     held = r.held;
+    children = r.children;
     bytes = r.bytes;
     benchmark::DoNotOptimize(r.line.data());
   }
   state.counters["level"] = level;
   state.counters["states"] = static_cast<double>(states);
   state.counters["held"] = static_cast<double>(held);
+  state.counters["children"] = static_cast<double>(children);
   state.counters["MB"] = static_cast<double>(bytes) / (1 << 20);
 }
 BENCHMARK(BM_SolveHardestArrowLevel)->Unit(benchmark::kMillisecond);
