@@ -117,9 +117,6 @@ ArrowBoard& ArrowBoard::operator=(const ArrowBoard& o) {
   fixedHash_ = o.fixedHash_;
   happened_ = o.happened_;
   several_ = o.several_;
-  quiet_ = o.quiet_;
-  std::memcpy(read_, o.read_, sizeof read_);
-  std::memcpy(wrote_, o.wrote_, sizeof wrote_);
   return *this;
 }
 
@@ -651,7 +648,6 @@ void ArrowBoard::RemoveMember(int g, int cell) {
 }
 
 void ArrowBoard::KillCube(int cell) {
-  quiet_ = false;
   const int g = owner_[static_cast<size_t>(cell)];
   if (g >= 0) RemoveMember(g, cell);
   SetCode(cell, 0);
@@ -726,7 +722,6 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
   while (queued > 0) {
     const Event e = q[--queued];
     if (e.kind == Event::kBlast) {
-      quiet_ = false;
       if (code_[static_cast<size_t>(e.what)] != 11) continue;  // a bomb goes off once
       SetCode(e.what, 0);
       ++happened_.blasts;
@@ -749,7 +744,6 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
     if (e.kind == Event::kBumpOver) {
       busyMark[static_cast<size_t>(e.what)] = 0;
       const int n = groups_[static_cast<size_t>(e.what)].reshnum;
-      quiet_ = quiet_ && (n == 0 || Size(e.what) < 2);
       for (int i = 0; i < n; ++i) Split(e.what);
       continue;
     }
@@ -763,10 +757,8 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
     for (int i = 0; i < size; ++i) members[i] = Members(e.what)[i];
     for (int i = 0; i < size; ++i) {
       const int m = members[i];
-      Read(m);
       if (owner_[static_cast<size_t>(m)] != e.what) continue;
       const int r = m / cols_ + dr, c = m % cols_ + dc;
-      if (In(r, c)) Read(Idx(r, c));
       const int ahead = In(r, c) ? code_[static_cast<size_t>(Idx(r, c))] : 5;  // the border is a wall
       if (IsWall(ahead)) {
         ++groups_[static_cast<size_t>(e.what)].reshnum;
@@ -810,7 +802,6 @@ void ArrowBoard::SlideGroup(int gi) {
     const int length = dir == 1 ? c + 1 : dir == 2 ? r + 1 : dir == 3 ? cols_ - c : rows_ - r;
     int k = members[i];
     for (int counter = -1; counter < length - 1; ++counter, k += step) {
-      Read(k);
       const int code = code_[static_cast<size_t>(k)];
       if (IsWall(code)) {
         toWall[i] = counter;
@@ -853,8 +844,6 @@ void ArrowBoard::SlideGroup(int gi) {
   several_ += (keptCount > 1) - (count > 1);
   groups_[static_cast<size_t>(gi)].size = keptCount;
   groups_[static_cast<size_t>(gi)].reshnum += wallDeaths;
-  // A cube lost on the way (but off the board whole) is no quiet move.
-  quiet_ = quiet_ && (d >= kNoStop || keptCount == count);
   if (d >= kNoStop) return;
   const Event start{Event::kBumpOver, 0, 0, gi, dir};
   RunEvents(&start, 1);
@@ -928,14 +917,10 @@ void ArrowBoard::MoveWalls(int cell) {
 }
 
 void ArrowBoard::Tap(int row, int col) {
-  quiet_ = false;
-  std::fill(std::begin(read_), std::end(read_), 0);
-  std::fill(std::begin(wrote_), std::end(wrote_), 0);
   if (!In(row, col)) return;
   const int k = Idx(row, col);
   const int code = code_[static_cast<size_t>(k)];
   if (IsCube(code) && owner_[static_cast<size_t>(k)] >= 0) {
-    quiet_ = true;
     SlideGroup(owner_[static_cast<size_t>(k)]);
   } else if (IsMovingWall(code)) {
     MoveWalls(k);
@@ -1097,7 +1082,7 @@ std::vector<ArrowMove> ArrowBoard::SearchMoves() const {
   return out;
 }
 
-bool ArrowBoard::SearchMoves(std::vector<ArrowMove>& out) const {
+void ArrowBoard::SearchMoves(std::vector<ArrowMove>& out) const {
   Lines lines;
   PointLines(lines);
   const Reaching reach{lines.right, lines.left, lines.down, lines.up};
@@ -1121,10 +1106,9 @@ bool ArrowBoard::SearchMoves(std::vector<ArrowMove>& out) const {
     if (!Isolated(static_cast<int>(g), lines)) continue;
     const int k = Front(static_cast<int>(g));
     out.assign(1, {k / cols_, k % cols_});
-    return false;
+    return;
   }
   Moves(out);
-  return true;
 }
 
 std::string ArrowBoard::Codes() const {

@@ -81,23 +81,13 @@ class ArrowBoard {
   // that group alone, since its tap commutes with every other move and has to
   // come some time; else Moves().
   std::vector<ArrowMove> SearchMoves() const;
-  // The same two into a list kept by the caller (emptied first). SearchMoves
-  // tells whether it listed every move (Moves()).
+  // The same two into a list kept by the caller (emptied first).
   void Moves(std::vector<ArrowMove>& out) const;
-  bool SearchMoves(std::vector<ArrowMove>& out) const;
+  void SearchMoves(std::vector<ArrowMove>& out) const;
   // Plays a tap on a cell through to rest. A cell that holds no piece to tap
   // changes nothing.
   void Tap(int row, int col);
   void Play(const ArrowMove& m) { Tap(m.row, m.col); }
-  // Whether the last tap only slid a group, whole or off the board, with
-  // bumps that took nothing away (no cube lost, no blast, no split): then it
-  // wrote just the cells in Writes() and what it did depended only on those
-  // in Reads() (a bit a cell, 64 to a word), and two such taps whose writes
-  // miss each other's cells commute.
-  static constexpr int kCellWords = 7;
-  bool quiet() const { return quiet_; }
-  const uint64_t* Reads() const { return read_; }
-  const uint64_t* Writes() const { return wrote_; }
 
   // The whole state that decides what later taps do: codes, groups with the
   // order of their members, the deaths they still have to split for.
@@ -166,7 +156,6 @@ class ArrowBoard {
     const uint64_t bit = uint64_t{1} << (k & 63);
     uint64_t& word = held_[static_cast<size_t>(k >> 6)];
     word = code != 0 ? word | bit : word & ~bit;
-    wrote_[static_cast<size_t>(k >> 6)] |= bit;
     c = static_cast<int8_t>(code);
   }
   static uint64_t CellHash(int k, int code);
@@ -210,11 +199,6 @@ class ArrowBoard {
   uint64_t fixed_[kHeldWords] = {};
   uint64_t fixedHash_ = 0;  // of their codes
   Happened happened_;
-  // What the last tap read and wrote, and whether it was quiet.
-  bool quiet_ = false;
-  uint64_t read_[kHeldWords] = {};
-  uint64_t wrote_[kHeldWords] = {};
-  void Read(int k) { read_[k >> 6] |= uint64_t{1} << (k & 63); }
 };
 
 }  // namespace model

@@ -11,19 +11,13 @@
 // one it keeps. It may have Hash(), kept up to date as moves change it, which
 // equal boards share: the table then hashes no bytes. It may split Encode into
 // EncodeKey(to, hash) and EncodeTail(to), and tell by SameAs(board) a move
-// that changed nothing. When its SearchMoves(list) tells whether it listed
-// every move, and quiet(), Reads() and Writes() tell a move that changed only
-// the cells it wrote and depended only on those it read (two such moves that
-// miss each other's writes commute, and leave each other's piece as it was),
-// the breadth-first search plays fewer moves and keeps exactly the boards it
-// would keep without (see there).
+// that changed nothing.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "levels/StateTable.h"
@@ -38,9 +32,6 @@ struct SearchLimits {
   long maxStates = 20000000;            // boards held at once
   size_t maxBytes = size_t{384} << 20;  // memory the search may hold
   double maxSeconds = 0;                // wall clock from the start; 0: none
-  // Leave out moves proven to lead to a board already seen (the same boards
-  // kept in the same order either way); off, to compare.
-  bool skipSeen = true;
 };
 
 template <class Move>
@@ -51,7 +42,7 @@ struct SearchResult {
   bool complete = false;  // every board reachable was seen: no win exists when !won
   std::vector<Move> line;
   long states = 0;    // boards taken from the queue and continued
-  long children = 0;  // moves played from them
+  long children = 0;  // moves played from them (breadth first)
   long held = 0;      // boards held at the end (the most, as none is let go)
   size_t bytes = 0;   // memory held at the end
 };
@@ -186,40 +177,20 @@ class ShortestWinSearch final : public detail::SlicedSearch<Move> {
     if (start.won())
       this->Decide(true);
     else
-      Add(start, -1, 0, 0);
+      Add(start, -1, 0);
   }
 
  private:
   size_t Bytes() const override {
-    return this->SharedBytes() + parents_.bytesHeld() + moveIndex_.bytesHeld() + sleep_.bytesHeld() +
-           quietBegin_.bytesHeld() + siblingId_.bytesHeld() + siblingMove_.bytesHeld() +
-           moves_.capacity() * sizeof(Move);
+    return this->SharedBytes() + parents_.bytesHeld() + moveIndex_.bytesHeld() + moves_.capacity() * sizeof(Move);
   }
-
-  // Moves that commute (see below) are told apart from the rest by the board.
-  static constexpr bool kCommutes = requires(Board& b, std::vector<Move>& l) {
-    requires std::is_same_v<decltype(b.SearchMoves(l)), bool>;
-    requires std::is_same_v<decltype(b.quiet()), bool>;
-    b.Reads()[Board::kCellWords - 1];
-    b.Writes()[Board::kCellWords - 1];
-  };
-  static constexpr int kWords = [] {
-    if constexpr (kCommutes) return Board::kCellWords;
-    return 1;
-  }();
-  // A board's word of siblings: bit j for its parent's j-th quiet move (in
-  // the parent's list) when that came before the board's own and commutes
-  // with it; the top bit once the board listed every move.
-  static constexpr uint32_t kAllMoves = 1u << 31;
-  static constexpr int kSiblings = 31;
 
   // Each board keeps its parent and which of the parent's moves made it: the
   // line is played back from those at the end.
-  bool Add(const Board& b, int32_t parent, size_t moveIndex, uint32_t siblings) {
+  bool Add(const Board& b, int32_t parent, size_t moveIndex) {
     if (!this->Keep(b, true)) return false;
     parents_.push_back(parent);
     moveIndex_.push_back(static_cast<uint16_t>(moveIndex));
-    if constexpr (kCommutes) sleep_.push_back(siblings);
     return true;
   }
 
@@ -239,35 +210,16 @@ class ShortestWinSearch final : public detail::SlicedSearch<Move> {
     const uint32_t id = static_cast<uint32_t>(next_++);
     board_.Decode(this->table_.bytes(id), this->table_.length(id));
     ++this->result_.states;
-    if constexpr (kCommutes) quietBegin_.push_back(static_cast<uint32_t>(siblingId_.size()));
     if (board_.lost()) return;
     // One list for every board, where the board can fill one.
-    uint64_t skip = 0;  // moves left out, by their place in the list
-    if constexpr (kCommutes) {
-      if (board_.SearchMoves(moves_)) {
-        sleep_[id] |= kAllMoves;
-        if (this->limits_.skipSeen) skip = Seen(id);
-      }
-    } else if constexpr (requires { board_.SearchMoves(moves_); }) {
+    if constexpr (requires { board_.SearchMoves(moves_); })
       board_.SearchMoves(moves_);
-    } else {
+    else
       moves_ = board_.SearchMoves();
-    }
-    // The last move played is played on the board itself: it is not needed after.
-    size_t end = moves_.size();
-    while (end > 0 && end <= 64 && ((skip >> (end - 1)) & 1)) --end;
-    // The cells this board's quiet moves wrote, and wrote or read; the boards
-    // they lead to and the moves go to the list of siblings.
-    struct Quiet {
-      uint64_t wrote[kWords], touched[kWords];
-    };
-    Quiet quiet[kSiblings];
-    int quietCount = 0;
-
     bool childIsBoard = false;
-    for (size_t i = 0; i < end; ++i) {
-      if (i < 64 && ((skip >> i) & 1)) continue;
-      const bool last = i + 1 == end;
+    for (size_t i = 0; i < moves_.size(); ++i) {
+      // The last move is played on the board itself: it is not needed after.
+      const bool last = i + 1 == moves_.size();
       Board& child = last ? board_ : child_;
       if (!last && !childIsBoard) child_ = board_;
       childIsBoard = false;
@@ -280,33 +232,7 @@ class ShortestWinSearch final : public detail::SlicedSearch<Move> {
           childIsBoard = true;
           continue;
         }
-      uint32_t siblings = 0;
-      bool isQuiet = false;
-      if constexpr (kCommutes) {
-        isQuiet = this->limits_.skipSeen && quietCount < kSiblings && child.quiet();
-        if (isQuiet) {
-          const uint64_t* reads = child.Reads();
-          const uint64_t* writes = child.Writes();
-          for (int j = 0; j < quietCount; ++j) {
-            const Quiet& q = quiet[j];
-            uint64_t meet = 0;
-            for (int w = 0; w < kWords; ++w) meet |= (writes[w] & q.touched[w]) | (q.wrote[w] & reads[w]);
-            siblings |= static_cast<uint32_t>(meet == 0) << j;
-          }
-        }
-      }
-      const bool added = Add(child, static_cast<int32_t>(id), i, siblings);
-      if constexpr (kCommutes)
-        if (isQuiet) {
-          Quiet& q = quiet[quietCount++];
-          for (int w = 0; w < kWords; ++w) {
-            q.wrote[w] = child.Writes()[w];
-            q.touched[w] = child.Writes()[w] | child.Reads()[w];
-          }
-          siblingId_.push_back(added ? static_cast<uint32_t>(this->table_.size() - 1) : this->table_.found());
-          siblingMove_.push_back(MoveCode(moves_[i]));
-        }
-      if (!added) continue;
+      if (!Add(child, static_cast<int32_t>(id), i)) continue;
       if (child.won()) {
         this->Decide(true);
         TakeLine(static_cast<uint32_t>(this->table_.size() - 1));
@@ -316,42 +242,8 @@ class ShortestWinSearch final : public detail::SlicedSearch<Move> {
     }
   }
 
-  // The moves of board `id` (its list in moves_) that lead to boards already
-  // seen. Its parent P made it by a quiet move a, and a sibling S by a quiet
-  // move b before a in P's list, neither writing what the other reads or
-  // writes: b·a and a·b give the same board, and each leaves the other's
-  // piece and its tap as they were. S came before this board in the queue;
-  // when S listed every move, a was among them, so S has played a already,
-  // and its child is this board's by b.
-  uint64_t Seen(uint32_t id) const {
-    uint64_t seen = 0;
-    const uint32_t bits = sleep_[id] & ~kAllMoves;
-    if (bits == 0) return 0;
-    const uint32_t first = quietBegin_[static_cast<uint32_t>(parents_[id])];
-    for (uint32_t b = bits; b; b &= b - 1) {
-      const uint32_t j = first + static_cast<uint32_t>(__builtin_ctz(b));
-      if (!(sleep_[siblingId_[j]] & kAllMoves)) continue;
-      const uint16_t move = siblingMove_[j];
-      for (size_t i = 0; i < moves_.size() && i < 64; ++i)
-        if (MoveCode(moves_[i]) == move) {
-          seen |= uint64_t{1} << i;
-          break;
-        }
-    }
-    return seen;
-  }
-  static uint16_t MoveCode(const Move& m) {
-    if constexpr (kCommutes) return static_cast<uint16_t>(m.row << 8 | m.col);
-    return 0;
-  }
-
   Chunked<int32_t> parents_;
   Chunked<uint16_t> moveIndex_;
-  Chunked<uint32_t> sleep_;
-  // Each board's quiet moves, from quietBegin_[board] on: the board each led
-  // to, and the move.
-  Chunked<uint32_t> quietBegin_, siblingId_;
-  Chunked<uint16_t> siblingMove_;
   size_t next_ = 0;
   Board board_, child_;
   std::vector<Move> moves_;

@@ -49,10 +49,7 @@ size_t StateTable::Find(const uint8_t* bytes, size_t keyLength, uint64_t fullHas
   for (; slots_[s]; s = (s + 1) & mask) {
     if ((slots_[s] >> 32) != hash) continue;
     const uint8_t* p = At(static_cast<uint32_t>(slots_[s] & 0xffffffffu) - 1);
-    if ((p[0] | size_t{p[1]} << 8) == keyLength && std::memcmp(p + kHead, bytes, keyLength) == 0) {
-      std::memcpy(&found_, p + 2, 4);
-      return kFound;
-    }
+    if ((p[0] | size_t{p[1]} << 8) == keyLength && std::memcmp(p + kHead, bytes, keyLength) == 0) return kFound;
   }
   return s;
 }
@@ -71,8 +68,6 @@ void StateTable::Insert(size_t s, const uint8_t* bytes, size_t keyLength, size_t
   uint8_t* to = blocks_.back().get() + used_;
   to[0] = static_cast<uint8_t>(keyLength);
   to[1] = static_cast<uint8_t>(keyLength >> 8);
-  const uint32_t index = static_cast<uint32_t>(entries_.size());
-  std::memcpy(to + 2, &index, 4);
   std::memcpy(to + kHead, bytes, totalLength);
   used_ += kHead + totalLength;
   entries_.push_back({offset, static_cast<uint16_t>(keyLength), static_cast<uint16_t>(totalLength - keyLength)});

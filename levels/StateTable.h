@@ -55,8 +55,6 @@ class StateTable {
   static constexpr size_t kFound = ~size_t{0};
   size_t Find(const uint8_t* key, size_t keyLength, uint64_t hash);
   void Insert(size_t slot, const uint8_t* bytes, size_t keyLength, size_t totalLength, uint64_t hash);
-  // The index of the entry the last Find found.
-  uint32_t found() const { return found_; }
 
   size_t size() const { return entries_.size(); }
   const uint8_t* bytes(uint32_t i) const { return At(entries_[i].offset) + kHead; }
@@ -69,10 +67,9 @@ class StateTable {
 
  private:
   static constexpr int kBlockBits = 18;
-  // Each entry's bytes begin with its key's length and its index, so that a
-  // slot leads to the bytes to compare, and to the entry, without a look at
-  // the list of entries.
-  static constexpr size_t kHead = 6;
+  // Each entry's bytes begin with its key's length, so that a slot leads to
+  // the bytes to compare without a look at the list of entries.
+  static constexpr size_t kHead = 2;
   struct Entry {
     uint32_t offset;  // block and place in it
     uint16_t keyLength;
@@ -90,7 +87,6 @@ class StateTable {
   // 32 bits of the hash above the entry's offset + 1, so that growing and
   // most compares need no entry; 0 is free.
   std::vector<uint64_t> slots_;
-  uint32_t found_ = 0;
 };
 
 }  // namespace model

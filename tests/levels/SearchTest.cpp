@@ -3,7 +3,6 @@
 // play on as the originals, and boards built from a game in play.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <random>
 
@@ -255,46 +254,3 @@ TEST(Search, ABoardInPlayThatCannotBeIsRefused) {
 }
 
 }  // namespace
-
-namespace {
-
-// The same search with and without leaving out moves proven to lead to boards
-// already seen: the same boards kept in the same order, so the same answer.
-void ExpectSameSearch(const model::ArrowGrid& grid, const std::string& what, long& fewer) {
-  model::SearchLimits all;
-  all.skipSeen = false;
-  const auto plain = model::SolveArrow(grid, all);
-  const auto skipping = model::SolveArrow(grid, model::SearchLimits{});
-  EXPECT_EQ(skipping.verdict, plain.verdict) << what;
-  EXPECT_EQ(skipping.line, plain.line) << what;
-  EXPECT_EQ(skipping.states, plain.states) << what;
-  EXPECT_EQ(skipping.held, plain.held) << what;
-  EXPECT_LE(skipping.children, plain.children) << what;
-  fewer += plain.children - skipping.children;
-}
-
-}  // namespace
-
-TEST(Search, LeavingOutBoardsAlreadySeenKeepsTheSameBoards) {
-  long fewer = 0;
-  for (int n = 1; n <= 200; ++n) {
-    if (!std::filesystem::exists(eng::Assets::Root() / LocalData::PathFor("map", n))) continue;
-    ExpectSameSearch(model::ParseArrowLevel(Shipped(1, n), "level"), "level " + std::to_string(n), fewer);
-  }
-  // Small boards of every piece, cubes most: bumps, knocks, walls that crush,
-  // blasts and their chains among quiet moves.
-  std::mt19937 rng(77);
-  const char* codes[] = {"0", "0", "0", "0", "1", "2", "3", "4", "1", "2", "3", "4", "5", "6:1", "6:2", "6:3", "6:4", "11"};
-  for (int round = 0; round < 400; ++round) {
-    const int rows = 3 + round % 3, cols = 3 + (round / 3) % 3;
-    std::string text = "h";
-    for (int c = 0; c < cols; ++c) text += ",c";
-    for (int r = 0; r < rows; ++r) {
-      text += "\nr";
-      for (int c = 0; c < cols; ++c)
-        text += std::string(",") + codes[std::uniform_int_distribution<size_t>(0, std::size(codes) - 1)(rng)];
-    }
-    ExpectSameSearch(model::ParseArrowLevel(text, "level"), text, fewer);
-  }
-  EXPECT_GT(fewer, 0);
-}
