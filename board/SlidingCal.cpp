@@ -389,6 +389,9 @@ void SlidingCal::StartDrop() {
       piece->SetActive(true);
       scene->tweens().RotateLocal(piece, eng::Quat::Identity(), ruletimes::kDropLength, eng::Ease::OutQuad);
       scene->tweens().Move(piece, {p.x, 0, p.z}, ruletimes::kDropLength, eng::Ease::OutQuad);
+      // Every piece's contact handler (cube, moving wall, bomb) waits for the
+      // game to start: the falling board's contacts need not be handed out.
+      scene->physics().SetContactsHeard([] { return GameData::GetInstance()->gamestart; });
     }
   }
   MapScripts* scripts = map ? map->GetComponent<MapScripts>() : nullptr;

@@ -277,38 +277,31 @@ bool Physics::Participates(const Entry& e) const {
   return e.collider && e.alive.get() && e.collider->isActiveAndEnabled();
 }
 
-void Physics::Sync() {
-  if (gridDirty_.empty()) return;
-  // The two lists trade places, so that neither gives up its room.
-  std::vector<uint32_t>& list = syncScratch_;
-  list.clear();
-  list.swap(gridDirty_);
-  for (uint32_t slot : list) {
-    if (slot >= hot_.size() || !hot_[slot].gridDirty) continue;
-    hot_[slot].gridDirty = false;
-    SyncEntry(slot);
-  }
+void Physics::LeaveOut(uint32_t slot, bool notFinite) {
+  if (notFinite)
+    Log::Write("BoxCollider on \"" + entries_[slot].object->name +
+               "\": its world box is not a finite number; left out of contacts and ray casts");
+  PutIn(slot, Place::kOut);
+  DropPairs(slot);
 }
 
-void Physics::SyncEntry(uint32_t slot) {
+inline void Physics::SyncEntry(uint32_t slot) {
+  // In line in Sync, as every piece of a falling board comes here in every
+  // frame; what is rare is apart.
   Entry& e = entries_[slot];
   if (!e.collider) return;
-  if (!Participates(e)) {
-    PutIn(slot, Place::kOut);
-    DropPairs(slot);
-    return;
-  }
-  Vec3 c = e.collider->worldCenter();
-  Vec3 h = e.collider->worldSize() * 0.5f;
+  if (!Participates(e)) return LeaveOut(slot, false);
+  // worldCenter() and worldSize(), with the world transform read once.
+  Vec3 pos, s;
+  Quat rot;
+  e.object->WorldTransform(pos, rot, s);
+  const BoxCollider& bc = *e.collider;
+  const Vec3 c = pos + bc.center;
+  const Vec3 h = Vec3{bc.size.x * std::fabs(s.x), bc.size.y * std::fabs(s.y), bc.size.z * std::fabs(s.z)} * 0.5f;
   Box box{c - h, c + h};
-  if (!Finite(box.min, box.max)) {
-    Log::Write("BoxCollider on \"" + e.object->name +
-               "\": its world box is not a finite number; left out of contacts and ray casts");
-    PutIn(slot, Place::kOut);
-    DropPairs(slot);
-    return;
-  }
-  hot_[slot].box = box;
+  if (!Finite(box.min, box.max)) return LeaveOut(slot, true);
+  Hot& hot = hot_[slot];
+  hot.box = box;
   // Out of the grid while it moves. Its cells are worked out when it settles
   // (a box under a cell wide on every axis holds at most two a side).
   bool oversize = false;
@@ -320,7 +313,20 @@ void Physics::SyncEntry(uint32_t slot) {
     oversize = count > kMaxCellsPerBox;
   }
   const Place to = oversize ? Place::kOversize : Place::kMoving;
-  if (hot_[slot].place != to) PutIn(slot, to);  // a box in flight is there already
+  if (hot.place != to) PutIn(slot, to);  // a box in flight is there already
+}
+
+void Physics::Sync() {
+  if (gridDirty_.empty()) return;
+  // The two lists trade places, so that neither gives up its room.
+  std::vector<uint32_t>& list = syncScratch_;
+  list.clear();
+  list.swap(gridDirty_);
+  for (uint32_t slot : list) {
+    if (slot >= hot_.size() || !hot_[slot].gridDirty) continue;
+    hot_[slot].gridDirty = false;
+    SyncEntry(slot);
+  }
 }
 
 void Physics::PutIn(uint32_t slot, Place to) {
@@ -423,6 +429,7 @@ void Physics::SortMoving() {
   const size_t budget = 4 * n + 64;
   size_t shifts = 0;
   for (size_t i = 1; i < n; ++i) {
+    if (!before(swept_[i], swept_[i - 1])) continue;  // in place already, as most are
     const Swept v = swept_[i];
     size_t j = i;
     for (; j > 0 && before(v, swept_[j - 1]); --j) swept_[j] = swept_[j - 1];
@@ -523,15 +530,10 @@ void Physics::RecheckPairs(uint32_t slot) {
   }
 }
 
-void Physics::FindStill(uint32_t slot, const CellRange& gridCells, std::vector<Contact>& out) {
+void Physics::FindStill(uint32_t slot, const CellRange& gridCells, bool nearGrid, std::vector<Contact>& out) {
   const Entry& e = entries_[slot];
   const Box box = hot_[slot].box;
   const bool oversize = hot_[slot].place == Place::kOversize;
-  // A box that does not reach the bounds of the grid meets nothing in it: a
-  // piece still high in its fall is done here.
-  const bool nearGrid = haveBounds_ && box.min.x <= bounds_.max.x && bounds_.min.x <= box.max.x &&
-                        box.min.y <= bounds_.max.y && bounds_.min.y <= box.max.y &&
-                        box.min.z <= bounds_.max.z && bounds_.min.z <= box.max.z;
   if (!oversize && !nearGrid && oversize_.empty()) return;
   ++stamp_;
   hot_[slot].stamp = stamp_;
@@ -550,7 +552,7 @@ void Physics::FindStill(uint32_t slot, const CellRange& gridCells, std::vector<C
   // Only the part of its cells where the grid holds anything.
   if (nearGrid) {
     StillSeen& seen = seen_[slot];
-    if (seen.gridVersion == gridVersion_ && seen.gridCells == gridCells && box.min.x >= seen.lowFrom.x &&
+    if (seen.gridVersion == gridVersion_ && box.min.x >= seen.lowFrom.x &&
         box.min.x < seen.lowTo.x && box.min.y >= seen.lowFrom.y && box.min.y < seen.lowTo.y &&
         box.min.z >= seen.lowFrom.z && box.min.z < seen.lowTo.z && box.max.x > seen.highFrom.x &&
         box.max.x <= seen.highTo.x && box.max.y > seen.highFrom.y && box.max.y <= seen.highTo.y &&
@@ -571,7 +573,6 @@ void Physics::FindStill(uint32_t slot, const CellRange& gridCells, std::vector<C
     seen.highFrom = {highFrom(0), highFrom(1), highFrom(2)};
     seen.highTo = {half(all.hi[0], 0.5f), half(all.hi[1], 0.5f), half(all.hi[2], 0.5f)};
     // Kept in the order the cells gave them; too many to keep, none kept.
-    seen.gridCells = gridCells;
     seen.gridVersion = gridVersion_;
     seen.count = 0;
     auto lookUp = [&](int x, int y, int z) {
@@ -636,6 +637,12 @@ void Physics::Step() {
   if (!occupied_.valid) RebuildOccupancy();
   // The bits hold every cell that holds a box: outside their block, none does.
   if (occupied_.valid) gridCells = gridCells.Within(occupied_.range);
+  // What a moving box found in the grid stands only while the part searched
+  // stays the same too.
+  if (!(gridCells == lastGridCells_)) {
+    lastGridCells_ = gridCells;
+    ++gridVersion_;
+  }
   std::vector<uint32_t>& list = stepScratch_;
   list.clear();
   list.swap(contactDirty_);
@@ -653,10 +660,15 @@ void Physics::Step() {
   contacts.clear();
   for (uint32_t slot : list)
     if (!entries_[slot].partners.empty()) RecheckPairs(slot);
-  for (uint32_t slot : list) FindStill(slot, gridCells, contacts);
+  for (uint32_t slot : list) {
+    const Hot& h = hot_[slot];
+    const bool nearGrid = NearGrid(h.box);
+    if (nearGrid || !oversize_.empty() || h.place == Place::kOversize) FindStill(slot, gridCells, nearGrid, contacts);
+  }
   SweepMoving(contacts);
   stats_.enters = contacts.size();
-  if (contacts.empty()) return;
+  // Asked once: a handler that ignores a contact cannot change the answer.
+  if (contacts.empty() || (heard_ && !heard_())) return;
   std::sort(contacts.begin(), contacts.end(), [](const Contact& x, const Contact& y) {
     return x.orderA != y.orderA ? x.orderA < y.orderA : x.orderB < y.orderB;
   });

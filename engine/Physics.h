@@ -94,6 +94,12 @@ class Physics {
   // reported once, to OnTriggerEnter of the enabled components of both objects.
   void Step();
 
+  // While `heard` returns false, every handler in the scene ignores the
+  // contacts it is told of: they are then not handed out at all. Their pairs
+  // are kept as ever, so an overlap that began meanwhile is not new later.
+  // Null (the default): always heard.
+  void SetContactsHeard(bool (*heard)()) { heard_ = heard; }
+
   // The nearest box on the ray within maxDistance whose object's layer is in
   // layerMask. A box that holds the ray's origin is not hit. Objects destroyed
   // in this frame stay hittable until the frame ends, as they stay in view.
@@ -186,7 +192,6 @@ class Physics {
     // While its low corner stays in [lowFrom, lowTo) and its high corner in
     // (highFrom, highTo], a box reaches the same cells: no need to work them out.
     Vec3 lowFrom, lowTo, highFrom, highTo;
-    CellRange gridCells;  // the part of the grid that held anything then
     uint64_t gridVersion = UINT64_MAX;  // never a version: nothing kept
     uint8_t count = 0;
     uint32_t boxes[kRoom];
@@ -213,6 +218,9 @@ class Physics {
   // Brings the boxes up to date with the colliders that changed.
   void Sync();
   void SyncEntry(uint32_t slot);
+  // Takes the box out of contacts and ray casts (told in the log when its
+  // world box is not a finite number).
+  void LeaveOut(uint32_t slot, bool notFinite);
   // Takes the box out of wherever it is kept, and puts it in `to`.
   void PutIn(uint32_t slot, Place to);
   void RemoveFromCell(uint32_t slot, int x, int y, int z);
@@ -228,8 +236,15 @@ class Physics {
   // Forgets the pairs of a moved box that no longer overlap.
   void RecheckPairs(uint32_t slot);
   // Finds the new overlaps of a moved box among the boxes at rest (those in
-  // gridCells) and the oversize ones (an oversize box: among all).
-  void FindStill(uint32_t slot, const CellRange& gridCells, std::vector<Contact>& out);
+  // gridCells) and the oversize ones (an oversize box: among all); nearGrid:
+  // as NearGrid tells of its box.
+  void FindStill(uint32_t slot, const CellRange& gridCells, bool nearGrid, std::vector<Contact>& out);
+  // A box that does not reach the bounds of the grid meets nothing in it: a
+  // piece still high in its fall (told by y first) is done here.
+  bool NearGrid(const Box& box) const {
+    return haveBounds_ && box.min.y <= bounds_.max.y && bounds_.min.y <= box.max.y && box.min.x <= bounds_.max.x &&
+           bounds_.min.x <= box.max.x && box.min.z <= bounds_.max.z && bounds_.min.z <= box.max.z;
+  }
   // Finds the new overlaps among the moving boxes.
   void SweepMoving(std::vector<Contact>& out);
   void AddPair(uint32_t a, uint32_t b, std::vector<Contact>& out);
@@ -306,7 +321,10 @@ class Physics {
   std::vector<Entry> entries_;
   std::vector<Hot> hot_;
   std::vector<StillSeen> seen_;  // by slot, as hot_
-  uint64_t gridVersion_ = 0;     // changes whenever a box comes into or leaves a cell
+  // Changes whenever a box comes into or leaves a cell, or the part of the
+  // grid that holds anything (as the last step searched it) changes.
+  uint64_t gridVersion_ = 0;
+  CellRange lastGridCells_;
   std::vector<uint32_t> freeSlots_;
   CellTable grid_;
   Occupancy occupied_;
@@ -324,6 +342,7 @@ class Physics {
   std::vector<uint32_t> gridDirty_, contactDirty_;
   std::vector<uint32_t> syncScratch_, stepScratch_;  // kept for their room
   std::vector<Contact> contactsScratch_;
+  bool (*heard_)() = nullptr;
   uint64_t nextOrder_ = 0;
   uint32_t stamp_ = 0;
   size_t live_ = 0;

@@ -271,11 +271,6 @@ size_t Scene::objectCount() const {
   return n;
 }
 
-void Scene::OnTransformChanged(GameObject* obj) {
-  ++changesThisFrame_;
-  physics_.MarkMoved(obj);
-}
-
 // ---------------------------------------------------------------- delayed calls and routines
 
 void Scene::ScheduleInvoke(Component* c, std::string_view method, float seconds) {

@@ -199,7 +199,11 @@ class Scene {
   // Where a front end sends raw pointer events; null: straight to the input.
   PointerSink* pointerSink() const { return pointerSink_; }
   void SetPointerSink(PointerSink* sink) { pointerSink_ = sink; }
-  void OnTransformChanged(GameObject* obj);
+  // In the header: every piece of a falling board comes here in every frame.
+  void OnTransformChanged(GameObject* obj) {
+    ++changesThisFrame_;
+    physics_.MarkMoved(obj);
+  }
   std::unique_ptr<GameObject> TakeRoot(GameObject* obj);
   void AddRoot(std::unique_ptr<GameObject> obj);
 

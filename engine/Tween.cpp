@@ -56,7 +56,7 @@ void Tweens::BeginArc(Tween& t) {
 }
 
 Quat Tweens::OnArc(const Tween& t, float k) {
-  k = std::clamp(k, 0.0f, 1.0f);
+  // k comes from ApplyEase: within [0, 1] already.
   const Quat& a = t.fromRot;
   const Quat& b = t.arcTo;
   if (t.arc == 0) {
@@ -118,6 +118,7 @@ void Tweens::Advance(float dt) {
       continue;
     }
     bool done = false;
+    const double elapsedBefore = t.elapsed;
     const float k = Progress(t, o, dt, done);
     ended |= done;
     // A move and a turn of one object, next to each other (as every piece of
@@ -127,7 +128,16 @@ void Tweens::Advance(float dt) {
     Tween* other = i + 1 < tweens_.size() ? &tweens_[i + 1] : nullptr;
     if (other && (t.kind == Kind::Move) != (other->kind == Kind::Move) && other->obj.get() == o) {
       bool otherDone = false;
-      const float otherK = Progress(*other, o, dt, otherDone);
+      // A piece's move and turn run side by side: the same time, length and
+      // ease give the same fraction without working it out again.
+      float otherK;
+      if (other->begun && other->elapsed == elapsedBefore && other->duration == t.duration && other->ease == t.ease) {
+        other->elapsed = t.elapsed;
+        otherDone = done;
+        otherK = k;
+      } else {
+        otherK = Progress(*other, o, dt, otherDone);
+      }
       ended |= otherDone;
       const bool moveFirst = t.kind == Kind::Move;
       const Tween& move = moveFirst ? t : *other;

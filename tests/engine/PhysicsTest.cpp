@@ -93,6 +93,29 @@ TEST_F(ContactTest, AnOverlapThatBeganWhileIgnoredIsNotReportedLater) {
   EXPECT_EQ(Frame(), (Events{"a<b", "b<a"}));
 }
 
+TEST_F(ContactTest, ContactsThatNobodyHearsAreNotHandedOutYetStayKnown) {
+  static bool heard;
+  heard = false;
+  scene.physics().SetContactsHeard([] { return heard; });
+  GameObject* a = Box("a", {0, 0, 0});
+  Box("b", {3, 0, 0});
+  Box("c", {-3, 0, 0});
+  a->SetPosition({2.2f, 0, 0});
+  EXPECT_EQ(Frame(), Events{});  // the handlers would have noted it
+  EXPECT_EQ(scene.physics().lastStep().enters, 1u);
+  heard = true;
+  a->SetPosition({2.4f, 0, 0});
+  EXPECT_EQ(Frame(), Events{});  // the same overlap: not a new one
+  a->SetPosition({-2.2f, 0, 0});
+  EXPECT_EQ(Frame(), (Events{"a<c", "c<a"}));
+  heard = false;
+  a->SetPosition({2.2f, 0, 0});
+  EXPECT_EQ(Frame(), Events{});
+  scene.physics().SetContactsHeard(nullptr);  // always heard again
+  a->SetPosition({-2.2f, 0, 0});
+  EXPECT_EQ(Frame(), (Events{"a<c", "c<a"}));
+}
+
 TEST_F(ContactTest, AMovingParentCarriesItsChildrenIntoContactOneByOne) {
   Box("wall", {4, 0, 0});
   GameObject* group = scene.CreateObject("group");

@@ -162,18 +162,23 @@ TEST(Tween, ATweenGoesWithItsObjectAndANewOneReplacesTheOld) {
 // A move and a turn of one object are applied as one change of its transform:
 // frame by frame, the object lands where two objects would, one moved and one
 // turned by the same tweens, under a parent turned, scaled and not, and for a
-// local and a world turn, whichever of the two tweens came first.
+// local and a world turn, whichever of the two tweens came first, of the
+// same length (as a piece of the opening drop has them) or not.
 TEST(Tween, AMoveAndATurnOfOneObjectGoAsTheTwoWouldApart) {
   struct Case {
     const char* name;
     bool turnedParent, localTurn, turnFirst;
+    float moveLength;  // the turn's is 1 s
   };
   const Case cases[] = {
-      {"plain parent, local turn first", false, true, true},
-      {"plain parent, move first", false, true, false},
-      {"turned parent, local turn", true, true, true},
-      {"turned parent, world turn", true, false, true},
-      {"turned parent, move before a world turn", true, false, false},
+      {"plain parent, local turn first", false, true, true, 0.8f},
+      {"plain parent, move first", false, true, false, 0.8f},
+      {"plain parent, local turn first, one length", false, true, true, 1.0f},
+      {"plain parent, move first, one length", false, true, false, 1.0f},
+      {"turned parent, local turn", true, true, true, 0.8f},
+      {"turned parent, world turn", true, false, true, 0.8f},
+      {"turned parent, move before a world turn", true, false, false, 0.8f},
+      {"turned parent, world turn, one length", true, false, true, 1.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -196,7 +201,7 @@ TEST(Tween, AMoveAndATurnOfOneObjectGoAsTheTwoWouldApart) {
     auto start = [&](GameObject* o, bool move, bool rotate) {
       auto& tw = scene.tweens();
       if (rotate && c.turnFirst) c.localTurn ? tw.RotateLocal(o, turn, 1.0f) : tw.Rotate(o, turn, 1.0f);
-      if (move) tw.Move(o, target, 0.8f);
+      if (move) tw.Move(o, target, c.moveLength);
       if (rotate && !c.turnFirst) c.localTurn ? tw.RotateLocal(o, turn, 1.0f) : tw.Rotate(o, turn, 1.0f);
     };
     start(both, true, true);
