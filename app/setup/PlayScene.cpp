@@ -306,6 +306,7 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   // The controller first: its start builds the level.
   GameObject* controller = s.CreateObject("GameManage");
   auto* game = controller->AddComponent<GameManage>();
+  game->adsLater = options.adsLater;
   DrawAsCelebration(*controller);
   GameObject* map = s.CreateObject("Map", controller);
   auto* builder = map->AddComponent<MapScripts>();

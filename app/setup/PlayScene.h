@@ -34,6 +34,9 @@ struct PlaySceneOptions {
   // piece at a time by WriteHeldMusic(), where the first frame must not wait
   // for them (the page). Until written a sound effect is silent, its length 0.
   bool musicLater = false;
+  // The advertising service started by the game controller's StartAds() (the
+  // page, after its first frame) rather than at the level's build.
+  bool adsLater = false;
 };
 
 // Trigger volumes of the pieces: cells are one unit apart, so pieces at rest in

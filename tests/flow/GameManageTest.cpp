@@ -125,6 +125,34 @@ INSTANTIATE_TEST_SUITE_P(Starts, ControllerStart,
                                            // The label shows the progress, not the level on the board.
                                            StartCase{9, 3, 3, "关卡 9"}));
 
+// The page starts the advertising service after its first frame: the level
+// is built without it, and the service starts once, when asked.
+TEST_F(Controller, TheServiceHeldBackStartsOnceWhenAskedAndTheLevelIsBuiltWithoutIt) {
+  eng::Log::Clear();
+  setup::PlaySceneOptions opt;
+  opt.adsLater = true;
+  session_ = std::make_unique<setup::PlaySession>(opt);
+  session_->Step();
+  EXPECT_EQ(board().maxcol, 1);
+  EXPECT_EQ(label(), "关卡 1");
+  EXPECT_FALSE(eng::Log::Contains("Developer init sdk"));
+  game().StartAds();
+  game().StartAds();
+  int starts = 0;
+  for (const std::string& line : eng::Log::Lines()) starts += line == "Developer init sdk";
+  EXPECT_EQ(starts, 1);
+  ASSERT_TRUE(session_->RunUntilPlayOpens());
+  EXPECT_TRUE(scene().errors().empty());
+
+  // Started at the build as always: asking again starts nothing more.
+  eng::Log::Clear();
+  Begin();
+  game().StartAds();
+  starts = 0;
+  for (const std::string& line : eng::Log::Lines()) starts += line == "Developer init sdk";
+  EXPECT_EQ(starts, 1);
+}
+
 TEST_F(Controller, ALevelChosenBelowTheProgressIsBuiltWhileTheLabelKeepsTheProgress) {
   SetProgress(9);
   BeginAndPlay();

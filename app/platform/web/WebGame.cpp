@@ -43,6 +43,7 @@
 #include "engine/Store.h"
 #include "engine/WholeNumber.h"
 #include "flow/GameData.h"
+#include "flow/GameManage.h"
 #include "services/Texts.h"
 
 namespace arrowcubes::platform {
@@ -123,6 +124,7 @@ struct Game {
   std::unique_ptr<FrontEnd> front;
   std::unique_ptr<PlayWatcher> watcher;
   bool toldFirst = false;
+  bool startedAds = false;
   bool toldIdle = false;
   Json toldUi;
   std::string toldLanguage;
@@ -235,6 +237,12 @@ Game* game = nullptr;
 void Frame() {
   Game& g = *game;
   if (g.turns == 0) g.Lap("wait");
+  // What the first frame did not wait for, in the next one (a task of its
+  // own, so the browser shows the first frame before), before it takes a tap.
+  if (g.toldFirst && !g.startedAds) {
+    g.startedAds = true;
+    if (GameManage* controller = setup::FindGameManage(*g.scene)) controller->StartAds();
+  }
   // A tap taken while the sound effects are still held would play them silent.
   if (g.window.pending()) setup::WriteHeldSounds();
   g.front->RunFrame();
@@ -334,6 +342,7 @@ void StartGame() {
   // A player meets the first-play cards; a test page asks for none with cards=0.
   o.cards = IntOption(q, "cards", 1, 0, 1) == 1;
   o.musicLater = true;
+  o.adsLater = true;
   try {
     g.scene = setup::BuildPlayScene(o);
   } catch (const std::exception& e) {
