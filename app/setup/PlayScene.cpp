@@ -4,6 +4,7 @@
 #include <numbers>
 #include <vector>
 
+#include "ads/AdUpdata.h"
 #include "app/setup/AdPanels.h"
 #include "app/setup/LightModeMaterials.h"
 #include "app/setup/LightModeScene.h"
@@ -446,6 +447,9 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   BuildMenus(s, canvasObj, game);
   // In front of the chooser, whose video lock plays a video. The canvas's fit scales them.
   BuildAdPanels(s, canvasObj, debugBox, 1.0f);
+  // Its start reads the advertising settings: held with the service.
+  if (options.adsLater)
+    if (auto* updata = s.FindObjectOfType<AdUpdata>(true)) updata->SetEnabled(false);
   BuildTutorialCard(s, canvasObj, game, options.cards);
   // Over every panel, taking no taps.
   GameObject* noticeObj = s.CreateObject("Notice", canvasObj);
@@ -492,6 +496,13 @@ bool WriteHeldMusic(bool all) {
   else held->WriteBar();
   if (held->done()) held.reset();
   return held != nullptr;
+}
+
+void StartHeldAds(eng::Scene& scene) {
+  GameManage* game = FindGameManage(scene);
+  if (!game || !game->adsLater) return;
+  game->StartAds();
+  if (auto* updata = scene.FindObjectOfType<AdUpdata>(true)) updata->SetEnabled(true);
 }
 
 void WriteHeldSounds() {

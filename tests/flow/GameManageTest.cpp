@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ads/AdData.h"
+#include "ads/AdUpdata.h"
 #include "app/setup/PlayScene.h"
 #include "app/setup/PlaySession.h"
 #include "board/SlidingCal.h"
@@ -126,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Starts, ControllerStart,
                                            StartCase{9, 3, 3, "关卡 9"}));
 
 // The page starts the advertising service after its first frame: the level
-// is built without it, and the service starts once, when asked.
+// is built without it, and the service and the scene's part of it start
+// once, when asked.
 TEST_F(Controller, TheServiceHeldBackStartsOnceWhenAskedAndTheLevelIsBuiltWithoutIt) {
   eng::Log::Clear();
   setup::PlaySceneOptions opt;
@@ -136,8 +139,14 @@ TEST_F(Controller, TheServiceHeldBackStartsOnceWhenAskedAndTheLevelIsBuiltWithou
   EXPECT_EQ(board().maxcol, 1);
   EXPECT_EQ(label(), "关卡 1");
   EXPECT_FALSE(eng::Log::Contains("Developer init sdk"));
+  auto* updata = scene().FindObjectOfType<AdUpdata>(true);
+  ASSERT_NE(updata, nullptr);
+  EXPECT_NE(AdData::GetInstance()->adsp.get(), updata) << "its start waits";
+  setup::StartHeldAds(scene());
+  setup::StartHeldAds(scene());
   game().StartAds();
-  game().StartAds();
+  session_->Step();
+  EXPECT_EQ(AdData::GetInstance()->adsp.get(), updata);
   int starts = 0;
   for (const std::string& line : eng::Log::Lines()) starts += line == "Developer init sdk";
   EXPECT_EQ(starts, 1);
@@ -148,6 +157,7 @@ TEST_F(Controller, TheServiceHeldBackStartsOnceWhenAskedAndTheLevelIsBuiltWithou
   eng::Log::Clear();
   Begin();
   game().StartAds();
+  setup::StartHeldAds(scene());
   starts = 0;
   for (const std::string& line : eng::Log::Lines()) starts += line == "Developer init sdk";
   EXPECT_EQ(starts, 1);

@@ -43,7 +43,6 @@
 #include "engine/Store.h"
 #include "engine/WholeNumber.h"
 #include "flow/GameData.h"
-#include "flow/GameManage.h"
 #include "services/Texts.h"
 
 namespace arrowcubes::platform {
@@ -241,7 +240,7 @@ void Frame() {
   // own, so the browser shows the first frame before), before it takes a tap.
   if (g.toldFirst && !g.startedAds) {
     g.startedAds = true;
-    if (GameManage* controller = setup::FindGameManage(*g.scene)) controller->StartAds();
+    setup::StartHeldAds(*g.scene);
   }
   // A tap taken while the sound effects are still held would play them silent.
   if (g.window.pending()) setup::WriteHeldSounds();
