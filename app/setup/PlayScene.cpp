@@ -294,6 +294,12 @@ void BuildTutorialCard(eng::Scene& s, GameObject* canvas, GameManage* game, bool
   panel->SetActive(false);
 }
 
+// The scene's parts of the advertising service, switched off until it starts.
+void HoldAdParts(eng::Scene& s, bool hold) {
+  if (auto* updata = s.FindObjectOfType<AdUpdata>(true)) updata->SetEnabled(!hold);
+  if (auto* screens = s.FindObjectOfType<AdScreensPanel>(true)) screens->SetEnabled(!hold);
+}
+
 }  // namespace
 
 float CameraFieldOfView() { return 2.0f * std::atan(1.0f / 1.4164498f) * 180.0f / std::numbers::pi_v<float>; }
@@ -447,9 +453,8 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   BuildMenus(s, canvasObj, game);
   // In front of the chooser, whose video lock plays a video. The canvas's fit scales them.
   BuildAdPanels(s, canvasObj, debugBox, 1.0f);
-  // Its start reads the advertising settings: held with the service.
-  if (options.adsLater)
-    if (auto* updata = s.FindObjectOfType<AdUpdata>(true)) updata->SetEnabled(false);
+  // Their starts read the advertising settings and make the service: held with it.
+  if (options.adsLater) HoldAdParts(s, true);
   BuildTutorialCard(s, canvasObj, game, options.cards);
   // Over every panel, taking no taps.
   GameObject* noticeObj = s.CreateObject("Notice", canvasObj);
@@ -502,7 +507,7 @@ void StartHeldAds(eng::Scene& scene) {
   GameManage* game = FindGameManage(scene);
   if (!game || !game->adsLater) return;
   game->StartAds();
-  if (auto* updata = scene.FindObjectOfType<AdUpdata>(true)) updata->SetEnabled(true);
+  HoldAdParts(scene, false);
 }
 
 void WriteHeldSounds() {

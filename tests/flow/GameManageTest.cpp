@@ -14,6 +14,7 @@
 
 #include "ads/AdData.h"
 #include "ads/AdUpdata.h"
+#include "app/setup/AdPanels.h"
 #include "app/setup/PlayScene.h"
 #include "app/setup/PlaySession.h"
 #include "board/SlidingCal.h"
@@ -141,12 +142,17 @@ TEST_F(Controller, TheServiceHeldBackStartsOnceWhenAskedAndTheLevelIsBuiltWithou
   EXPECT_FALSE(eng::Log::Contains("Developer init sdk"));
   auto* updata = scene().FindObjectOfType<AdUpdata>(true);
   ASSERT_NE(updata, nullptr);
+  auto* screens = scene().FindObjectOfType<setup::AdScreensPanel>(true);
+  ASSERT_NE(screens, nullptr);
+  EXPECT_FALSE(updata->enabled());
+  EXPECT_FALSE(screens->enabled());
   EXPECT_NE(AdData::GetInstance()->adsp.get(), updata) << "its start waits";
   setup::StartHeldAds(scene());
   setup::StartHeldAds(scene());
   game().StartAds();
   session_->Step();
   EXPECT_EQ(AdData::GetInstance()->adsp.get(), updata);
+  EXPECT_TRUE(screens->enabled());
   int starts = 0;
   for (const std::string& line : eng::Log::Lines()) starts += line == "Developer init sdk";
   EXPECT_EQ(starts, 1);

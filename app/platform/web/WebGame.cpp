@@ -124,6 +124,7 @@ struct Game {
   std::unique_ptr<PlayWatcher> watcher;
   bool toldFirst = false;
   bool startedAds = false;
+  uint64_t firstTurn = 0;  // the turn that drew the first frame
   bool toldIdle = false;
   Json toldUi;
   std::string toldLanguage;
@@ -254,12 +255,14 @@ void Frame() {
   g.TellLanguage();
   if (!g.toldFirst && g.front->framesDrawn() >= 1) {
     g.toldFirst = true;
+    g.firstTurn = g.turns;
     g.Lap("frame");
     Report({{"kind", "first-frame"}, {"startMs", g.startMs}, {"width", g.window.width()}, {"height", g.window.height()}});
   }
-  // After the first frame, a sound effect or a bar of the music a frame; the
-  // sound opens once all is written, so none of it is ever heard half made.
-  if (g.toldFirst && !setup::WriteHeldMusic()) g.audio.Open();
+  // From the frame after the first (the browser shows the first as its task
+  // ends), a sound effect or a bar of the music a frame; the sound opens once
+  // all is written, so none of it is ever heard half made.
+  if (g.toldFirst && g.turns > g.firstTurn && !setup::WriteHeldMusic()) g.audio.Open();
   // Once a drawn frame, not once a step; nothing changes while the game idles.
   if (!g.front->idle() || !g.toldIdle) g.ReportUi();
   if (g.front->idle() != g.toldIdle) {
