@@ -64,8 +64,14 @@ bool ParseTyped(std::string_view s, int& out) {
 }  // namespace
 
 void GameManage::Start() {
-  AdData::GetInstance()->initSDK();
+  if (!adsLater) AdData::GetInstance()->initSDK();
   initUI();
+}
+
+void GameManage::StartAds() {
+  if (!adsLater) return;
+  adsLater = false;
+  AdData::GetInstance()->initSDK();
 }
 
 void GameManage::initUI() {

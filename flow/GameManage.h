@@ -27,8 +27,13 @@ class GameManage : public eng::ComponentT<GameManage> {
   // Builds asked of a builder so far: a light-mode level opens for play within
   // its build, so a watcher tells one opening from the next by this.
   int levelsBuilt = 0;
+  // The advertising service started by StartAds() rather than at the level's
+  // build (the page, whose first frame must not wait for it).
+  bool adsLater = false;
 
   void Start() override;
+  // Starts the service held back by adsLater (once).
+  void StartAds();
   void initUI();
   void initMap();
   void cleanMap();

@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "engine/Log.h"
 
@@ -141,7 +142,7 @@ const std::string& Get(std::string_view key) {
   // Built once: a label is looked up when it is set, never each frame.
   using Columns = std::array<std::string, 2>;
   static const auto* byKey = [] {
-    auto* m = new std::map<std::string, Columns, std::less<>>;
+    auto* m = new std::map<std::string_view, Columns, std::less<>>;  // keys in the table itself
     for (const Row& r : kRows) m->emplace(r.key, Columns{r.chinese, r.english});
     return m;
   }();
@@ -178,7 +179,7 @@ std::string FormatList(std::string_view key, const std::vector<std::string>& arg
 std::string_view KeyOf(std::string_view text) {
   // Built once per language; a text two rows share with different other
   // columns names no row.
-  using Index = std::map<std::string, std::string_view, std::less<>>;
+  using Index = std::map<std::string_view, std::string_view, std::less<>>;  // both in the table
   static auto* index = [] {
     auto* both = new std::array<Index, 2>;
     for (const Row& r : kRows) {

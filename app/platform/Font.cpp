@@ -16,11 +16,12 @@ namespace {
 
 // stb_truetype's signed distance field of a glyph, byte for byte, in a
 // fraction of its time: each pixel looks only at the edges that can matter
-// to it. Its winding counts only the edges its row crosses, and its
-// distance starts at the farthest one that is not clamped to 0 or 255 and
-// skips edges whose box lies farther than the nearest found (where the
-// library tries every edge at every pixel, which decided the first frame's
-// time on a slow phone).
+// to it. Where its row's winding ray crosses the edges is worked out once a
+// row, and its distance starts at the farthest one that is not clamped to 0
+// or 255, tries first the edge nearest the pixel before, and skips edges
+// whose box lies farther than the nearest found (where the library tries
+// every edge at every pixel, which decided the first frame's time on a slow
+// phone).
 unsigned char* GlyphSdf(const stbtt_fontinfo* info, float scale, int glyph, int padding, unsigned char onedge,
                         float pixelDistScale, int* width, int* height, int* xoff, int* yoff) {
   const float scaleX = scale, scaleY = -scale;  // y downwards in the image
@@ -62,7 +63,27 @@ unsigned char* GlyphSdf(const stbtt_fontinfo* info, float scale, int glyph, int 
   // whatever its distance (with a margin over rounding).
   const float reach = std::max<float>(onedge, 255.0f - onedge) / pixelDistScale + 0.5f;
 
-  std::vector<int> crossing, near;
+  // Each vertex in image space, worked out once rather than at every pixel.
+  std::vector<float> vx(static_cast<size_t>(n)), vy(static_cast<size_t>(n)), vcx(static_cast<size_t>(n)),
+      vcy(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    vx[i] = verts[i].x * scaleX, vy[i] = verts[i].y * scaleY;
+    vcx[i] = verts[i].cx * scaleX, vcy[i] = verts[i].cy * scaleY;
+  }
+
+  // Where the row's winding ray meets an edge does not depend on the pixel:
+  // a crossing is worked out once a row, as the library's ray test works it
+  // out at each pixel (the same figures in the same order, so the same bits),
+  // and a pixel only compares. It counts when the pixel lies right of `left`
+  // and `base - xg + t1 + t2` (the hit's place along the ray) is below 0.
+  struct Crossing {
+    float left;  // the edge's leftmost vertex, font units
+    float base, t1, t2;
+    int turn;
+    bool line;  // a line's hit is at x `base`
+  };
+  std::vector<Crossing> crossing;
+  std::vector<int> near;
   for (int y = iy0; y < iy1; ++y) {
     const float sy = static_cast<float>(y) + 0.5f;
     const float yg = sy / scaleY;
@@ -75,72 +96,93 @@ unsigned char* GlyphSdf(const stbtt_fontinfo* info, float scale, int glyph, int 
       ry -= 0.01f;
     crossing.clear();
     near.clear();
+    auto addLine = [&](int x0, int y0, int x1, int y1) {
+      const float xi = (ry - y0) / (y1 - y0) * (x1 - x0) + x0;
+      crossing.push_back({static_cast<float>(std::min(x0, x1)), xi, 0, 0, y0 < y1 ? 1 : -1, true});
+    };
     for (int i = 0; i < n; ++i) {
       if (verts[i].type == STBTT_vline) {
         const int y0 = verts[i - 1].y, y1 = verts[i].y;
-        if (ry > std::min(y0, y1) && ry < std::max(y0, y1)) crossing.push_back(i);
+        if (ry > std::min(y0, y1) && ry < std::max(y0, y1)) addLine(verts[i - 1].x, y0, verts[i].x, y1);
       } else if (verts[i].type == STBTT_vcurve) {
-        const int y0 = verts[i - 1].y, y1 = verts[i].cy, y2 = verts[i].y;
-        if (ry > std::min(y0, std::min(y1, y2)) && ry < std::max(y0, std::max(y1, y2))) crossing.push_back(i);
+        const int x0 = verts[i - 1].x, y0 = verts[i - 1].y, x1 = verts[i].cx, y1 = verts[i].cy;
+        const int x2 = verts[i].x, y2 = verts[i].y;
+        if (ry > std::min(y0, std::min(y1, y2)) && ry < std::max(y0, std::max(y1, y2))) {
+          if ((x0 == x1 && y0 == y1) || (x1 == x2 && y1 == y2)) {
+            // A curve with a doubled point is taken as its chord.
+            if (ry > std::min(y0, y2) && ry < std::max(y0, y2)) addLine(x0, y0, x2, y2);
+          } else {
+            // The library's ray against a quadratic, with the ray along +x.
+            const float q0 = static_cast<float>(y0), q1 = static_cast<float>(y1), q2 = static_cast<float>(y2);
+            const float a = q0 - 2 * q1 + q2, b = q1 - q0, c = q0 - ry;
+            float s0 = 0., s1 = 0.;
+            int num = 0;
+            if (a != 0.0) {
+              const float discr = b * b - a * c;
+              if (discr > 0.0) {
+                const float rcpna = -1 / a;
+                const float d = static_cast<float>(STBTT_sqrt(discr));
+                s0 = (b + d) * rcpna;
+                s1 = (b - d) * rcpna;
+                if (s0 >= 0.0 && s0 <= 1.0) num = 1;
+                if (d > 0.0 && s1 >= 0.0 && s1 <= 1.0) {
+                  if (num == 0) s0 = s1;
+                  ++num;
+                }
+              }
+            } else {
+              s0 = c / (-2 * b);
+              if (s0 >= 0.0 && s0 <= 1.0) num = 1;
+            }
+            const float left = static_cast<float>(std::min(x0, std::min(x1, x2)));
+            const float q10 = static_cast<float>(x1) - static_cast<float>(x0);
+            const float q20 = static_cast<float>(x2) - static_cast<float>(x0);
+            for (int k = 0; k < num; ++k) {
+              const float s = k == 0 ? s0 : s1;
+              crossing.push_back({left, static_cast<float>(x0), s * (2.0f - 2.0f * s) * q10, s * s * q20,
+                                  a * s + b < 0 ? -1 : 1, false});
+            }
+          }
+        }
       }
       if ((verts[i].type == STBTT_vline && pre[i] != 0.0f) || verts[i].type == STBTT_vcurve)
         if (sy > box[i].y0 - reach && sy < box[i].y1 + reach) near.push_back(i);
     }
+    int last = -1;  // the edge nearest the pixel before: likely nearest this one too
     for (int x = ix0; x < ix1; ++x) {
       const float sx = static_cast<float>(x) + 0.5f;
       const float xg = sx / scaleX;
       int winding = 0;
-      float orig[2] = {xg, ry}, ray[2] = {1, 0};
-      for (int i : crossing) {
-        if (verts[i].type == STBTT_vline) {
-          const int x0 = verts[i - 1].x, y0 = verts[i - 1].y, x1 = verts[i].x, y1 = verts[i].y;
-          if (xg > std::min(x0, x1)) {
-            const float xi = (ry - y0) / (y1 - y0) * (x1 - x0) + x0;
-            if (xi < xg) winding += y0 < y1 ? 1 : -1;
-          }
-          continue;
-        }
-        int x0 = verts[i - 1].x, y0 = verts[i - 1].y, x1 = verts[i].cx, y1 = verts[i].cy;
-        const int x2 = verts[i].x, y2 = verts[i].y;
-        if (!(xg > std::min(x0, std::min(x1, x2)))) continue;
-        float q0[2] = {static_cast<float>(x0), static_cast<float>(y0)};
-        float q1[2] = {static_cast<float>(x1), static_cast<float>(y1)};
-        float q2[2] = {static_cast<float>(x2), static_cast<float>(y2)};
-        if (equal(q0, q1) || equal(q1, q2)) {
-          x1 = verts[i].x, y1 = verts[i].y;
-          if (ry > std::min(y0, y1) && ry < std::max(y0, y1) && xg > std::min(x0, x1)) {
-            const float xi = (ry - y0) / (y1 - y0) * (x1 - x0) + x0;
-            if (xi < xg) winding += y0 < y1 ? 1 : -1;
-          }
-        } else {
-          float hits[2][2];
-          const int hitCount = stbtt__ray_intersect_bezier(orig, ray, q0, q1, q2, hits);
-          if (hitCount >= 1 && hits[0][0] < 0) winding += hits[0][1] < 0 ? -1 : 1;
-          if (hitCount >= 2 && hits[1][0] < 0) winding += hits[1][1] < 0 ? -1 : 1;
-        }
+      for (const Crossing& k : crossing) {
+        if (!(xg > k.left)) continue;
+        if (k.line ? k.base < xg : (k.base - xg) + k.t1 + k.t2 < 0) winding += k.turn;
       }
 
       float minDist = reach;
-      for (int i : near) {
+      // The pixel's distance to edge i when it is nearer than minDist. Every
+      // point of an edge lies in its box, so a box as far skips the edge.
+      auto consider = [&](int i) {
         const Box& b = box[i];
-        if (!(sx > b.x0 - minDist && sx < b.x1 + minDist && sy > b.y0 - minDist && sy < b.y1 + minDist))
-          continue;
-        const float x0 = verts[i].x * scaleX, y0 = verts[i].y * scaleY;
+        const float dx = std::max(std::max(b.x0 - sx, sx - b.x1), 0.0f);
+        const float dy = std::max(std::max(b.y0 - sy, sy - b.y1), 0.0f);
+        if (dx * dx + dy * dy >= minDist * minDist) return false;
+        const float before = minDist;
+        const float x0 = vx[i], y0 = vy[i];
         if (verts[i].type == STBTT_vline) {
-          const float x1 = verts[i - 1].x * scaleX, y1 = verts[i - 1].y * scaleY;
+          const float x1 = vx[i - 1], y1 = vy[i - 1];
           const float d2 = (x0 - sx) * (x0 - sx) + (y0 - sy) * (y0 - sy);
           if (d2 < minDist * minDist) minDist = static_cast<float>(STBTT_sqrt(d2));
           const float dist =
               static_cast<float>(STBTT_fabs((x1 - x0) * (y0 - sy) - (y1 - y0) * (x0 - sx))) * pre[i];
           if (dist < minDist) {
-            const float dx = x1 - x0, dy = y1 - y0, px = x0 - sx, py = y0 - sy;
-            const float t = -(px * dx + py * dy) / (dx * dx + dy * dy);
+            const float ddx = x1 - x0, ddy = y1 - y0, px = x0 - sx, py = y0 - sy;
+            const float t = -(px * ddx + py * ddy) / (ddx * ddx + ddy * ddy);
             if (t >= 0.0f && t <= 1.0f) minDist = dist;
           }
-          continue;
+          return minDist != before;
         }
-        const float x2 = verts[i - 1].x * scaleX, y2 = verts[i - 1].y * scaleY;
-        const float x1 = verts[i].cx * scaleX, y1 = verts[i].cy * scaleY;
+        const float x2 = vx[i - 1], y2 = vy[i - 1];
+        const float x1 = vcx[i], y1 = vcy[i];
         int num = 0;
         const float ax = x1 - x0, ay = y1 - y0;
         const float bx = x0 - 2 * x1 + x2, by = y0 - 2 * y1 + y2;
@@ -178,7 +220,13 @@ unsigned char* GlyphSdf(const stbtt_fontinfo* info, float scale, int glyph, int 
           const float e2 = (px - sx) * (px - sx) + (py - sy) * (py - sy);
           if (e2 < minDist * minDist) minDist = static_cast<float>(STBTT_sqrt(e2));
         }
-      }
+        return minDist != before;
+      };
+      int nearest = -1;
+      if (last >= 0 && consider(last)) nearest = last;
+      for (int i : near)
+        if (i != last && consider(i)) nearest = i;
+      if (nearest >= 0) last = nearest;
       if (winding == 0) minDist = -minDist;  // outside
       float val = onedge + pixelDistScale * minDist;
       if (val < 0)

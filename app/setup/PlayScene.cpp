@@ -4,6 +4,7 @@
 #include <numbers>
 #include <vector>
 
+#include "ads/AdUpdata.h"
 #include "app/setup/AdPanels.h"
 #include "app/setup/LightModeMaterials.h"
 #include "app/setup/LightModeScene.h"
@@ -293,6 +294,12 @@ void BuildTutorialCard(eng::Scene& s, GameObject* canvas, GameManage* game, bool
   panel->SetActive(false);
 }
 
+// The scene's parts of the advertising service, switched off until it starts.
+void HoldAdParts(eng::Scene& s, bool hold) {
+  if (auto* updata = s.FindObjectOfType<AdUpdata>(true)) updata->SetEnabled(!hold);
+  if (auto* screens = s.FindObjectOfType<AdScreensPanel>(true)) screens->SetEnabled(!hold);
+}
+
 }  // namespace
 
 float CameraFieldOfView() { return 2.0f * std::atan(1.0f / 1.4164498f) * 180.0f / std::numbers::pi_v<float>; }
@@ -306,6 +313,7 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   // The controller first: its start builds the level.
   GameObject* controller = s.CreateObject("GameManage");
   auto* game = controller->AddComponent<GameManage>();
+  game->adsLater = options.adsLater;
   DrawAsCelebration(*controller);
   GameObject* map = s.CreateObject("Map", controller);
   auto* builder = map->AddComponent<MapScripts>();
@@ -445,6 +453,8 @@ std::unique_ptr<eng::Scene> BuildPlayScene(const PlaySceneOptions& options) {
   BuildMenus(s, canvasObj, game);
   // In front of the chooser, whose video lock plays a video. The canvas's fit scales them.
   BuildAdPanels(s, canvasObj, debugBox, 1.0f);
+  // Their starts read the advertising settings and make the service: held with it.
+  if (options.adsLater) HoldAdParts(s, true);
   BuildTutorialCard(s, canvasObj, game, options.cards);
   // Over every panel, taking no taps.
   GameObject* noticeObj = s.CreateObject("Notice", canvasObj);
@@ -491,6 +501,13 @@ bool WriteHeldMusic(bool all) {
   else held->WriteBar();
   if (held->done()) held.reset();
   return held != nullptr;
+}
+
+void StartHeldAds(eng::Scene& scene) {
+  GameManage* game = FindGameManage(scene);
+  if (!game || !game->adsLater) return;
+  game->StartAds();
+  HoldAdParts(scene, false);
 }
 
 void WriteHeldSounds() {

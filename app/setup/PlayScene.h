@@ -34,6 +34,10 @@ struct PlaySceneOptions {
   // piece at a time by WriteHeldMusic(), where the first frame must not wait
   // for them (the page). Until written a sound effect is silent, its length 0.
   bool musicLater = false;
+  // The advertising service and the scene's part of it started by
+  // StartHeldAds() (the page, after its first frame) rather than at the
+  // level's build.
+  bool adsLater = false;
 };
 
 // Trigger volumes of the pieces: cells are one unit apart, so pieces at rest in
@@ -55,6 +59,9 @@ bool WriteHeldMusic(bool all = false);
 // Writes every sound effect still held: before a tap is taken, whose sounds
 // (and the game's wait for their length) must be the written ones.
 void WriteHeldSounds();
+
+// Starts what adsLater held back (once); nothing when none was.
+void StartHeldAds(eng::Scene& scene);
 
 GameManage* FindGameManage(eng::Scene& scene);
 MapScripts* FindMapScripts(eng::Scene& scene);

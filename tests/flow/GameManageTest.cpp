@@ -12,6 +12,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ads/AdData.h"
+#include "ads/AdUpdata.h"
+#include "app/setup/AdPanels.h"
 #include "app/setup/PlayScene.h"
 #include "app/setup/PlaySession.h"
 #include "board/SlidingCal.h"
@@ -124,6 +127,47 @@ INSTANTIATE_TEST_SUITE_P(Starts, ControllerStart,
                          ::testing::Values(StartCase{0, 0, 1, "关卡 1"}, StartCase{9, 0, 9, "关卡 9"},
                                            // The label shows the progress, not the level on the board.
                                            StartCase{9, 3, 3, "关卡 9"}));
+
+// The page starts the advertising service after its first frame: the level
+// is built without it, and the service and the scene's part of it start
+// once, when asked.
+TEST_F(Controller, TheServiceHeldBackStartsOnceWhenAskedAndTheLevelIsBuiltWithoutIt) {
+  eng::Log::Clear();
+  setup::PlaySceneOptions opt;
+  opt.adsLater = true;
+  session_ = std::make_unique<setup::PlaySession>(opt);
+  session_->Step();
+  EXPECT_EQ(board().maxcol, 1);
+  EXPECT_EQ(label(), "关卡 1");
+  EXPECT_FALSE(eng::Log::Contains("Developer init sdk"));
+  auto* updata = scene().FindObjectOfType<AdUpdata>(true);
+  ASSERT_NE(updata, nullptr);
+  auto* screens = scene().FindObjectOfType<setup::AdScreensPanel>(true);
+  ASSERT_NE(screens, nullptr);
+  EXPECT_FALSE(updata->enabled());
+  EXPECT_FALSE(screens->enabled());
+  EXPECT_NE(AdData::GetInstance()->adsp.get(), updata) << "its start waits";
+  setup::StartHeldAds(scene());
+  setup::StartHeldAds(scene());
+  game().StartAds();
+  session_->Step();
+  EXPECT_EQ(AdData::GetInstance()->adsp.get(), updata);
+  EXPECT_TRUE(screens->enabled());
+  int starts = 0;
+  for (const std::string& line : eng::Log::Lines()) starts += line == "Developer init sdk";
+  EXPECT_EQ(starts, 1);
+  ASSERT_TRUE(session_->RunUntilPlayOpens());
+  EXPECT_TRUE(scene().errors().empty());
+
+  // Started at the build as always: asking again starts nothing more.
+  eng::Log::Clear();
+  Begin();
+  game().StartAds();
+  setup::StartHeldAds(scene());
+  starts = 0;
+  for (const std::string& line : eng::Log::Lines()) starts += line == "Developer init sdk";
+  EXPECT_EQ(starts, 1);
+}
 
 TEST_F(Controller, ALevelChosenBelowTheProgressIsBuiltWhileTheLabelKeepsTheProgress) {
   SetProgress(9);

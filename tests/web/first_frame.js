@@ -77,8 +77,11 @@ async function main() {
     const keys = (pick) => Object.keys(pick(rounds[0]));
     const fmt = (pick) => keys(pick).map((k) => k + ' ' + Math.round(median(rounds.map((r) => pick(r)[k] || 0)))).join(', ');
     const first = rounds.map((r) => r.at['first frame']);
+    // The work after the download: from the WebAssembly's last byte to the first frame.
+    const after = rounds.map((r) => r.at['first frame'] - r.at.wasm);
     return '  ' + name.padEnd(16) + (median(first) / 1000).toFixed(2) + ' s (rounds: ' + first.map((x) => (x / 1000).toFixed(2)).join(', ') +
-           '; goal under ' + goal + ')\n    at (ms): ' + fmt((r) => r.at) + '\n    start steps (ms): ' + fmt((r) => r.steps);
+           '; goal under ' + goal + ')\n    after the WebAssembly: ' + Math.round(median(after)) + ' ms (rounds: ' + after.map(Math.round).join(', ') + ')' +
+           '\n    at (ms): ' + fmt((r) => r.at) + '\n    start steps (ms): ' + fmt((r) => r.steps);
   };
   console.log('first frame on a 1.6 Mbit/s, 150 ms line with the processor 4x slower (' + serve.sizeLine(a.web) + '):');
   console.log(line(cold, 'cold', '2.5 s'));

@@ -123,6 +123,8 @@ struct Game {
   std::unique_ptr<FrontEnd> front;
   std::unique_ptr<PlayWatcher> watcher;
   bool toldFirst = false;
+  bool startedAds = false;
+  uint64_t firstTurn = 0;  // the turn that drew the first frame
   bool toldIdle = false;
   Json toldUi;
   std::string toldLanguage;
@@ -235,6 +237,12 @@ Game* game = nullptr;
 void Frame() {
   Game& g = *game;
   if (g.turns == 0) g.Lap("wait");
+  // What the first frame did not wait for, in the next one (a task of its
+  // own, so the browser shows the first frame before), before it takes a tap.
+  if (g.toldFirst && !g.startedAds) {
+    g.startedAds = true;
+    setup::StartHeldAds(*g.scene);
+  }
   // A tap taken while the sound effects are still held would play them silent.
   if (g.window.pending()) setup::WriteHeldSounds();
   g.front->RunFrame();
@@ -247,12 +255,14 @@ void Frame() {
   g.TellLanguage();
   if (!g.toldFirst && g.front->framesDrawn() >= 1) {
     g.toldFirst = true;
+    g.firstTurn = g.turns;
     g.Lap("frame");
     Report({{"kind", "first-frame"}, {"startMs", g.startMs}, {"width", g.window.width()}, {"height", g.window.height()}});
   }
-  // After the first frame, a sound effect or a bar of the music a frame; the
-  // sound opens once all is written, so none of it is ever heard half made.
-  if (g.toldFirst && !setup::WriteHeldMusic()) g.audio.Open();
+  // From the frame after the first (the browser shows the first as its task
+  // ends), a sound effect or a bar of the music a frame; the sound opens once
+  // all is written, so none of it is ever heard half made.
+  if (g.toldFirst && g.turns > g.firstTurn && !setup::WriteHeldMusic()) g.audio.Open();
   // Once a drawn frame, not once a step; nothing changes while the game idles.
   if (!g.front->idle() || !g.toldIdle) g.ReportUi();
   if (g.front->idle() != g.toldIdle) {
@@ -334,6 +344,7 @@ void StartGame() {
   // A player meets the first-play cards; a test page asks for none with cards=0.
   o.cards = IntOption(q, "cards", 1, 0, 1) == 1;
   o.musicLater = true;
+  o.adsLater = true;
   try {
     g.scene = setup::BuildPlayScene(o);
   } catch (const std::exception& e) {
