@@ -148,15 +148,17 @@ class Component : public Tracked {
   friend T* ComponentCast(Component* c);
   static size_t StepVirtual(const std::vector<Component*>& list, size_t from, size_t to, float dt,
                             std::exception_ptr& error) {
-    for (size_t i = from; i < to; ++i) {
-      Component* c = list[i];
-      if (!c->steppable()) continue;
-      try {
-        c->Update(dt);
-      } catch (const std::exception&) {
-        error = std::current_exception();
-        return i + 1;
+    // One guard around the loop: the browser build's exceptions make a guard
+    // inside it a block of every turn.
+    size_t i = from;
+    try {
+      for (; i < to; ++i) {
+        Component* c = list[i];
+        if (c->steppable()) c->Update(dt);
       }
+    } catch (const std::exception&) {
+      error = std::current_exception();
+      return i + 1;
     }
     return to;
   }
@@ -165,15 +167,15 @@ class Component : public Tracked {
   template <class T>
   static size_t StepDirect(const std::vector<Component*>& list, size_t from, size_t to, float dt,
                            std::exception_ptr& error) {
-    for (size_t i = from; i < to; ++i) {
-      Component* c = list[i];
-      if (!c->steppable()) continue;
-      try {
-        static_cast<T*>(c)->T::Update(dt);
-      } catch (const std::exception&) {
-        error = std::current_exception();
-        return i + 1;
+    size_t i = from;
+    try {
+      for (; i < to; ++i) {
+        Component* c = list[i];
+        if (c->steppable()) static_cast<T*>(c)->T::Update(dt);
       }
+    } catch (const std::exception&) {
+      error = std::current_exception();
+      return i + 1;
     }
     return to;
   }
