@@ -1,12 +1,26 @@
 #include "engine/Component.h"
 
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 
 namespace eng {
+
+uint32_t detail::CastNumberOf(const std::type_info& type) {
+  static std::mutex m;
+  static std::unordered_map<const std::type_info*, uint32_t> numbers;
+  const std::lock_guard<std::mutex> lock(m);
+  auto it = numbers.find(&type);
+  if (it != numbers.end()) return it->second;
+  if (numbers.size() >= kCastTypes) return kCastTypes;
+  const auto n = static_cast<uint32_t>(numbers.size());
+  numbers.emplace(&type, n);
+  return n;
+}
 
 Scene* Component::scene() const { return gameObject_ ? gameObject_->scene() : nullptr; }
 

@@ -22,6 +22,7 @@
 // routines go with the component when it or its object is destroyed.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -43,6 +44,26 @@ class GameObject;
 class Scene;
 template <class T>
 class ComponentList;
+
+namespace detail {
+// A number for each dynamic type of component, from 0 in the order met; the
+// same type may take two when its type information is not unique. kCastTypes
+// once there are that many.
+inline constexpr uint32_t kCastTypes = 256;
+uint32_t CastNumberOf(const std::type_info& type);
+// The number of a component's type once worked out (0: not yet); a copy,
+// which may be of another type (a base's Clone), works its own out.
+struct CastNumber {
+  uint32_t plusOne = 0;
+  CastNumber() = default;
+  CastNumber(const CastNumber&) {}
+  CastNumber& operator=(const CastNumber&) { return *this; }
+};
+}  // namespace detail
+
+class Component;
+template <class T>
+T* ComponentCast(Component* c);
 
 class Component : public Tracked {
  public:
@@ -123,17 +144,21 @@ class Component : public Tracked {
   friend class ComponentList;
   template <class D, class B>
   friend class ComponentT;
+  template <class T>
+  friend T* ComponentCast(Component* c);
   static size_t StepVirtual(const std::vector<Component*>& list, size_t from, size_t to, float dt,
                             std::exception_ptr& error) {
-    for (size_t i = from; i < to; ++i) {
-      Component* c = list[i];
-      if (!c->steppable()) continue;
-      try {
-        c->Update(dt);
-      } catch (const std::exception&) {
-        error = std::current_exception();
-        return i + 1;
+    // One guard around the loop: the browser build's exceptions make a guard
+    // inside it a block of every turn.
+    size_t i = from;
+    try {
+      for (; i < to; ++i) {
+        Component* c = list[i];
+        if (c->steppable()) c->Update(dt);
       }
+    } catch (const std::exception&) {
+      error = std::current_exception();
+      return i + 1;
     }
     return to;
   }
@@ -142,15 +167,15 @@ class Component : public Tracked {
   template <class T>
   static size_t StepDirect(const std::vector<Component*>& list, size_t from, size_t to, float dt,
                            std::exception_ptr& error) {
-    for (size_t i = from; i < to; ++i) {
-      Component* c = list[i];
-      if (!c->steppable()) continue;
-      try {
-        static_cast<T*>(c)->T::Update(dt);
-      } catch (const std::exception&) {
-        error = std::current_exception();
-        return i + 1;
+    size_t i = from;
+    try {
+      for (; i < to; ++i) {
+        Component* c = list[i];
+        if (c->steppable()) static_cast<T*>(c)->T::Update(dt);
       }
+    } catch (const std::exception&) {
+      error = std::current_exception();
+      return i + 1;
     }
     return to;
   }
@@ -183,7 +208,30 @@ class Component : public Tracked {
   uint32_t typeSlot_ = UINT32_MAX;  // its dynamic type's number in the scene (the lists it belongs in)
   uint64_t order_ = 0;     // registration order in the scene: the order of the updates
   size_t pendingInvokes_ = 0;  // delayed calls scheduled for it and not yet fired or cancelled
+  detail::CastNumber castNumber_;
 };
+
+// `c` as a T, or null: the dynamic_cast, done once for each dynamic type and T
+// and then looked up. In the browser build a cast compares the names of the
+// classes it walks through, and objects ask their components for a type all
+// the time (the interface's layout at every tap, say).
+template <class T>
+T* ComponentCast(Component* c) {
+  uint32_t n = c->castNumber_.plusOne;
+  if (n == 0) c->castNumber_.plusOne = n = detail::CastNumberOf(typeid(*c)) + 1;
+  if (n > detail::kCastTypes) return dynamic_cast<T*>(c);
+  // Per type met: 0 not asked yet, 2 not a T, else the T's offset from the
+  // component, times 4, plus 1. Atomic only as games may run in several threads.
+  static std::atomic<int32_t> casts[detail::kCastTypes];
+  std::atomic<int32_t>& slot = casts[n - 1];
+  int32_t e = slot.load(std::memory_order_relaxed);
+  if (e == 0) {
+    T* t = dynamic_cast<T*>(c);
+    e = t ? static_cast<int32_t>(reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c)) * 4 + 1 : 2;
+    slot.store(e, std::memory_order_relaxed);
+  }
+  return e & 1 ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + (e - 1) / 4) : nullptr;
+}
 
 namespace detail {
 // True when T's Update (or OnPointerDown) is the one Component declares, i.e. T

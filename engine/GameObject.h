@@ -92,7 +92,7 @@ class GameObject : public Tracked {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = ComponentCast<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -105,7 +105,7 @@ class GameObject : public Tracked {
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !active_) return;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     for (auto& ch : children_) ch->GetComponentsInChildren(out, includeInactive);
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

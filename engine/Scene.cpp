@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Render.h"
+#include "engine/Store.h"
 #include "engine/UI.h"
 
 namespace eng {
@@ -392,6 +393,7 @@ void Scene::RunInvokes() {
 // ---------------------------------------------------------------- frame
 
 void Scene::Step(float dt) {
+  const Store::Frame storeFrame;
   ++frame_;
   keepAwake_ = false;
   changesLastFrame_ = changesThisFrame_;

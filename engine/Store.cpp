@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -178,6 +179,10 @@ std::string WriteReplacing(const fs::path& dir, const std::string& name, const s
   }
   return {};
 }
+// The frame this thread is in (0: none). Numbers are never reused, so that a
+// store read by several threads never takes one thread's frame for another's.
+std::atomic<uint64_t> nextFrame{1};
+thread_local uint64_t currentFrame = 0;
 }  // namespace
 
 // ---------------------------------------------------------------- format
@@ -271,6 +276,12 @@ void Store::Batch::DeleteAll() { values_.clear(); }
 
 // ---------------------------------------------------------------- store
 
+Store::Frame::Frame() : outer_(currentFrame) {
+  currentFrame = nextFrame.fetch_add(1, std::memory_order_relaxed);
+}
+
+Store::Frame::~Frame() { currentFrame = outer_; }
+
 Store& Store::Instance() {
   static Store s;
   return s;
@@ -295,7 +306,7 @@ void Store::Open(const fs::path& path) {
   values_.clear();
   damaged_ = backupPending_ = unreadable_ = known_ = lockReported_ = false;
   lastId_ = FileId{};
-  Refresh(true);
+  Refresh(Look::kForce);
 }
 
 const fs::path& Store::path() {
@@ -321,9 +332,11 @@ Store::FileId Store::Stat() const {
   return id;
 }
 
-void Store::Refresh(bool force) {
+void Store::Refresh(Look look) {
+  if (look == Look::kInFrameOnce && currentFrame != 0 && lookedInFrame_ == currentFrame) return;
+  lookedInFrame_ = currentFrame;
   const FileId id = Stat();
-  if (!force && id == lastId_) return;
+  if (look != Look::kForce && id == lastId_) return;
   lastId_ = id;
   // What cannot be read leaves the values as they were: a fresh store at
   // Open, the values of this run later on.
@@ -359,13 +372,13 @@ void Store::Refresh(bool force) {
 
 int Store::GetInt(std::string_view key, int fallback) {
   EnsureOpen();
-  Refresh(false);
+  Refresh(Look::kInFrameOnce);
   return Batch(values_).GetInt(key, fallback);
 }
 
 bool Store::HasKey(std::string_view key) {
   EnsureOpen();
-  Refresh(false);
+  Refresh(Look::kInFrameOnce);
   return Batch(values_).HasKey(key);
 }
 
@@ -391,7 +404,7 @@ void Store::Update(const std::function<void(Batch&)>& change) {
     lockReported_ = true;
   }
   // Every write renames a new file into place, so a changed file has a new id.
-  Refresh(false);
+  Refresh(Look::kAlways);
   const Values before = values_;
   Batch batch(values_);
   change(batch);

@@ -10,7 +10,9 @@
 // temporary file of its own in the same folder (the store's name,
 // ".tmp-arrowcubes-" and six random characters: only such names are ever
 // removed as leftovers), flushed, and renamed over the old one, so the keys of one change reach the disk together and one process
-// never undoes another's write. Reads look at the file again when it changed.
+// never undoes another's write. Reads look at the file again when it changed:
+// a write always asks the file system first; a read asks it once per frame of
+// the game (see Frame) and every time outside one.
 //
 // The format is strict (see Parse). A line outside it is reported in the log
 // with its number and not read; before the first write after such a read the
@@ -66,6 +68,22 @@ class Store {
   // writes the result in one replacement of the file (nothing when unchanged).
   void Update(const std::function<void(Batch&)>& change);
 
+  // One frame of the game (the scene's step holds one): the first read in it
+  // asks the file system whether the file changed, later reads in the same
+  // frame trust that answer. In the browser each such question is a call out
+  // of the module, and a frame may read many keys. A change or loss on disk
+  // is seen from the next frame on; writes ask afresh in any case.
+  class Frame {
+   public:
+    Frame();
+    ~Frame();
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
+   private:
+    uint64_t outer_;
+  };
+
   // The last read found damage (lines skipped, an empty, vanished or unreadable file).
   bool damaged() const { return damaged_; }
   // Called after each write that reached the file: the web build copies the
@@ -103,8 +121,10 @@ class Store {
   };
   FileId Stat() const;
   void EnsureOpen();
-  // Reads the file if it changed since the last read (always when `force`).
-  void Refresh(bool force);
+  enum class Look { kInFrameOnce, kAlways, kForce };
+  // Reads the file if it changed since the last read (always with kForce). A
+  // read's look (kInFrameOnce) asks the file system once per Frame.
+  void Refresh(Look look);
   // The one place that writes the file.
   void Save();
   void Report(const std::string& what) const;
@@ -120,6 +140,7 @@ class Store {
   bool known_ = false;          // this process has seen the file hold our format
   bool lockReported_ = false;
   FileId lastId_;
+  uint64_t lookedInFrame_ = 0;  // the Frame whose first read asked the file system (0: none)
   std::filesystem::path path_;
   Values values_;
   std::function<void(const std::filesystem::path&)> afterWrite_;

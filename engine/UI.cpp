@@ -67,8 +67,9 @@ void Visit(GameObject& o, const Frame& f, bool greyed, bool pressed, Walk& w) {
     pressed = pressed || &o == w.pressed;
   }
   w.out->push_back({&o, f.rect, f.scale, greyed, pressed});
-  for (GameObject* c : o.children())
-    if (Shown(*c)) Visit(*c, ChildFrame(*c, f), greyed, pressed, w);
+  // The layout changes nothing in the tree: no copy of the children to walk.
+  for (size_t i = 0; i < o.childCount(); ++i)
+    if (GameObject* c = o.child(i); Shown(*c)) Visit(*c, ChildFrame(*c, f), greyed, pressed, w);
 }
 
 std::vector<Canvas*> CanvasesInOrder(const Scene& scene) {

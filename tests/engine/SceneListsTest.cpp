@@ -310,6 +310,45 @@ TEST_F(SceneLists, ListsByTypeHoldTheRightPointersWhateverTheOrderOfTypesAndAsks
   EXPECT_EQ(scene.FindObjectsOfType<Toggle>(true), (std::vector<Toggle*>{t2, lastToggle}));
 }
 
+// Extends a ComponentT type without it: its Clone is Stepper's, so a copy of
+// its object holds a plain Stepper.
+class SlicedStepper : public Stepper {};
+
+TEST_F(SceneLists, AnObjectAsksItsComponentsForATypeAsACastWouldAnswer) {
+  // Each object's components, asked for every type in turn, twice (the second
+  // answer is the one looked up), and their copies' after them.
+  eng::GameObject* objects[] = {scene.CreateObject("a"), scene.CreateObject("b"), scene.CreateObject("c")};
+  objects[0]->AddComponent<Toggle>();
+  objects[0]->AddComponent<Stepper>();
+  objects[1]->AddComponent<SlicedStepper>();
+  objects[1]->AddComponent<Button>();
+  objects[2]->AddComponent<Handmade>();
+  objects[2]->AddComponent<DerivedStepper>();
+  auto check = [](eng::GameObject* o, const char* what) {
+    auto first = [&](auto* asked) {
+      using T = std::remove_pointer_t<decltype(asked)>;
+      for (const auto& c : o->components())
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      return static_cast<T*>(nullptr);
+    };
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_EQ(o->GetComponent<Tappable>(), first(static_cast<Tappable*>(nullptr))) << what << o->name;
+      EXPECT_EQ(o->GetComponent<Button>(), first(static_cast<Button*>(nullptr))) << what << o->name;
+      EXPECT_EQ(o->GetComponent<Toggle>(), first(static_cast<Toggle*>(nullptr))) << what << o->name;
+      EXPECT_EQ(o->GetComponent<Stepper>(), first(static_cast<Stepper*>(nullptr))) << what << o->name;
+      EXPECT_EQ(o->GetComponent<DerivedStepper>(), first(static_cast<DerivedStepper*>(nullptr))) << what << o->name;
+      EXPECT_EQ(o->GetComponent<SlicedStepper>(), first(static_cast<SlicedStepper*>(nullptr))) << what << o->name;
+      EXPECT_EQ(o->GetComponent<Handmade>(), first(static_cast<Handmade*>(nullptr))) << what << o->name;
+      EXPECT_EQ(o->GetComponent<Quiet>(), nullptr) << what << o->name;
+    }
+  };
+  for (eng::GameObject* o : objects) check(o, "made ");
+  ASSERT_NE(objects[1]->GetComponent<SlicedStepper>(), nullptr);
+  for (eng::GameObject* o : objects) check(scene.Instantiate(*o), "copy of ");
+  EXPECT_EQ(scene.Instantiate(*objects[1])->GetComponent<SlicedStepper>(), nullptr)
+      << "the copy holds a Stepper, whatever its original was";
+}
+
 TEST_F(SceneLists, RenderersAndCanvasesOfTheFrontEndAreKept) {
   auto collect = [&] {
     std::pair<std::vector<eng::GameObject*>, std::vector<eng::GameObject*>> out;

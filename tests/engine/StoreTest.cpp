@@ -304,6 +304,66 @@ TEST_F(StoreTest, OneCopysWriteNeverUndoesAnothers) {
   EXPECT_EQ(c.GetInt("levelInfo"), 15);
 }
 
+TEST_F(StoreTest, AFileChangedOrLostOnDiskIsSeenByTheNextFrameAndByEveryWrite) {
+  // b stands for another copy of the game, or a player's own hand on the file.
+  eng::Store a, b;
+  a.Open(file);
+  b.Open(file);
+  a.SetInt("levelInfo", 5);
+  {
+    eng::Store::Frame frame;
+    EXPECT_EQ(b.GetInt("levelInfo"), 5);
+    a.SetInt("levelInfo", 6);
+    EXPECT_EQ(b.GetInt("levelInfo"), 5) << "within a frame a read trusts the frame's first look";
+    // A write looks afresh: it builds on the other copy's value, never undoes it.
+    b.Update([](eng::Store::Batch& t) { t.SetInt("levelInfo1", t.GetInt("levelInfo") + 1); });
+    EXPECT_EQ(b.GetInt("levelInfo"), 6);
+    EXPECT_EQ(b.GetInt("levelInfo1"), 7);
+  }
+  {
+    eng::Store::Frame frame;
+    EXPECT_EQ(a.GetInt("levelInfo1"), 7) << "the next frame sees the other copy's write";
+  }
+  {
+    eng::Store::Frame frame;
+    a.SetInt("levelInfo", 8);
+    {
+      eng::Store::Frame inner;  // a scene stepped inside another's frame
+      EXPECT_EQ(b.GetInt("levelInfo"), 8);
+    }
+    a.SetInt("levelInfo", 9);
+    EXPECT_EQ(b.GetInt("levelInfo"), 9) << "the outer frame asks again after an inner one";
+  }
+  EXPECT_EQ(b.GetInt("levelInfo"), 9);
+  a.SetInt("levelInfo", 10);
+  EXPECT_EQ(b.GetInt("levelInfo"), 10) << "outside a frame every read looks";
+  // Lost or emptied between frames: seen as damage at the next frame's first
+  // read, the values of this run kept and written back by the next write.
+  for (bool vanish : {true, false}) {
+    {
+      eng::Store::Frame frame;
+      EXPECT_EQ(b.GetInt("levelInfo"), 10);
+    }
+    if (vanish)
+      fs::remove(file);
+    else
+      Write("");
+    eng::Log::Clear();
+    {
+      eng::Store::Frame frame;
+      EXPECT_EQ(b.GetInt("levelInfo"), 10) << vanish;
+      EXPECT_TRUE(b.damaged()) << vanish;
+      EXPECT_TRUE(eng::Log::Contains(vanish ? "vanished after values were saved" : "empty after values were saved"));
+      b.SetInt("levelInfo2", 3);
+    }
+    eng::Store c;
+    c.Open(file);
+    EXPECT_FALSE(c.damaged()) << vanish;
+    EXPECT_EQ(c.GetInt("levelInfo"), 10) << vanish;
+    EXPECT_EQ(c.GetInt("levelInfo2"), 3) << vanish;
+  }
+}
+
 TEST_F(StoreTest, AWriteWaitsForTheLockOfAnotherCopy) {
   auto& s = eng::Store::Instance();
   s.Open(file);
