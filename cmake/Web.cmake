@@ -85,6 +85,30 @@ target_link_options(arrowcubes_web PRIVATE
   "SHELL:--pre-js ${WEB_SRC}/page.js")
 set_property(TARGET arrowcubes_web APPEND PROPERTY LINK_DEPENDS ${WEB_STAMP} ${WEB_SRC}/page.js)
 
+# The module's script through the closure compiler (npm's, put in the build
+# folder by tools/web.sh): it drops the toolchain's code the game never calls
+# and shortens property names too, 8 KB less with brotli than terser alone.
+# What the page, the tests and the module share keeps its name (page_names.js).
+find_program(ARROWCUBES_CLOSURE google-closure-compiler PATHS ${CMAKE_BINARY_DIR}/closure/node_modules/.bin NO_DEFAULT_PATH)
+if(ARROWCUBES_CLOSURE)
+  set(WEB_KEPT_NAMES ${CMAKE_BINARY_DIR}/web-kept-names.js)
+  file(GLOB WEB_NAME_SOURCES CONFIGURE_DEPENDS ${WEB_SRC}/*.cpp ${WEB_SRC}/*.js ${WEB_SRC}/index.html
+       ${CMAKE_CURRENT_SOURCE_DIR}/tests/web/*.js)
+  add_custom_command(OUTPUT ${WEB_KEPT_NAMES}
+    COMMAND ${ARROWCUBES_NODE} ${WEB_SRC}/page_names.js ${WEB_KEPT_NAMES} ${WEB_NAME_SOURCES}
+    DEPENDS ${WEB_NAME_SOURCES}
+    COMMENT "Listing the names the page's script keeps")
+  add_custom_target(arrowcubes_web_kept_names DEPENDS ${WEB_KEPT_NAMES})
+  add_dependencies(arrowcubes_web arrowcubes_web_kept_names)
+  target_link_options(arrowcubes_web PRIVATE --closure 1 "SHELL:--closure-args=--externs=${WEB_KEPT_NAMES}")
+  set_property(TARGET arrowcubes_web APPEND PROPERTY LINK_DEPENDS ${WEB_KEPT_NAMES})
+  set_target_properties(arrowcubes_web PROPERTIES CXX_LINKER_LAUNCHER
+    "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs;EM_CLOSURE_COMPILER=${ARROWCUBES_CLOSURE}")
+else()
+  message(WARNING "No closure compiler in ${CMAKE_BINARY_DIR}/closure (tools/web.sh installs it): "
+                  "the page's script is built without it, about 8 KB more to download")
+endif()
+
 # The icons of the home screen, drawn by the game's own code, run under node.
 add_executable(arrowcubes_web_icons ${WEB_SRC}/IconTool.cpp ${WEB_SRC}/AppIcon.cpp ${CMAKE_SOURCE_DIR}/app/platform/Image.cpp)
 target_include_directories(arrowcubes_web_icons PRIVATE ${CMAKE_SOURCE_DIR})

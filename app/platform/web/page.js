@@ -14,6 +14,11 @@ arrowcubesWeb.report = function (json) {
   if (arrowcubesWeb.onEvent) arrowcubesWeb.onEvent(e);
 };
 function arrowcubesReport(e) { arrowcubesWeb.report(JSON.stringify(e)); }
+// The sound's context, for the tests: the browser's OpenAL is in the module's
+// script, under a name the closure compiler picks.
+arrowcubesWeb.audioContext = function () {
+  return (typeof AL !== 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx : null;
+};
 
 // Reads what IndexedDB holds into `dir`: begun by the page as soon as the
 // file system is there (while the WebAssembly still downloads), else by the
