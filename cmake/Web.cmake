@@ -80,7 +80,7 @@ target_link_options(arrowcubes_web PRIVATE
   # requests, no eval, and the browser's own text decoder.
   -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sGL_TRACK_ERRORS=0 -sGL_POOL_TEMP_BUFFERS=0
   -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0 -sDYNAMIC_EXECUTION=0 -sTEXTDECODER=2
-  -lopenal -lidbfs.js
+  -lidbfs.js
   "SHELL:--preload-file ${WEB_PACK}@/assets"
   "SHELL:--pre-js ${WEB_SRC}/page.js")
 set_property(TARGET arrowcubes_web APPEND PROPERTY LINK_DEPENDS ${WEB_STAMP} ${WEB_SRC}/page.js)

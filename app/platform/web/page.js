@@ -14,10 +14,9 @@ arrowcubesWeb.report = function (json) {
   if (arrowcubesWeb.onEvent) arrowcubesWeb.onEvent(e);
 };
 function arrowcubesReport(e) { arrowcubesWeb.report(JSON.stringify(e)); }
-// The sound's context, for the tests: the browser's OpenAL is in the module's
-// script, under a name the closure compiler picks.
+// The sound's context (WebAudioOutput.cpp), for the tests.
 arrowcubesWeb.audioContext = function () {
-  return (typeof AL !== 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx : null;
+  return Module.webSound ? Module.webSound.ctx : null;
 };
 
 // Reads what IndexedDB holds into `dir`: begun by the page as soon as the
