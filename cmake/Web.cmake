@@ -56,13 +56,16 @@ add_custom_command(OUTPUT ${WEB_STAMP}
           ${CMAKE_CURRENT_SOURCE_DIR}/pieces ${CMAKE_CURRENT_SOURCE_DIR}/lightmode ${CMAKE_CURRENT_SOURCE_DIR}/services
           ${CMAKE_CURRENT_SOURCE_DIR}/engine ${CMAKE_CURRENT_SOURCE_DIR}/board ${CMAKE_CURRENT_SOURCE_DIR}/assets
   # Without the tables the glyph images never read (vertical metrics, layout, hinting ranges).
-  COMMAND ${ARROWCUBES_PYFTSUBSET} ${ARROWCUBES_FONT_FILE} --font-number=0 --text-file=${WEB_FONT_TEXT}
+  # Stamped with a fixed time, so that a build of the same sources gives the
+  # same shipped files, under the same name: the offline copy is not fetched
+  # again for nothing.
+  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${ARROWCUBES_PYFTSUBSET} ${ARROWCUBES_FONT_FILE} --font-number=0 --text-file=${WEB_FONT_TEXT}
           --output-file=${WEB_FONT_CUT} --no-hinting --layout-features= --name-IDs=
           --drop-tables+=vmtx,vhea,GDEF,GPOS,GSUB,gasp
   # Its outlines on a grid of 256 units to the em rather than 2048: more of
   # their steps fit a byte (3 KB less to download), and the glyph images,
   # made at 32 pixels, still place each point within a sixteenth of a pixel.
-  COMMAND ${ARROWCUBES_FONTTOOLS} ttLib.scaleUpem --output-file ${WEB_PACK}/fonts/ui.ttf ${WEB_FONT_CUT} 256
+  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${ARROWCUBES_FONTTOOLS} ttLib.scaleUpem --output-file ${WEB_PACK}/fonts/ui.ttf ${WEB_FONT_CUT} 256
   COMMAND ${CMAKE_COMMAND} -E touch ${WEB_STAMP}
   DEPENDS ${WEB_ASSET_FILES} ${WEB_TEXT_SOURCES} ${WEB_SRC}/font_text.py ${ARROWCUBES_FONT_FILE}
   COMMENT "Packing the shipped files for the web page")

@@ -83,11 +83,21 @@ function crc32(bytes) {
   return ~c >>> 0;
 }
 
+// The toolchain names the shipped files' package with a fresh random id at
+// each link (read only by a cache this page does not use): named by their
+// content instead, a build of the same sources is the same page, and the
+// offline copy of a visitor stays as it is.
+function sameEachBuild(script) {
+  const id = hash(read(path.join(stage, 'arrowcubes_web.data'))).slice(0, 32)
+    .replace(/^(.{8})(.{4})(.{4})(.{4})/, '$1-$2-$3-$4-');
+  return Buffer.from(script.toString().replace(/(package_uuid\s*:\s*['"])[0-9a-f-]{36}(['"])/, '$1' + id + '$2'));
+}
+
 async function layOut() {
   const named = {};
   for (const base of ['arrowcubes_web.js', 'arrowcubes_web.wasm', 'arrowcubes_web.data']) {
     let bytes = read(path.join(stage, base));
-    if (base.endsWith('.js')) bytes = await shortened(bytes);
+    if (base.endsWith('.js')) bytes = await shortened(sameEachBuild(bytes));
     const ext = path.extname(base);
     const name = base.slice(0, -ext.length) + '.' + hash(bytes).slice(0, 10) + ext;
     fs.writeFileSync(path.join(next, name), bytes);
