@@ -803,13 +803,18 @@ async function checkLoadingScreen(chromium, url, pictures) {
           .observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
       });
       const page = context.pages()[0] || (await context.newPage());
-      await page.route(/\.wasm$/, async (route) => { await new Promise((r) => setTimeout(r, 1500)); await route.continue(); });
-      await page.goto(url, { timeout: WAIT_MS });
+      // The WebAssembly held back until the screen is looked at: a quick
+      // start must not hide it first. (Its early fetch holds the page's load.)
+      let release;
+      const held = new Promise((r) => { release = r; });
+      await page.route(/\.wasm$/, async (route) => { await held; await route.continue(); });
+      await page.goto(url, { timeout: WAIT_MS, waitUntil: 'domcontentloaded' });
       await page.waitForTimeout(700);
       const shown = await page.evaluate(() => {
         const l = document.getElementById('loading');
         return { visible: l && getComputedStyle(l).display !== 'none', text: l ? l.innerText : '', background: l ? getComputedStyle(l).backgroundColor : '' };
       });
+      release();
       check(shown.visible && shown.text.includes('arrowcubes') && shown.text.includes(word) && shown.background === 'rgb(26, 28, 43)',
             'while loading, the screen shows the name and "' + word + '" on the game\'s night blue (' + JSON.stringify(shown.text) + ')');
       if (pictures && locale === 'zh-CN') await page.screenshot({ path: path.join(pictures, 'loading.png') });
