@@ -83,6 +83,10 @@ target_link_options(arrowcubes_web PRIVATE
   # requests, no eval, and the browser's own text decoder.
   -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sGL_TRACK_ERRORS=0 -sGL_POOL_TEMP_BUFFERS=0
   -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0 -sDYNAMIC_EXECUTION=0 -sTEXTDECODER=2
+  # Only the settings the page hands the module (index.html's Module, and the
+  # shipped files' own preRun): the script reads no other.
+  "-sINCOMING_MODULE_JS_API=[onRuntimeInitialized,print,printErr,locateFile,setStatus,instantiateWasm,preRun,postRun,canvas]"
+  -sGL_EMULATE_GLES_VERSION_STRING_FORMAT=0 -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0 -sSUPPORT_LONGJMP=0
   -lidbfs.js
   "SHELL:--preload-file ${WEB_PACK}@/assets"
   "SHELL:--pre-js ${WEB_SRC}/page.js")
