@@ -83,6 +83,21 @@ function crc32(bytes) {
   return ~c >>> 0;
 }
 
+// The page's own script folded too, and its comments dropped: the page is
+// the first thing on the line. Its top-level names stay (the module's script
+// reads them).
+async function shortPage(page) {
+  const terser = require('terser');
+  let out = page.replace(/<!--[\s\S]*?-->\n?/g, '');
+  const m = /(<script>)([\s\S]*?)(<\/script>)/.exec(out);
+  if (m) {
+    const script = (await terser.minify(m[2], { compress: { passes: 2 }, mangle: true })).code;
+    out = out.slice(0, m.index) + m[1] + script + m[3] + out.slice(m.index + m[0].length);
+  }
+  out = out.replace(/<style>[\s\S]*?<\/style>/, (css) => css.replace(/\/\*[\s\S]*?\*\//g, ''));
+  return out.replace(/\n\s+/g, '\n');
+}
+
 // The toolchain names the shipped files' package with a fresh random id at
 // each link (read only by a cache this page does not use): named by their
 // content instead, a build of the same sources is the same page, and the
@@ -111,7 +126,7 @@ async function layOut() {
     .replace('__SCRIPT__', named['arrowcubes_web.js'])
     .replace('__DATA__', named['arrowcubes_web.data'])
     .replace('__WASM__', named['arrowcubes_web.wasm']);
-  fs.writeFileSync(path.join(next, 'index.html'), page);
+  fs.writeFileSync(path.join(next, 'index.html'), await shortPage(page));
 
   // The build's hash covers every file the worker keeps.
   const files = fs.readdirSync(next).sort();
