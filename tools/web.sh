@@ -65,7 +65,8 @@ fi
 closure_version=20220104.0.0
 if ! grep -qs "\"version\": \"$closure_version\"" "$dir/closure/node_modules/google-closure-compiler/package.json"; then
   mkdir -p "$dir/closure"
-  (cd "$dir/closure" && npm install --no-audit --no-fund --no-save --loglevel=error "google-closure-compiler@$closure_version")
+  (cd "$dir/closure" && npm install --no-audit --no-fund --no-save --loglevel=error "google-closure-compiler@$closure_version") ||
+    echo "warning: no closure compiler from npm; the page's script is built without it (larger)" >&2
 fi
 
 export NODE_PATH=/usr/share/nodejs
