@@ -56,13 +56,16 @@ add_custom_command(OUTPUT ${WEB_STAMP}
           ${CMAKE_CURRENT_SOURCE_DIR}/pieces ${CMAKE_CURRENT_SOURCE_DIR}/lightmode ${CMAKE_CURRENT_SOURCE_DIR}/services
           ${CMAKE_CURRENT_SOURCE_DIR}/engine ${CMAKE_CURRENT_SOURCE_DIR}/board ${CMAKE_CURRENT_SOURCE_DIR}/assets
   # Without the tables the glyph images never read (vertical metrics, layout, hinting ranges).
-  COMMAND ${ARROWCUBES_PYFTSUBSET} ${ARROWCUBES_FONT_FILE} --font-number=0 --text-file=${WEB_FONT_TEXT}
+  # Stamped with a fixed time, so that a build of the same sources gives the
+  # same shipped files, under the same name: the offline copy is not fetched
+  # again for nothing.
+  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${ARROWCUBES_PYFTSUBSET} ${ARROWCUBES_FONT_FILE} --font-number=0 --text-file=${WEB_FONT_TEXT}
           --output-file=${WEB_FONT_CUT} --no-hinting --layout-features= --name-IDs=
           --drop-tables+=vmtx,vhea,GDEF,GPOS,GSUB,gasp
   # Its outlines on a grid of 256 units to the em rather than 2048: more of
   # their steps fit a byte (3 KB less to download), and the glyph images,
   # made at 32 pixels, still place each point within a sixteenth of a pixel.
-  COMMAND ${ARROWCUBES_FONTTOOLS} ttLib.scaleUpem --output-file ${WEB_PACK}/fonts/ui.ttf ${WEB_FONT_CUT} 256
+  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${ARROWCUBES_FONTTOOLS} ttLib.scaleUpem --output-file ${WEB_PACK}/fonts/ui.ttf ${WEB_FONT_CUT} 256
   COMMAND ${CMAKE_COMMAND} -E touch ${WEB_STAMP}
   DEPENDS ${WEB_ASSET_FILES} ${WEB_TEXT_SOURCES} ${WEB_SRC}/font_text.py ${ARROWCUBES_FONT_FILE}
   COMMENT "Packing the shipped files for the web page")
@@ -80,10 +83,38 @@ target_link_options(arrowcubes_web PRIVATE
   # requests, no eval, and the browser's own text decoder.
   -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sGL_TRACK_ERRORS=0 -sGL_POOL_TEMP_BUFFERS=0
   -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0 -sDYNAMIC_EXECUTION=0 -sTEXTDECODER=2
-  -lopenal -lidbfs.js
+  # Only the settings the page hands the module (index.html's Module, and the
+  # shipped files' own preRun): the script reads no other.
+  "-sINCOMING_MODULE_JS_API=[onRuntimeInitialized,print,printErr,locateFile,setStatus,instantiateWasm,preRun,postRun,canvas]"
+  -sGL_EMULATE_GLES_VERSION_STRING_FORMAT=0 -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0 -sSUPPORT_LONGJMP=0
+  -lidbfs.js
   "SHELL:--preload-file ${WEB_PACK}@/assets"
   "SHELL:--pre-js ${WEB_SRC}/page.js")
 set_property(TARGET arrowcubes_web APPEND PROPERTY LINK_DEPENDS ${WEB_STAMP} ${WEB_SRC}/page.js)
+
+# The module's script through the closure compiler (npm's, put in the build
+# folder by tools/web.sh): it drops the toolchain's code the game never calls
+# and shortens property names too, 8 KB less with brotli than terser alone.
+# What the page, the tests and the module share keeps its name (page_names.js).
+find_program(ARROWCUBES_CLOSURE google-closure-compiler PATHS ${CMAKE_BINARY_DIR}/closure/node_modules/.bin NO_DEFAULT_PATH)
+if(ARROWCUBES_CLOSURE)
+  set(WEB_KEPT_NAMES ${CMAKE_BINARY_DIR}/web-kept-names.js)
+  file(GLOB WEB_NAME_SOURCES CONFIGURE_DEPENDS ${WEB_SRC}/*.cpp ${WEB_SRC}/*.js ${WEB_SRC}/index.html
+       ${CMAKE_CURRENT_SOURCE_DIR}/tests/web/*.js)
+  add_custom_command(OUTPUT ${WEB_KEPT_NAMES}
+    COMMAND ${ARROWCUBES_NODE} ${WEB_SRC}/page_names.js ${WEB_KEPT_NAMES} ${WEB_NAME_SOURCES}
+    DEPENDS ${WEB_NAME_SOURCES}
+    COMMENT "Listing the names the page's script keeps")
+  add_custom_target(arrowcubes_web_kept_names DEPENDS ${WEB_KEPT_NAMES})
+  add_dependencies(arrowcubes_web arrowcubes_web_kept_names)
+  target_link_options(arrowcubes_web PRIVATE --closure 1 "SHELL:--closure-args=--externs=${WEB_KEPT_NAMES}")
+  set_property(TARGET arrowcubes_web APPEND PROPERTY LINK_DEPENDS ${WEB_KEPT_NAMES})
+  set_target_properties(arrowcubes_web PROPERTIES CXX_LINKER_LAUNCHER
+    "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs;EM_CLOSURE_COMPILER=${ARROWCUBES_CLOSURE}")
+else()
+  message(WARNING "No closure compiler in ${CMAKE_BINARY_DIR}/closure (tools/web.sh installs it): "
+                  "the page's script is built without it, about 8 KB more to download")
+endif()
 
 # The icons of the home screen, drawn by the game's own code, run under node.
 add_executable(arrowcubes_web_icons ${WEB_SRC}/IconTool.cpp ${WEB_SRC}/AppIcon.cpp ${CMAKE_SOURCE_DIR}/app/platform/Image.cpp)

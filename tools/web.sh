@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game in a web browser. Installs what is missing (Debian's emscripten,
 # chromium, fonttools and terser; node's npm when there is none; the browser driver
-# playwright-core from the npm registry, without its own browser), builds
+# playwright-core, without its own browser, and the closure compiler from the npm registry), builds
 # into build-web/ (the page, its module, manifest, icons and offline worker in
 # build-web/web/), tells the download size, and serves the page on 127.0.0.1
 # for a browser here (precompressed, with validators, the files named by their
@@ -59,6 +59,14 @@ if { [ "$mode" = test ] || [ "$mode" = bench ]; } && ! grep -qs "\"version\": \"
   mkdir -p "$dir/driver"
   (cd "$dir/driver" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-audit --no-fund --no-save --loglevel=error \
      "playwright-core@$driver_version")
+fi
+
+# The closure compiler of the toolchain's age, for a smaller page script; Debian has none this new.
+closure_version=20220104.0.0
+if ! grep -qs "\"version\": \"$closure_version\"" "$dir/closure/node_modules/google-closure-compiler/package.json"; then
+  mkdir -p "$dir/closure"
+  (cd "$dir/closure" && npm install --no-audit --no-fund --no-save --loglevel=error "google-closure-compiler@$closure_version") ||
+    echo "warning: no closure compiler from npm; the page's script is built without it (larger)" >&2
 fi
 
 export NODE_PATH=/usr/share/nodejs

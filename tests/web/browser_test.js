@@ -381,10 +381,11 @@ async function main() {
     // A phone's browser holds the sound until a gesture; headless Chromium
     // does not, so it is held here, and the first tap must start it.
     const audioBefore = await page.evaluate(async () => {
-      if (typeof AL === 'undefined' || !AL.currentCtx) return 'none';
-      await AL.currentCtx.audioCtx.suspend();
+      const sound = arrowcubesWeb.audioContext();
+      if (!sound) return 'none';
+      await sound.suspend();
       arrowcubesWeb.soundRan = false;
-      return AL.currentCtx.audioCtx.state;
+      return sound.state;
     });
     check(audioBefore === 'suspended', 'the sound is held before the first tap (' + audioBefore + ')');
     const heldBuffers = await page.evaluate(() => arrowcubesWeb.audioBuffers || 0);
@@ -403,8 +404,8 @@ async function main() {
     const downs = await page.evaluate(() => arrowcubesWeb.pointerDowns || 0);
     check(downs === line.length, 'each tap made one press (' + downs + ' presses for ' + line.length + ' taps)');
     // Running, or ran and paused again since the sounds are over.
-    const audioAfter = await page.evaluate(() => (typeof AL !== 'undefined' && AL.currentCtx)
-      ? (arrowcubesWeb.soundRan ? 'running' : AL.currentCtx.audioCtx.state) : 'none');
+    const audioAfter = await page.evaluate(() => arrowcubesWeb.audioContext()
+      ? (arrowcubesWeb.soundRan ? 'running' : arrowcubesWeb.audioContext().state) : 'none');
     console.log('        sound before the first tap: ' + audioBefore + ', after: ' + audioAfter);
     check(audioAfter === 'running', 'sound runs after the first tap');
     const peak = await page.evaluate(() => arrowcubesWeb.audioPeak || 0);
@@ -697,7 +698,7 @@ async function checkVibration(chromium, url, line) {
 // just before.
 function hidePage(h) {
   const was = { turns: arrowcubesWeb.turns, drawn: arrowcubesWeb.drawn, gameTime: arrowcubesWeb.gameTime,
-                sound: (typeof AL !== 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx.state : 'none' };
+                sound: (arrowcubesWeb.audioContext() ? arrowcubesWeb.audioContext().state : 'none') };
   Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
   Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
   document.dispatchEvent(new Event('visibilitychange'));
@@ -724,7 +725,7 @@ async function checkAsleepAndHidden(chromium, url, line) {
     const hiddenAt = await page.evaluate(() => new Promise((resolve) => {
       const began = Date.now();
       const poll = setInterval(() => {
-        const sounding = typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx.state === 'running';
+        const sounding = !!arrowcubesWeb.audioContext() && arrowcubesWeb.audioContext().state === 'running';
         if (!(sounding && arrowcubesWeb.idle === false) && Date.now() - began < 5000) return;
         clearInterval(poll);
         resolve(window.hidePage(true));
@@ -732,7 +733,7 @@ async function checkAsleepAndHidden(chromium, url, line) {
     }));
     await page.waitForTimeout(1000);
     const still = await page.evaluate(() => ({ turns: arrowcubesWeb.turns, drawn: arrowcubesWeb.drawn, gameTime: arrowcubesWeb.gameTime,
-      sound: (typeof AL !== 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx.state : 'none' }));
+      sound: (arrowcubesWeb.audioContext() ? arrowcubesWeb.audioContext().state : 'none') }));
     check(still.turns === hiddenAt.turns && still.drawn === hiddenAt.drawn, 'hidden, no frame runs or is drawn (' +
           (still.turns - hiddenAt.turns) + ' frames)');
     check(still.gameTime === hiddenAt.gameTime, 'hidden, the game clock stands still');
@@ -740,12 +741,12 @@ async function checkAsleepAndHidden(chromium, url, line) {
     await hide(page, false);
     await page.waitForTimeout(150);
     const shown = await page.evaluate(() => ({ turns: arrowcubesWeb.turns, gameTime: arrowcubesWeb.gameTime,
-      sound: (typeof AL !== 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx.state : 'none' }));
+      sound: (arrowcubesWeb.audioContext() ? arrowcubesWeb.audioContext().state : 'none') }));
     check(shown.turns > still.turns, 'shown again, the frame loop runs');
     const jump = shown.gameTime - hiddenAt.gameTime;
     check(jump < 0.5, 'shown again, the game goes on where it was (' + jump.toFixed(3) + ' s of game time since it was hidden 1 s)');
     await tapCell(page, play, line[1]);
-    const heard = await page.waitForFunction(() => AL.currentCtx.audioCtx.state === 'running', null, { timeout: 5000, polling: 10 })
+    const heard = await page.waitForFunction(() => arrowcubesWeb.audioContext().state === 'running', null, { timeout: 5000, polling: 10 })
       .then(() => true, () => false);
     check(heard, 'shown again, the next tap is heard');
     for (const tap of line.slice(2)) await tapCell(page, play, tap);
@@ -802,13 +803,18 @@ async function checkLoadingScreen(chromium, url, pictures) {
           .observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
       });
       const page = context.pages()[0] || (await context.newPage());
-      await page.route(/\.wasm$/, async (route) => { await new Promise((r) => setTimeout(r, 1500)); await route.continue(); });
-      await page.goto(url, { timeout: WAIT_MS });
+      // The WebAssembly held back until the screen is looked at: a quick
+      // start must not hide it first. (Its early fetch holds the page's load.)
+      let release;
+      const held = new Promise((r) => { release = r; });
+      await page.route(/\.wasm$/, async (route) => { await held; await route.continue(); });
+      await page.goto(url, { timeout: WAIT_MS, waitUntil: 'domcontentloaded' });
       await page.waitForTimeout(700);
       const shown = await page.evaluate(() => {
         const l = document.getElementById('loading');
         return { visible: l && getComputedStyle(l).display !== 'none', text: l ? l.innerText : '', background: l ? getComputedStyle(l).backgroundColor : '' };
       });
+      release();
       check(shown.visible && shown.text.includes('arrowcubes') && shown.text.includes(word) && shown.background === 'rgb(26, 28, 43)',
             'while loading, the screen shows the name and "' + word + '" on the game\'s night blue (' + JSON.stringify(shown.text) + ')');
       if (pictures && locale === 'zh-CN') await page.screenshot({ path: path.join(pictures, 'loading.png') });

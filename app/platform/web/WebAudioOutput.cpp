@@ -2,8 +2,6 @@
 
 #include "app/platform/web/WebAudioOutput.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
 #include <emscripten.h>
 
 #include <algorithm>
@@ -11,74 +9,87 @@
 
 #include "engine/Log.h"
 
-// The pause of a device (ALC_SOFT_pause_device), from the browser's OpenAL.
-extern "C" {
-void emscripten_alcDevicePauseSOFT(ALCdevice* device);
-void emscripten_alcDeviceResumeSOFT(ALCdevice* device);
-}
+// The browser's side: one audio context, and the buffers handed to it, each
+// started where the one before it ends (or now, after a gap). A suspended
+// context holds its clock, so what is queued waits with it. Module.webSound
+// keeps the context and the end of each buffer not yet heard.
+EM_JS(int, web_sound_open, (int rate), {
+  try {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return 0;
+    Module.webSound = { ctx: new Context(), rate: rate, next: 0, ends: [], playing: [] };
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
+EM_JS(void, web_sound_close, (), {
+  var s = Module.webSound;
+  if (!s) return;
+  s.playing.forEach(function (p) { try { p.stop(); } catch (e) {} });
+  s.ctx.close();
+  Module.webSound = null;
+});
+EM_JS(int, web_sound_running, (), {
+  return Module.webSound && Module.webSound.ctx.state === 'running' ? 1 : 0;
+});
+EM_JS(void, web_sound_suspend, (), {
+  if (Module.webSound && Module.webSound.ctx.state === 'running') Module.webSound.ctx.suspend();
+});
+EM_JS(void, web_sound_resume, (), {
+  if (Module.webSound && Module.webSound.ctx.state === 'suspended') Module.webSound.ctx.resume();
+});
+// How many buffers have been heard since the last call; what is left queued.
+EM_JS(int, web_sound_heard, (), {
+  var s = Module.webSound, now = s.ctx.currentTime, n = 0;
+  while (n < s.ends.length && s.ends[n] <= now) ++n;
+  s.ends.splice(0, n);
+  s.playing.splice(0, n);
+  return n;
+});
+EM_JS(int, web_sound_queued, (), { return Module.webSound ? Module.webSound.ends.length : 0; });
+EM_JS(void, web_sound_queue, (const float* samples, int frames), {
+  var s = Module.webSound;
+  var buffer = s.ctx.createBuffer(1, frames, s.rate);
+  buffer.getChannelData(0).set(HEAPF32.subarray(samples >> 2, (samples >> 2) + frames));
+  var source = s.ctx.createBufferSource();
+  source.buffer = buffer;
+  source.connect(s.ctx.destination);
+  var at = Math.max(s.ctx.currentTime, s.next);
+  source.start(at);
+  s.next = at + frames / s.rate;
+  s.ends.push(s.next);
+  s.playing.push(source);
+});
 
 namespace arrowcubes::platform {
 
-WebAudioOutput::WebAudioOutput() : mixer_(kRate), mix_(kBufferFrames), pcm_(kBufferFrames) {}
+WebAudioOutput::WebAudioOutput() : mixer_(kRate), mix_(kBufferFrames) {}
 
 void WebAudioOutput::Open() {
   if (opened_) return;
   opened_ = true;
-  ALCdevice* device = alcOpenDevice(nullptr);
-  ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
-  if (!context) {
-    if (device) alcCloseDevice(device);
-    eng::Log::Write("audio: the browser gives no audio output; the game plays silently");
-    return;
-  }
-  alcMakeContextCurrent(context);
-  device_ = device;
-  context_ = context;
-  alGenSources(1, &source_);
-  free_.resize(kBuffers);
-  alGenBuffers(kBuffers, free_.data());
+  sound_ = web_sound_open(kRate) != 0;
+  if (!sound_) eng::Log::Write("audio: the browser gives no audio output; the game plays silently");
 }
 
 WebAudioOutput::~WebAudioOutput() {
-  if (source_) {
-    alSourceStop(source_);
-    ALint queued = 0;
-    alGetSourcei(source_, AL_BUFFERS_QUEUED, &queued);
-    std::vector<ALuint> q(static_cast<size_t>(queued));
-    if (queued > 0) alSourceUnqueueBuffers(source_, queued, q.data());
-    free_.insert(free_.end(), q.begin(), q.end());
-    alDeleteSources(1, &source_);
-    alDeleteBuffers(static_cast<ALsizei>(free_.size()), free_.data());
-  }
-  alcMakeContextCurrent(nullptr);
-  if (context_) alcDestroyContext(static_cast<ALCcontext*>(context_));
-  if (device_) alcCloseDevice(static_cast<ALCdevice*>(device_));
+  if (sound_) web_sound_close();
 }
 
-bool WebAudioOutput::Running() const {
-  return EM_ASM_INT({
-    return (typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx.state === 'running') ? 1 : 0;
-  }) != 0;
-}
+bool WebAudioOutput::Running() const { return web_sound_running() != 0; }
 
 void WebAudioOutput::Pause() {
-  if (!device_) return;
-  if (!paused_) {
-    emscripten_alcDevicePauseSOFT(static_cast<ALCdevice*>(device_));
-    paused_ = true;
-    resuming_ = false;
-    return;
-  }
-  // The browser's OpenAL resumes its sound at any touch on the page, paused or not.
-  EM_ASM({
-    if (typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx.state === 'running')
-      AL.currentCtx.audioCtx.suspend();
-  });
+  if (!sound_) return;
+  web_sound_suspend();
+  if (paused_) return;
+  paused_ = true;
+  resuming_ = false;
 }
 
 void WebAudioOutput::Resume() {
-  if (!paused_ || hidden_ || !device_) return;
-  emscripten_alcDeviceResumeSOFT(static_cast<ALCdevice*>(device_));
+  if (!paused_ || hidden_ || !sound_) return;
+  web_sound_resume();
   paused_ = false;
   resuming_ = true;
 }
@@ -91,7 +102,7 @@ void WebAudioOutput::Submit(std::vector<eng::AudioEvent> events) {
     mixer_.Mix(mix_.data(), kRate / 60);
     return;
   }
-  if (!source_) return;
+  if (!sound_) return;
   mixer_.Apply(events);
   if (mixer_.voiceCount() > 0) Resume();
   Feed();
@@ -99,13 +110,7 @@ void WebAudioOutput::Submit(std::vector<eng::AudioEvent> events) {
 }
 
 void WebAudioOutput::Feed() {
-  ALint done = 0;
-  alGetSourcei(source_, AL_BUFFERS_PROCESSED, &done);
-  while (done-- > 0) {
-    ALuint b = 0;
-    alSourceUnqueueBuffers(source_, 1, &b);
-    free_.push_back(b);
-  }
+  web_sound_heard();
   const bool running = Running();
   if (running && !everRan_) EM_ASM({ if (typeof arrowcubesWeb !== 'undefined') arrowcubesWeb.soundRan = true; });
   everRan_ = everRan_ || running;
@@ -120,16 +125,14 @@ void WebAudioOutput::Feed() {
   // a voice plays; with none, let it run dry.
   float peak = 0;
   int queued = 0;
-  while (!free_.empty() && mixer_.voiceCount() > 0) {
+  for (int waiting = web_sound_queued(); waiting < kBuffers && mixer_.voiceCount() > 0; ++waiting) {
     mixer_.Mix(mix_.data(), kBufferFrames);
-    for (float v : mix_) peak = std::max(peak, std::abs(v));
+    for (float& v : mix_) {
+      peak = std::max(peak, std::abs(v));
+      v = std::clamp(v, -1.0f, 1.0f);
+    }
     ++queued;
-    for (int i = 0; i < kBufferFrames; ++i)
-      pcm_[static_cast<size_t>(i)] = static_cast<short>(std::clamp(mix_[static_cast<size_t>(i)], -1.0f, 1.0f) * 32767);
-    ALuint b = free_.back();
-    free_.pop_back();
-    alBufferData(b, AL_FORMAT_MONO16, pcm_.data(), kBufferFrames * static_cast<ALsizei>(sizeof(short)), kRate);
-    alSourceQueueBuffers(source_, 1, &b);
+    web_sound_queue(mix_.data(), kBufferFrames);
   }
   // Told to the page: what reached the browser, and how loud at most.
   if (queued > 0)
@@ -138,23 +141,17 @@ void WebAudioOutput::Feed() {
       arrowcubesWeb.audioBuffers = (arrowcubesWeb.audioBuffers || 0) + $0;
       arrowcubesWeb.audioPeak = Math.max(arrowcubesWeb.audioPeak || 0, $1);
     }, queued, peak);
-  if (queued == 0) return;
-  ALint state = 0;
-  alGetSourcei(source_, AL_SOURCE_STATE, &state);
-  if (state != AL_PLAYING) alSourcePlay(source_);
 }
 
 bool WebAudioOutput::sounding() const {
-  if (!source_) return false;
+  if (!sound_) return false;
   if (mixer_.voiceCount() > 0) return true;
-  ALint queued = 0, done = 0;
-  alGetSourcei(source_, AL_BUFFERS_QUEUED, &queued);
-  alGetSourcei(source_, AL_BUFFERS_PROCESSED, &done);
-  return queued > done && (Running() || resuming_);
+  web_sound_heard();
+  return web_sound_queued() > 0 && (Running() || resuming_);
 }
 
 void WebAudioOutput::Hold(bool hidden) {
-  if (!source_) return;
+  if (!sound_) return;
   hidden_ = hidden;
   if (hidden)
     Pause();
@@ -163,22 +160,19 @@ void WebAudioOutput::Hold(bool hidden) {
 }
 
 void WebAudioOutput::Pump() {
-  if (!source_ || hidden_) return;
+  if (!sound_ || hidden_) return;
   Feed();
   if (!sounding()) Pause();
 }
 
 void WebAudioOutput::Unlock() {
   Open();
-  if (!source_) return;
+  if (!sound_) return;
   // Inside the browser's handler of the gesture, where a resume is allowed.
   if (paused_)
     Resume();
   else
-    EM_ASM({
-      if (typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx.state === 'suspended')
-        AL.currentCtx.audioCtx.resume();
-    });
+    web_sound_resume();
 }
 
 }  // namespace arrowcubes::platform

@@ -1,5 +1,6 @@
-// Sound in the browser: the Mixer's stream queued in short buffers on one
-// OpenAL source, which the browser plays through Web Audio. The page's audio
+// Sound in the browser: the Mixer's stream in short buffers, each played by
+// Web Audio right after the one before it (no OpenAL layer: its script was a
+// sixth of the page's, for one source). The page's audio
 // stays suspended until the player's first tap (see WebWindow::OnGesture);
 // until then the buffers are dropped rather than heard late. Buffers are
 // queued only while a voice plays, and with none the browser's sound is
@@ -28,7 +29,7 @@ class WebAudioOutput : public AudioOutput {
   WebAudioOutput& operator=(const WebAudioOutput&) = delete;
 
   void Submit(std::vector<eng::AudioEvent> events) override;
-  bool playing() const override { return source_ != 0; }
+  bool playing() const override { return sound_; }
   // A voice plays, or what was queued is still being heard: the frame loop
   // must go on feeding or draining.
   bool sounding() const;
@@ -47,13 +48,9 @@ class WebAudioOutput : public AudioOutput {
   void Resume();
 
   Mixer mixer_;
-  void* device_ = nullptr;
-  void* context_ = nullptr;
-  unsigned source_ = 0;
-  std::vector<unsigned> free_;
   std::vector<float> mix_;
-  std::vector<short> pcm_;
   bool opened_ = false;
+  bool sound_ = false;     // the browser gave an audio context
   bool paused_ = false;    // by us, for silence or a hidden page
   bool hidden_ = false;
   bool resuming_ = false;  // our resume is on its way: what is queued now plays when it lands

@@ -83,11 +83,36 @@ function crc32(bytes) {
   return ~c >>> 0;
 }
 
+// The page's own script folded too, and its comments dropped: the page is
+// the first thing on the line. Its top-level names stay (the module's script
+// reads them).
+async function shortPage(page) {
+  const terser = require('terser');
+  let out = page.replace(/<!--[\s\S]*?-->\n?/g, '');
+  const m = /(<script>)([\s\S]*?)(<\/script>)/.exec(out);
+  if (m) {
+    const script = (await terser.minify(m[2], { compress: { passes: 2 }, mangle: true })).code;
+    out = out.slice(0, m.index) + m[1] + script + m[3] + out.slice(m.index + m[0].length);
+  }
+  out = out.replace(/<style>[\s\S]*?<\/style>/, (css) => css.replace(/\/\*[\s\S]*?\*\//g, ''));
+  return out.replace(/\n\s+/g, '\n');
+}
+
+// The toolchain names the shipped files' package with a fresh random id at
+// each link (read only by a cache this page does not use): named by their
+// content instead, a build of the same sources is the same page, and the
+// offline copy of a visitor stays as it is.
+function sameEachBuild(script) {
+  const id = hash(read(path.join(stage, 'arrowcubes_web.data'))).slice(0, 32)
+    .replace(/^(.{8})(.{4})(.{4})(.{4})/, '$1-$2-$3-$4-');
+  return Buffer.from(script.toString().replace(/(package_uuid\s*:\s*['"])[0-9a-f-]{36}(['"])/, '$1' + id + '$2'));
+}
+
 async function layOut() {
   const named = {};
   for (const base of ['arrowcubes_web.js', 'arrowcubes_web.wasm', 'arrowcubes_web.data']) {
     let bytes = read(path.join(stage, base));
-    if (base.endsWith('.js')) bytes = await shortened(bytes);
+    if (base.endsWith('.js')) bytes = await shortened(sameEachBuild(bytes));
     const ext = path.extname(base);
     const name = base.slice(0, -ext.length) + '.' + hash(bytes).slice(0, 10) + ext;
     fs.writeFileSync(path.join(next, name), bytes);
@@ -101,7 +126,7 @@ async function layOut() {
     .replace('__SCRIPT__', named['arrowcubes_web.js'])
     .replace('__DATA__', named['arrowcubes_web.data'])
     .replace('__WASM__', named['arrowcubes_web.wasm']);
-  fs.writeFileSync(path.join(next, 'index.html'), page);
+  fs.writeFileSync(path.join(next, 'index.html'), await shortPage(page));
 
   // The build's hash covers every file the worker keeps.
   const files = fs.readdirSync(next).sort();

@@ -14,6 +14,10 @@ arrowcubesWeb.report = function (json) {
   if (arrowcubesWeb.onEvent) arrowcubesWeb.onEvent(e);
 };
 function arrowcubesReport(e) { arrowcubesWeb.report(JSON.stringify(e)); }
+// The sound's context (WebAudioOutput.cpp), for the tests.
+arrowcubesWeb.audioContext = function () {
+  return Module.webSound ? Module.webSound.ctx : null;
+};
 
 // Reads what IndexedDB holds into `dir`: begun by the page as soon as the
 // file system is there (while the WebAssembly still downloads), else by the
