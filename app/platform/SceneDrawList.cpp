@@ -155,8 +155,11 @@ struct SceneDrawList::Kept {
   struct alignas(64) ObjectSlots {
     const eng::GameObject* object = nullptr;
     uint32_t depth = 0;
+    // The entries of its part: itself and those deeper after it, also those
+    // that went (so that its end is found without a walk over the part).
+    uint32_t size = 1;
     Places first{};
-    uint32_t meshes = 0, particles = 0;
+    uint16_t meshes = 0, particles = 0;
     int32_t group = -1;  // the group whose object it is
     Context inner;
   };
@@ -223,11 +226,7 @@ struct SceneDrawList::Kept {
     return i < 0 ? nullptr : &ofObject[static_cast<size_t>(i)];
   }
   // The end of the part of the tree at ofObject[r]: the first after it not deeper.
-  uint32_t PartEnd(uint32_t r) const {
-    uint32_t e = r + 1;
-    while (e < ofObject.size() && ofObject[e].depth > ofObject[r].depth) ++e;
-    return e;
-  }
+  uint32_t PartEnd(uint32_t r) const { return r + ofObject[r].size; }
   Places FirstAt(uint32_t r) const { return r < ofObject.size() ? ofObject[r].first : Sizes(); }
   // Scratch of a change of the tree.
   struct Told {
@@ -403,8 +402,8 @@ void Collect(const eng::GameObject& o, Kept& k, Context ctx, uint32_t depth) {
   if (ctx.ui) k.uiObjects.push_back(&o);
   if (k.keeps) {
     Kept::ObjectSlots& mine = k.ofObject[me];
-    mine.meshes = static_cast<uint32_t>(k.slots.size()) - meshesFrom;
-    mine.particles = static_cast<uint32_t>(k.particleSlots.size()) - particlesFrom;
+    mine.meshes = static_cast<uint16_t>(k.slots.size() - meshesFrom);
+    mine.particles = static_cast<uint16_t>(k.particleSlots.size() - particlesFrom);
     mine.group = ownGroup;
     mine.inner = ctx;
   }
@@ -412,8 +411,10 @@ void Collect(const eng::GameObject& o, Kept& k, Context ctx, uint32_t depth) {
   // together, their fetches overlap.
   for (size_t i = 0; i < o.childCount(); ++i) __builtin_prefetch(&o.child(i)->components());
   for (size_t i = 0; i < o.childCount(); ++i) Collect(*o.child(i), k, ctx, depth + 1);
+  if (!k.keeps) return;
+  k.ofObject[me].size = static_cast<uint32_t>(k.ofObject.size() - me);
   // A part with nothing drawn (a sound, an empty holder) is not kept.
-  if (k.keeps && k.ofObject.size() == me + 1 && k.ofObject[me].first == k.Sizes()) k.ofObject.pop_back();
+  if (k.ofObject.size() == me + 1 && k.ofObject[me].first == k.Sizes()) k.ofObject.pop_back();
 }
 
 void IndexGroups(Kept& k);
@@ -728,6 +729,9 @@ void AddPart(const eng::Scene& scene, Kept& k, const eng::GameObject& o) {
     if (p.listed) k.playing.push_back(i);
   }
   k.IndexAdded(r, added);
+  // The parts it came into are longer by it.
+  for (const eng::GameObject* p = parent; p; p = p->parent())
+    if (const int64_t i = k.IndexOf(p); i >= 0) k.ofObject[static_cast<size_t>(i)].size += added;
 }
 
 // The tree changed where the marks tell: the parts that went or changed are
