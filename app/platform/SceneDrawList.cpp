@@ -98,6 +98,7 @@ struct SceneDrawList::Kept {
   uint32_t deadSlots = 0;    // of parts that went, left in place
   uint32_t deadObjects = 0;  // likewise, in ofObject
   bool regroup = false;    // the slots of the groups are to be listed again
+  bool relayout = false;   // a change of the tree took or gave drawn meshes or groups
   uint64_t place = 0;  // in the scene's draw marks
   struct Slot {
     const eng::GameObject* object;
@@ -619,6 +620,7 @@ void DropParts(Kept& k, const std::vector<uint32_t>& at) {
       Kept::Slot& s = k.slots[i];
       if (!s.renderer) continue;
       if (s.group >= 0) k.groupDirty[s.group] = 1;
+      k.relayout = k.relayout || s.kind >= 0;
       s = {nullptr, nullptr, -1, -1, false};
       ++k.deadSlots;
     }
@@ -699,6 +701,7 @@ void AddPart(const eng::Scene& scene, Kept& k, const eng::GameObject& o) {
   const Kept::Places now = k.Sizes();
   k.regroup = k.regroup || now[Kept::kSlots] != old[Kept::kSlots] || now[Kept::kGroups] != old[Kept::kGroups] ||
               now[Kept::kCrushers] != old[Kept::kCrushers];
+  k.relayout = k.relayout || now[Kept::kSlots] != old[Kept::kSlots] || now[Kept::kGroups] != old[Kept::kGroups];
   k.instances.resize(now[Kept::kSlots]);
   k.marked.resize(now[Kept::kSlots], Kept::kUnmarked);
   k.squashes.resize(now[Kept::kGroups], eng::Vec3{1, 1, 1});
@@ -1343,8 +1346,12 @@ void Fill(const eng::Scene& scene, Kept& k) {
   } else {
     Unglow(k);
     if (reshaped) {
+      // Only a change that took or gave drawn meshes lays the lists out again:
+      // a burst or a sound that came, or a hidden piece that went, leaves
+      // every instance where it was.
+      k.relayout = false;
       Reshape(scene, k);
-      relay = true;
+      relay = k.relayout;
     }
     TakeMarks(scene, k);
   }

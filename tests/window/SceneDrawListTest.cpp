@@ -530,6 +530,17 @@ TEST(SceneDrawListKept, AChangeOfTheTreeIsReadWhereItHappened) {
          s.Destroy(lamp);
          s.Destroy(board->child(board->childCount() - 2));
        }},
+      {"a burst and a sound come, nothing drawn goes", [&] {
+         burst({2, 0, 2}, middle);
+         s.CreateObject("sound", board);
+       }},
+      {"a hidden piece goes", [&] {
+         eng::MeshRenderer* hidden = Piece(s, "sphere", {6, 0, 6}, board);
+         hidden->SetVisible(false);
+         s.Step(1.0f / 60);
+         kept.Read(s);
+         s.Destroy(hidden->gameObject());
+       }},
       {"a part in the middle switched off", [&] { middle->SetActive(false); }},
       {"and on again", [&] { middle->SetActive(true); }},
       {"a group copied", [&] { s.Instantiate(*groups[0], board, {0, 0, 6}); }},
