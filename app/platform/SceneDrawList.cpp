@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <numbers>
 #include <set>
@@ -810,9 +811,12 @@ void ReadSlot(Kept& k, Kept::Slot& slot, int8_t& kind, Instance& out) {
 }
 
 bool SameInstance(const Instance& a, const Instance& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Where a mesh is: its position, rotation and scale, the first of its instance.
+constexpr size_t kPlaceBytes = offsetof(Instance, color);
+static_assert(kPlaceBytes == 10 * sizeof(float));
 
 // A drawn mesh whose look is as last read, where it is now: ReadSlot's
-// transform without its renderer, over the instance as last read.
+// transform without its renderer, into the place of `out` (the rest is left).
 void ReadPlace(const Kept& k, const Kept::Slot& slot, Instance& out) {
   eng::Vec3 at, scale;
   eng::Quat turn;
@@ -944,9 +948,20 @@ bool ReadDirty(Kept& k, bool relay) {
     if (k.marked[i] == Kept::kLook) {
       ReadSlot(k, s, kind, now);
     } else {
+      // Only moved, as most are in a drop: its place alone is compared and
+      // written, the rest of its instance left untouched.
       if (kind < 0) continue;  // hidden or dead, and still so
-      now = k.instances[i];
       ReadPlace(k, s, now);
+      Instance& was = k.instances[i];
+      if (std::memcmp(&now, &was, kPlaceBytes) == 0) continue;
+      std::memcpy(&was, &now, kPlaceBytes);
+      if (!relay) {
+        std::memcpy(&out.meshes[kind][s.at], &now, kPlaceBytes);
+        if (k.cellsKnown[kind]) k.cellAt[kind][s.at] = CellKey(now);
+        k.changed[kind] = true;
+      }
+      if (s.group >= 0 && kind == static_cast<int8_t>(MeshKind::Cube)) k.groupDirty[s.group] = 1;
+      continue;
     }
     if (kind != s.kind) {
       if (s.group >= 0) k.groupDirty[s.group] = 1;
