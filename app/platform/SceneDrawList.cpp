@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <numbers>
 #include <set>
@@ -95,8 +96,10 @@ struct SceneDrawList::Kept {
   uint64_t sceneId = 0;
   uint64_t structure = 0;
   uint64_t toldCount = 0;  // the marks' told() then
-  uint32_t deadSlots = 0;  // of parts that went, left in place
+  uint32_t deadSlots = 0;    // of parts that went, left in place
+  uint32_t deadObjects = 0;  // likewise, in ofObject
   bool regroup = false;    // the slots of the groups are to be listed again
+  bool relayout = false;   // a change of the tree took or gave drawn meshes or groups
   uint64_t place = 0;  // in the scene's draw marks
   struct Slot {
     const eng::GameObject* object;
@@ -154,8 +157,11 @@ struct SceneDrawList::Kept {
   struct alignas(64) ObjectSlots {
     const eng::GameObject* object = nullptr;
     uint32_t depth = 0;
+    // The entries of its part: itself and those deeper after it, also those
+    // that went (so that its end is found without a walk over the part).
+    uint32_t size = 1;
     Places first{};
-    uint32_t meshes = 0, particles = 0;
+    uint16_t meshes = 0, particles = 0;
     int32_t group = -1;  // the group whose object it is
     Context inner;
   };
@@ -188,6 +194,7 @@ struct SceneDrawList::Kept {
     left = 0;
     const size_t mask = objectTable.size() - 1;
     for (uint32_t i = 0; i < ofObject.size(); ++i) {
+      if (!ofObject[i].object) continue;  // one that went
       size_t at = PlaceOf(ofObject[i].object, objectBits);
       while (objectTable[at] != 0) at = (at + 1) & mask;
       objectTable[at] = i + 1;
@@ -195,7 +202,7 @@ struct SceneDrawList::Kept {
   }
   // After `count` objects came in at place r of ofObject.
   void IndexAdded(uint32_t r, uint32_t count) {
-    if (2 * (ofObject.size() + left) > objectTable.size()) return IndexObjects();
+    if (2 * (ofObject.size() - deadObjects + left) > objectTable.size()) return IndexObjects();
     for (uint32_t& t : objectTable)
       if (t > r && t != kLeft) t += count;
     const size_t mask = objectTable.size() - 1;
@@ -221,11 +228,7 @@ struct SceneDrawList::Kept {
     return i < 0 ? nullptr : &ofObject[static_cast<size_t>(i)];
   }
   // The end of the part of the tree at ofObject[r]: the first after it not deeper.
-  uint32_t PartEnd(uint32_t r) const {
-    uint32_t e = r + 1;
-    while (e < ofObject.size() && ofObject[e].depth > ofObject[r].depth) ++e;
-    return e;
-  }
+  uint32_t PartEnd(uint32_t r) const { return r + ofObject[r].size; }
   Places FirstAt(uint32_t r) const { return r < ofObject.size() ? ofObject[r].first : Sizes(); }
   // Scratch of a change of the tree.
   struct Told {
@@ -235,13 +238,6 @@ struct SceneDrawList::Kept {
   };
   std::vector<Told> told, gone;
   std::vector<uint32_t> drops;
-  struct Cut {
-    uint32_t r, e;  // in ofObject
-    Places a, b;    // in each list
-    uint32_t gone;  // objects in this cut and those before it
-  };
-  std::vector<Cut> cuts;
-  std::array<std::vector<uint32_t>, kLists> goneBefore;
   std::vector<const eng::GameObject*> reborn;
   std::vector<uint32_t> groupSlots;  // the slots of each group, group after group
   std::vector<Range> groupRange;     // into groupSlots, by group
@@ -408,8 +404,8 @@ void Collect(const eng::GameObject& o, Kept& k, Context ctx, uint32_t depth) {
   if (ctx.ui) k.uiObjects.push_back(&o);
   if (k.keeps) {
     Kept::ObjectSlots& mine = k.ofObject[me];
-    mine.meshes = static_cast<uint32_t>(k.slots.size()) - meshesFrom;
-    mine.particles = static_cast<uint32_t>(k.particleSlots.size()) - particlesFrom;
+    mine.meshes = static_cast<uint16_t>(k.slots.size() - meshesFrom);
+    mine.particles = static_cast<uint16_t>(k.particleSlots.size() - particlesFrom);
     mine.group = ownGroup;
     mine.inner = ctx;
   }
@@ -417,8 +413,10 @@ void Collect(const eng::GameObject& o, Kept& k, Context ctx, uint32_t depth) {
   // together, their fetches overlap.
   for (size_t i = 0; i < o.childCount(); ++i) __builtin_prefetch(&o.child(i)->components());
   for (size_t i = 0; i < o.childCount(); ++i) Collect(*o.child(i), k, ctx, depth + 1);
+  if (!k.keeps) return;
+  k.ofObject[me].size = static_cast<uint32_t>(k.ofObject.size() - me);
   // A part with nothing drawn (a sound, an empty holder) is not kept.
-  if (k.keeps && k.ofObject.size() == me + 1 && k.ofObject[me].first == k.Sizes()) k.ofObject.pop_back();
+  if (k.ofObject.size() == me + 1 && k.ofObject[me].first == k.Sizes()) k.ofObject.pop_back();
 }
 
 void IndexGroups(Kept& k);
@@ -433,6 +431,7 @@ void CollectAll(const eng::Scene& scene, Kept& k) {
   k.uiObjects.clear();
   k.ofObject.clear();
   k.deadSlots = 0;
+  k.deadObjects = 0;
   for (size_t i = 0; i < scene.rootCount(); ++i) Collect(*scene.root(i), k, Context{}, 0);
   k.marked.assign(k.slots.size(), Kept::kUnmarked);
   k.scene = &scene;
@@ -606,100 +605,60 @@ void EachList(Kept& k, Op&& op, bool slots = true) {
   op(k.uiObjects, Kept::kUi);
 }
 
-// Drops the parts of the tree at the given places in ofObject (in order) from
-// every list, in one pass over each. The meshes, the longest lists, stay as
-// dead slots in their place until the next whole walk.
+// Drops the parts of the tree at the given places in ofObject (in order).
+// Every list keeps their entries as dead ones in place until the next whole
+// walk, so that nothing after them is moved or renumbered: a part that goes
+// costs its own size, not the lists'.
 void DropParts(Kept& k, const std::vector<uint32_t>& at) {
-  using Cut = Kept::Cut;
-  std::vector<Cut>& cuts = k.cuts;
-  cuts.clear();
+  uint32_t end = 0;  // of the last part dropped
+  const size_t mask = k.objectTable.size() - 1;
   for (uint32_t r : at) {
-    if (!cuts.empty() && r < cuts.back().e) continue;  // within the last
-    const uint32_t e = k.PartEnd(r);
-    cuts.push_back({r, e, k.FirstAt(r), k.FirstAt(e), (cuts.empty() ? 0 : cuts.back().gone) + e - r});
-  }
-  if (cuts.empty()) return;
-  // The groups that lost cubes lay their bridges out again; the slots die.
-  for (const Cut& c : cuts)
-    for (uint32_t i = c.a[Kept::kSlots]; i < c.b[Kept::kSlots]; ++i) {
+    if (r < end) continue;  // within the last
+    end = k.PartEnd(r);
+    const Kept::Places a = k.FirstAt(r), b = k.FirstAt(end);
+    // The groups that lost cubes lay their bridges out again; the slots die.
+    for (uint32_t i = a[Kept::kSlots]; i < b[Kept::kSlots]; ++i) {
       Kept::Slot& s = k.slots[i];
       if (!s.renderer) continue;
-      if (s.group >= 0 && (s.group < static_cast<int32_t>(c.a[Kept::kGroups]) ||
-                           s.group >= static_cast<int32_t>(c.b[Kept::kGroups])))
-        k.groupDirty[s.group] = 1;
+      if (s.group >= 0) k.groupDirty[s.group] = 1;
+      k.relayout = k.relayout || s.kind >= 0;
       s = {nullptr, nullptr, -1, -1, false};
       ++k.deadSlots;
     }
-  for (Cut& c : cuts) c.b[Kept::kSlots] = c.a[Kept::kSlots];
-  // Each list kept but for the cuts; `gone[l][c]`: how many went before cut c's end.
-  std::array<std::vector<uint32_t>, Kept::kLists>& gone = k.goneBefore;
-  for (int l = 0; l < Kept::kLists; ++l) {
-    gone[l].clear();
-    uint32_t n = 0;
-    for (const Cut& c : cuts) gone[l].push_back(n += c.b[l] - c.a[l]);
-  }
-  for (const Cut& c : cuts)
-    if (c.b[Kept::kUi] > c.a[Kept::kUi]) k.uiDirty = true;
-  // Where the entry at i of list l goes: back by what went before it.
-  auto moved = [&](int l, uint32_t i) {
-    const size_t c = static_cast<size_t>(
-        std::upper_bound(cuts.begin(), cuts.end(), i, [l](uint32_t x, const Cut& c) { return x < c.b[l]; }) -
-        cuts.begin());
-    return c == 0 ? i : i - gone[l][c - 1];
-  };
-  auto compact = [&](auto& v, int l) {
-    size_t to = cuts.front().a[l];
-    for (size_t c = 0; c < cuts.size(); ++c) {
-      const size_t from = cuts[c].b[l], end = c + 1 < cuts.size() ? cuts[c + 1].a[l] : v.size();
-      if (to == from) {
-        to = end;  // nothing went before these yet
-        continue;
-      }
-      for (size_t i = from; i < end; ++i) v[to++] = std::move(v[i]);
+    for (uint32_t i = a[Kept::kParticles]; i < b[Kept::kParticles]; ++i) {
+      Kept::ParticleSlot& p = k.particleSlots[i];
+      if (p.listed) std::erase(k.playing, i);
+      p.object = nullptr;
+      p.system = nullptr;
+      p.listed = false;
     }
-    v.resize(to);
-  };
-  EachList(k, compact, false);
-  std::erase_if(k.playing, [&](uint32_t p) {
-    for (const Cut& c : cuts)
-      if (p >= c.a[Kept::kParticles] && p < c.b[Kept::kParticles]) return true;
-    return false;
-  });
-  // The objects left, their places back by what went before them.
-  size_t to = cuts.front().r;
-  for (size_t c = 0; c < cuts.size(); ++c) {
-    const size_t end = c + 1 < cuts.size() ? cuts[c + 1].r : k.ofObject.size();
-    for (size_t i = cuts[c].e; i < end; ++i) {
-      k.ofObject[to] = k.ofObject[i];
-      for (int l = 0; l < Kept::kLists; ++l) k.ofObject[to].first[l] -= gone[l][c];
-      ++to;
+    for (uint32_t i = a[Kept::kLights]; i < b[Kept::kLights]; ++i) k.lightSlots[i] = {nullptr, nullptr};
+    for (uint32_t i = a[Kept::kGroups]; i < b[Kept::kGroups]; ++i) {
+      k.groupLooks[i] = {nullptr, nullptr};
+      k.groupRange[i] = {};
+      k.groupDirty[i] = 1;  // its bridges go
+    }
+    for (uint32_t i = a[Kept::kCrushers]; i < b[Kept::kCrushers]; ++i) k.crusherLooks[i] = {nullptr, nullptr};
+    for (uint32_t i = a[Kept::kCelebrations]; i < b[Kept::kCelebrations]; ++i)
+      k.celebrationLooks[i] = {nullptr, nullptr};
+    if (b[Kept::kUi] > a[Kept::kUi]) k.uiDirty = true;
+    for (uint32_t i = a[Kept::kUi]; i < b[Kept::kUi]; ++i) k.uiObjects[i] = nullptr;
+    // The objects: out of the table, kept in ofObject for their places.
+    for (uint32_t i = r; i < end; ++i) {
+      Kept::ObjectSlots& o = k.ofObject[i];
+      if (!o.object) continue;
+      for (size_t t = Kept::PlaceOf(o.object, k.objectBits);; t = (t + 1) & mask)
+        if (k.objectTable[t] == i + 1) {
+          k.objectTable[t] = Kept::kLeft;
+          break;
+        }
+      ++k.left;
+      ++k.deadObjects;
+      o.object = nullptr;
+      o.meshes = o.particles = 0;
+      o.group = -1;
     }
   }
-  k.ofObject.resize(to);
-  std::array<bool, Kept::kLists> moves;
-  for (int l = 0; l < Kept::kLists; ++l) moves[l] = gone[l].back() > 0;
-  Renumber(k, moved, moves);
-  k.regroup = k.regroup || moves[Kept::kGroups] || moves[Kept::kCrushers];
-  // The table: those that went are left as passed over, the others back by
-  // the objects that went before them.
-  // Those before the first cut keep their place at one compare.
-  const Cut* const cutsFrom = cuts.data();
-  const Cut* const cutsEnd = cutsFrom + cuts.size();
-  const uint32_t firstCut = cutsFrom->r;
-  size_t left = 0;
-  for (uint32_t& t : k.objectTable) {
-    const uint32_t i = t - 1;  // an empty place wraps past every cut
-    if (i < firstCut || t == Kept::kLeft || t == 0) continue;
-    // The last cut that starts at or before i.
-    const Cut* c = std::upper_bound(cutsFrom, cutsEnd, i, [](uint32_t x, const Cut& c) { return x < c.r; }) - 1;
-    if (i < c->e) {
-      t = Kept::kLeft;
-      ++left;
-    } else {
-      t -= c->gone;
-    }
-  }
-  k.left += left;
 }
 
 // Collects the part of the tree at `o`, come or changed, at its place in
@@ -743,6 +702,7 @@ void AddPart(const eng::Scene& scene, Kept& k, const eng::GameObject& o) {
   const Kept::Places now = k.Sizes();
   k.regroup = k.regroup || now[Kept::kSlots] != old[Kept::kSlots] || now[Kept::kGroups] != old[Kept::kGroups] ||
               now[Kept::kCrushers] != old[Kept::kCrushers];
+  k.relayout = k.relayout || now[Kept::kSlots] != old[Kept::kSlots] || now[Kept::kGroups] != old[Kept::kGroups];
   k.instances.resize(now[Kept::kSlots]);
   k.marked.resize(now[Kept::kSlots], Kept::kUnmarked);
   k.squashes.resize(now[Kept::kGroups], eng::Vec3{1, 1, 1});
@@ -773,6 +733,9 @@ void AddPart(const eng::Scene& scene, Kept& k, const eng::GameObject& o) {
     if (p.listed) k.playing.push_back(i);
   }
   k.IndexAdded(r, added);
+  // The parts it came into are longer by it.
+  for (const eng::GameObject* p = parent; p; p = p->parent())
+    if (const int64_t i = k.IndexOf(p); i >= 0) k.ofObject[static_cast<size_t>(i)].size += added;
 }
 
 // The tree changed where the marks tell: the parts that went or changed are
@@ -797,7 +760,6 @@ void Reshape(const eng::Scene& scene, Kept& k) {
   std::sort(k.drops.begin(), k.drops.end());
   k.drops.erase(std::unique(k.drops.begin(), k.drops.end()), k.drops.end());
   DropParts(k, k.drops);
-
   std::sort(k.gone.begin(), k.gone.end());
   k.reborn.clear();
   for (const Kept::Told& t : k.told) {
@@ -849,9 +811,12 @@ void ReadSlot(Kept& k, Kept::Slot& slot, int8_t& kind, Instance& out) {
 }
 
 bool SameInstance(const Instance& a, const Instance& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Where a mesh is: its position, rotation and scale, the first of its instance.
+constexpr size_t kPlaceBytes = offsetof(Instance, color);
+static_assert(kPlaceBytes == 10 * sizeof(float));
 
 // A drawn mesh whose look is as last read, where it is now: ReadSlot's
-// transform without its renderer, over the instance as last read.
+// transform without its renderer, into the place of `out` (the rest is left).
 void ReadPlace(const Kept& k, const Kept::Slot& slot, Instance& out) {
   eng::Vec3 at, scale;
   eng::Quat turn;
@@ -983,9 +948,20 @@ bool ReadDirty(Kept& k, bool relay) {
     if (k.marked[i] == Kept::kLook) {
       ReadSlot(k, s, kind, now);
     } else {
+      // Only moved, as most are in a drop: its place alone is compared and
+      // written, the rest of its instance left untouched.
       if (kind < 0) continue;  // hidden or dead, and still so
-      now = k.instances[i];
       ReadPlace(k, s, now);
+      Instance& was = k.instances[i];
+      if (std::memcmp(&now, &was, kPlaceBytes) == 0) continue;
+      std::memcpy(&was, &now, kPlaceBytes);
+      if (!relay) {
+        std::memcpy(&out.meshes[kind][s.at], &now, kPlaceBytes);
+        if (k.cellsKnown[kind]) k.cellAt[kind][s.at] = CellKey(now);
+        k.changed[kind] = true;
+      }
+      if (s.group >= 0 && kind == static_cast<int8_t>(MeshKind::Cube)) k.groupDirty[s.group] = 1;
+      continue;
     }
     if (kind != s.kind) {
       if (s.group >= 0) k.groupDirty[s.group] = 1;
@@ -1126,7 +1102,8 @@ void FindBursts(Kept& k) {
   }
   k.out().particlesPlaying = static_cast<int>(k.bursts.size());
   if (k.bursts.empty()) return;
-  for (size_t c = 0; c < k.crusherLooks.size(); ++c) k.crushing[c] = k.crusherLooks[c].look->Read().active;
+  for (size_t c = 0; c < k.crusherLooks.size(); ++c)
+    k.crushing[c] = k.crusherLooks[c].look && k.crusherLooks[c].look->Read().active;
   for (uint32_t i : k.crusherSlots) {
     const Kept::Slot& s = k.slots[i];
     if (s.kind == static_cast<int8_t>(MeshKind::MoveWall) && k.crushing[s.crusher])  // a dead slot is neither
@@ -1223,7 +1200,7 @@ void AddBursts(Kept& w) {
 // A won level, before its panel: confetti thrown out from the middle of the
 // board and a wave of light across the floor, from the scene's clock.
 void AddCelebration(const eng::Scene& scene, Kept& w) {
-  for (const Kept::LookAt& c : w.celebrationLooks) w.celebrating = w.celebrating || c.look->Read().active;
+  for (const Kept::LookAt& c : w.celebrationLooks) w.celebrating = w.celebrating || (c.look && c.look->Read().active);
   if (!w.celebrating) return;
   DrawList& out = w.out();
   if (!out.camera.valid) return;
@@ -1365,7 +1342,8 @@ void Fill(const eng::Scene& scene, Kept& k) {
   const bool reshaped = k.structure != scene.structureVersion();
   const bool told = holds && scene.structureVersion() - k.structure == marks.told() - k.toldCount;
   // Once many slots are dead, a whole walk sets the lists straight.
-  const bool tree = !same || (reshaped && (!told || k.deadSlots > k.slots.size() / 4));
+  const bool tree = !same || (reshaped && (!told || k.deadSlots > k.slots.size() / 4 ||
+                                           k.deadObjects > k.ofObject.size() / 4));
   if (tree) CollectAll(scene, k);
   k.structure = scene.structureVersion();
   k.toldCount = marks.told();
@@ -1377,14 +1355,18 @@ void Fill(const eng::Scene& scene, Kept& k) {
     k.playing.clear();
     for (uint32_t i = 0; i < k.particleSlots.size(); ++i) {
       Kept::ParticleSlot& p = k.particleSlots[i];
-      p.listed = p.system->isPlaying();
+      p.listed = p.system && p.system->isPlaying();
       if (p.listed) k.playing.push_back(i);
     }
   } else {
     Unglow(k);
     if (reshaped) {
+      // Only a change that took or gave drawn meshes lays the lists out again:
+      // a burst or a sound that came, or a hidden piece that went, leaves
+      // every instance where it was.
+      k.relayout = false;
       Reshape(scene, k);
-      relay = true;
+      relay = k.relayout;
     }
     TakeMarks(scene, k);
   }
@@ -1397,6 +1379,7 @@ void Fill(const eng::Scene& scene, Kept& k) {
   k.drawn = drawn;
   k.crushing.resize(k.crusherLooks.size());
   for (size_t g = 0; g < k.groupLooks.size(); ++g) {
+    if (!k.groupLooks[g].look) continue;  // gone
     const bool resting = k.squashes[g] == eng::Vec3{1, 1, 1};
     if (!fields && !k.lookDirty[g] && resting) continue;
     k.lookDirty[g] = 0;
@@ -1425,7 +1408,9 @@ void Fill(const eng::Scene& scene, Kept& k) {
   PlaceExtras(k);
   out.lights.clear();
   for (const Kept::LightSlot& l : k.lightSlots)
-    out.lights.push_back({(l.object->rotation() * eng::Vec3{0, 0, 1}).Normalized(), l.light->color, l.light->intensity});
+    if (l.object)
+      out.lights.push_back(
+          {(l.object->rotation() * eng::Vec3{0, 0, 1}).Normalized(), l.light->color, l.light->intensity});
   // The interface is laid out again only when a drawn field, the tree, the
   // screen or the place of one of its objects changed; the layout leaves its
   // objects' places read, so that their next move is marked.
@@ -1434,7 +1419,8 @@ void Fill(const eng::Scene& scene, Kept& k) {
     std::swap(out.ui, k.lastUi);  // filled again over the list of two reads ago
     AddInterface(scene, k);
     k.uiChanged = out.ui != k.lastUi;
-    for (const eng::GameObject* o : k.uiObjects) o->position();
+    for (const eng::GameObject* o : k.uiObjects)
+      if (o) o->position();
     k.uiWidth = out.width;
     k.uiHeight = out.height;
     k.uiDirty = false;

@@ -460,7 +460,16 @@ bool SameMeshes(const DrawList& a, const DrawList& b, std::string& what) {
         return false;
       }
   }
-  return a.particlesPlaying == b.particlesPlaying && a.ui == b.ui && a.lights.size() == b.lights.size();
+  if (a.lights.size() != b.lights.size()) {
+    what = "lights: " + std::to_string(a.lights.size()) + " against " + std::to_string(b.lights.size());
+    return false;
+  }
+  for (size_t i = 0; i < a.lights.size(); ++i)
+    if (a.lights[i].intensity != b.lights[i].intensity) {
+      what = "light " + std::to_string(i);
+      return false;
+    }
+  return a.particlesPlaying == b.particlesPlaying && a.ui == b.ui;
 }
 
 }  // namespace
@@ -487,6 +496,9 @@ TEST(SceneDrawListKept, AChangeOfTheTreeIsReadWhereItHappened) {
   group({{3, 0, 0}}, board);
   eng::GameObject* holder = s.CreateObject("holder", board);  // nothing drawn in it yet
   eng::MeshRenderer* wall = Piece(s, "wall", {5, 0, 5}, board);
+  eng::GameObject* lamp = s.CreateObject("lamp", board);
+  lamp->AddComponent<eng::Light>();
+  s.CreateObject("lamp", board)->AddComponent<eng::Light>()->intensity = 0.5f;
   eng::GameObject* canvas = s.CreateObject("Canvas");
   canvas->AddComponent<eng::Canvas>();
   s.CreateObject("label", canvas)->AddComponent<eng::UIText>()->text = "3";
@@ -513,6 +525,21 @@ TEST(SceneDrawListKept, AChangeOfTheTreeIsReadWhereItHappened) {
          s.Destroy(middle->child(1));
          burst({1, 0, 2}, board);
          s.CreateObject("sound", board);
+       }},
+      {"a light goes, and the burst that came", [&] {
+         s.Destroy(lamp);
+         s.Destroy(board->child(board->childCount() - 2));
+       }},
+      {"a burst and a sound come, nothing drawn goes", [&] {
+         burst({2, 0, 2}, middle);
+         s.CreateObject("sound", board);
+       }},
+      {"a hidden piece goes", [&] {
+         eng::MeshRenderer* hidden = Piece(s, "sphere", {6, 0, 6}, board);
+         hidden->SetVisible(false);
+         s.Step(1.0f / 60);
+         kept.Read(s);
+         s.Destroy(hidden->gameObject());
        }},
       {"a part in the middle switched off", [&] { middle->SetActive(false); }},
       {"and on again", [&] { middle->SetActive(true); }},
