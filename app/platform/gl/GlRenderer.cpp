@@ -178,15 +178,17 @@ GLuint Compile(GLenum type, const char* src) {
   GLuint s = glCreateShader(type);
   glShaderSource(s, 1, &src, nullptr);
   glCompileShader(s);
+  return s;
+}
+
+// Why a shader failed, or empty when it compiled.
+std::string CompileLog(GLuint s) {
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    glDeleteShader(s);
-    throw eng::Error(std::string("draw: a shader does not compile: ") + log);
-  }
-  return s;
+  if (ok) return {};
+  char log[2048] = {};
+  glGetShaderInfoLog(s, sizeof log, nullptr, log);
+  return log;
 }
 
 GLuint Link(const char* vs, const char* fs, const char* header = "#version 300 es\n") {
@@ -197,16 +199,29 @@ GLuint Link(const char* vs, const char* fs, const char* header = "#version 300 e
   glAttachShader(p, v);
   glAttachShader(p, f);
   glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
+  // Only the link's status is asked for: asking each compile's makes the
+  // browser wait on it (tens of milliseconds on a phone's first frame). A
+  // shader that does not compile fails the link, and is told then.
   GLint ok = 0;
   glGetProgramiv(p, GL_LINK_STATUS, &ok);
   if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    std::string why;
+    for (GLuint s : {v, f})
+      if (why.empty()) why = CompileLog(s);
+    if (!why.empty()) {
+      why = "draw: a shader does not compile: " + why;
+    } else {
+      char log[2048] = {};
+      glGetProgramInfoLog(p, sizeof log, nullptr, log);
+      why = std::string("draw: a shader does not link: ") + log;
+    }
+    glDeleteShader(v);
+    glDeleteShader(f);
     glDeleteProgram(p);
-    throw eng::Error(std::string("draw: a shader does not link: ") + log);
+    throw eng::Error(why);
   }
+  glDeleteShader(v);
+  glDeleteShader(f);
   return p;
 }
 
