@@ -59,5 +59,11 @@ set(WEB_SIZE_SOURCES
 option(ARROWCUBES_WEB_SIZE "Build the web build's seldom-run code for size" ON)
 if(ARROWCUBES_WEB_SIZE)
   list(TRANSFORM WEB_SIZE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
+  # A file renamed or gone would otherwise be built for speed without a word.
+  foreach(source ${WEB_SIZE_SOURCES})
+    if(NOT EXISTS ${source})
+      message(FATAL_ERROR "cmake/WebSize.cmake names ${source}, which does not exist: rename or drop it there")
+    endif()
+  endforeach()
   set_source_files_properties(${WEB_SIZE_SOURCES} PROPERTIES COMPILE_OPTIONS -Oz)
 endif()

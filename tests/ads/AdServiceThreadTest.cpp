@@ -300,9 +300,10 @@ TEST_P(StandIn, TheAppKeyStaysInside) {
 
 // Without a thread the pump waits for the load's time in the main-thread
 // queue; what comes meanwhile must not wait with it. (With a thread, WaitIdle
-// waits for the load itself.)
-TEST_P(StandIn, WorkAskedForWhileALoadTakesItsTimeIsDoneAtOnce) {
-  if (GetParam()) GTEST_SKIP() << "the main-thread queue's pump only";
+// waits for the load itself: nothing of this to test.)
+class StandInWithoutThread : public StandIn {};
+
+TEST_P(StandInWithoutThread, WorkAskedForWhileALoadTakesItsTimeIsDoneAtOnce) {
   Make(AdOutcome::Reward, false, false, 0.4);
   svc->Init("a1234567890123", kKey, rec);
   svc->AddAutoLoadPlacements({kPlace});
@@ -392,5 +393,7 @@ TEST(StandInAtExit, AServiceStillWorkingWhenTheProgramEndsStopsBeforeTheQueueGoe
 
 INSTANTIATE_TEST_SUITE_P(Work, StandIn, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "own_thread" : "main_thread_queue"; });
+INSTANTIATE_TEST_SUITE_P(Work, StandInWithoutThread, ::testing::Values(false),
+                         [](const auto&) { return "main_thread_queue"; });
 
 }  // namespace

@@ -168,7 +168,8 @@ TEST(Search, EveryBoardReachedKeepsBytesOfItsOwn) {
   for (const char* text : levels) {
     const model::ArrowBoard start(model::ParseArrowLevel(text, "level"));
     std::map<std::string, std::vector<uint8_t>> bytesOf;  // by the board's whole state
-    std::map<std::vector<uint8_t>, std::string> boardOf;
+    // Bytes as a string: g++ 12 at -O3 warns wrongly of a vector<uint8_t> key's compare.
+    std::map<std::string, std::string> boardOf;
     std::vector<model::ArrowBoard> todo{start};
     while (!todo.empty() && bytesOf.size() < 20000) {
       const model::ArrowBoard b = todo.back();
@@ -178,7 +179,7 @@ TEST(Search, EveryBoardReachedKeepsBytesOfItsOwn) {
       const std::string key = b.Key();
       const auto [at, fresh] = bytesOf.emplace(key, bytes);
       EXPECT_EQ(at->second, bytes) << "one board kept two ways";
-      const auto [other, unseen] = boardOf.emplace(bytes, key);
+      const auto [other, unseen] = boardOf.emplace(std::string(bytes.begin(), bytes.end()), key);
       EXPECT_EQ(other->second, key) << "two boards kept as the same bytes";
       if (!fresh) continue;
       model::ArrowBoard back = start;
