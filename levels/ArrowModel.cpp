@@ -750,21 +750,21 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
     // The group stands a little into the cells ahead of its cubes.
     int dr, dc;
     Step(e.dir, dr, dc);
-    // A copy: cubes that touch a wall leave the group on the way.
-    thread_local int16_t members[kMaxCells];
-    const int size = Size(e.what);
-    // A group is mostly a cube or two: no call to copy them.
-    for (int i = 0; i < size; ++i) members[i] = Members(e.what)[i];
-    for (int i = 0; i < size; ++i) {
-      const int m = members[i];
-      if (owner_[static_cast<size_t>(m)] != e.what) continue;
+    // Read in place: a cube that touches a wall leaves the group on the way,
+    // and the members after it close up over its place, in order; nothing
+    // else changes the group's list here.
+    for (int i = 0; i < Size(e.what);) {
+      const int m = Members(e.what)[i];
       const int r = m / cols_ + dr, c = m % cols_ + dc;
       const int ahead = In(r, c) ? code_[static_cast<size_t>(Idx(r, c))] : 5;  // the border is a wall
       if (IsWall(ahead)) {
         ++groups_[static_cast<size_t>(e.what)].reshnum;
         happened_.knockKills += e.knocked ? 1 : 0;
         KillCube(m);
-      } else if (IsCube(ahead)) {
+        continue;
+      }
+      ++i;
+      if (IsCube(ahead)) {
         const int other = owner_[static_cast<size_t>(Idx(r, c))];
         if (other >= 0 && other != e.what && !busy(other))
           bump(other, e.dir, e.time, true);
@@ -776,11 +776,12 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
 }
 
 void ArrowBoard::SlideGroup(int gi) {
-  thread_local int16_t memberList[kMaxCells];
   thread_local int toWall[kMaxCells];
   const int count = Size(gi);
   if (count == 0) return;
-  for (int i = 0; i < count; ++i) memberList[i] = Members(gi)[i];
+  // Read in place: the members kept are written over them below, each at or
+  // before the place it is read from, after it is read.
+  const int16_t* const memberList = Members(gi);
   struct {
     const int16_t *b, *e;
     const int16_t* begin() const { return b; }
