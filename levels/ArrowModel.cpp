@@ -44,11 +44,9 @@ ArrowGrid ParseArrowLevel(std::string_view text, const std::string& source) {
 struct ArrowBoard::Event {
   enum Kind { kTouchAhead, kBumpOver, kBlast } kind;
   int time;
-  int seq;
   int what;  // a group, or a bomb's cell
   int dir;
   bool knocked = false;  // a bump passed on by another group
-  bool operator>(const Event& o) const { return time != o.time ? time > o.time : seq > o.seq; }
 };
 
 ArrowBoard::ArrowBoard(const ArrowGrid& grid) : rows_(grid.rows), cols_(grid.cols) {
@@ -695,23 +693,22 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
     return static_cast<size_t>(g) < busyMark.size() && busyMark[static_cast<size_t>(g)] == call;
   };
   size_t queued = 0;
-  int seq = 0;
   // The queue is short: kept in order, latest first, the next to run last.
-  auto push = [&](const Event& added) __attribute__((always_inline)) {
-    Event e = added;
-    e.seq = seq++;
+  // Events of one time run in the order they were queued: one queued now
+  // goes after every one queued before at its time.
+  auto push = [&](const Event& e) __attribute__((always_inline)) {
     if (queued == q.size()) q.resize(std::max<size_t>(16, 2 * queued));
     Event* list = q.data();
     size_t i = queued++;
-    for (; i > 0 && e > list[i - 1]; --i) list[i] = list[i - 1];
+    for (; i > 0 && e.time >= list[i - 1].time; --i) list[i] = list[i - 1];
     list[i] = e;
   };
   auto bump = [&](int g, int dir, int t, bool knocked) __attribute__((always_inline)) {
     if (static_cast<size_t>(g) >= busyMark.size()) busyMark.resize(static_cast<size_t>(g) + 1, 0);
     busyMark[static_cast<size_t>(g)] = call;
     happened_.knocks += knocked ? 1 : 0;
-    push({Event::kTouchAhead, t + kTouch, 0, g, dir, knocked});
-    push({Event::kBumpOver, t + kBumpEnd, 0, g, dir});
+    push({Event::kTouchAhead, t + kTouch, g, dir, knocked});
+    push({Event::kBumpOver, t + kBumpEnd, g, dir});
   };
   for (const Event* e = start; e != start + count; ++e) {
     if (e->kind == Event::kBumpOver)  // a bump that starts now
@@ -737,7 +734,7 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
           else if (IsWall(code))
             SetCode(k, 0);
           else if (code == 11)
-            push({Event::kBlast, e.time + kChainedBomb, 0, k, 0, true});
+            push({Event::kBlast, e.time + kChainedBomb, k, 0, true});
         }
       continue;
     }
@@ -769,7 +766,7 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
         if (other >= 0 && other != e.what && !busy(other))
           bump(other, e.dir, e.time, true);
       } else if (ahead == 11) {
-        push({Event::kBlast, e.time + kTouchedBomb, 0, Idx(r, c), 0});
+        push({Event::kBlast, e.time + kTouchedBomb, Idx(r, c), 0});
       }
     }
   }
@@ -846,7 +843,7 @@ void ArrowBoard::SlideGroup(int gi) {
   groups_[static_cast<size_t>(gi)].size = keptCount;
   groups_[static_cast<size_t>(gi)].reshnum += wallDeaths;
   if (d >= kNoStop) return;
-  const Event start{Event::kBumpOver, 0, 0, gi, dir};
+  const Event start{Event::kBumpOver, 0, gi, dir};
   RunEvents(&start, 1);
 }
 
@@ -911,7 +908,7 @@ void ArrowBoard::MoveWalls(int cell) {
       ++groups_[static_cast<size_t>(owner_[static_cast<size_t>(k)])].reshnum;
       KillCube(k);
     } else if (code == 11) {
-      start.push_back({Event::kBlast, kTouchedBomb, 0, k, 0});
+      start.push_back({Event::kBlast, kTouchedBomb, k, 0});
     }
   }
   RunEvents(start.data(), start.size());
@@ -926,7 +923,7 @@ void ArrowBoard::Tap(int row, int col) {
   } else if (IsMovingWall(code)) {
     MoveWalls(k);
   } else if (code == 11) {
-    const Event start{Event::kBlast, 0, 0, k, 0};
+    const Event start{Event::kBlast, 0, k, 0};
     RunEvents(&start, 1);
   }
 }
