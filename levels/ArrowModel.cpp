@@ -149,6 +149,13 @@ uint64_t ArrowBoard::CellHash(int k, int code) {
   return static_cast<unsigned>(code) < kTableCodes ? kCellHashes.of[k][code] : MixCell(k, code);
 }
 
+void ArrowBoard::ClearPiece(int k) {
+  int8_t& c = code_[static_cast<size_t>(k)];
+  cellHash_ ^= kCellHashes.of[k][c];
+  held_[k >> 6] &= ~(uint64_t{1} << (k & 63));
+  c = 0;
+}
+
 void ArrowBoard::RehashCells() {
   static_assert(kHeldWords * 64 >= kMaxLength * kMaxLength);
   cellHash_ = 0;
@@ -648,7 +655,7 @@ void ArrowBoard::RemoveMember(int g, int cell) {
 void ArrowBoard::KillCube(int cell) {
   const int g = owner_[static_cast<size_t>(cell)];
   if (g >= 0) RemoveMember(g, cell);
-  SetCode(cell, 0);
+  ClearPiece(cell);
   owner_[static_cast<size_t>(cell)] = -1;
 }
 
@@ -720,7 +727,7 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
     const Event e = q[--queued];
     if (e.kind == Event::kBlast) {
       if (code_[static_cast<size_t>(e.what)] != 11) continue;  // a bomb goes off once
-      SetCode(e.what, 0);
+      ClearPiece(e.what);
       ++happened_.blasts;
       happened_.chained += e.knocked ? 1 : 0;
       const int r0 = e.what / cols_, c0 = e.what % cols_;
@@ -732,7 +739,7 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
           if (IsCube(code))
             KillCube(k);
           else if (IsWall(code))
-            SetCode(k, 0);
+            ClearPiece(k);
           else if (code == 11)
             push({Event::kBlast, e.time + kChainedBomb, k, 0, true});
         }
@@ -812,7 +819,7 @@ void ArrowBoard::SlideGroup(int gi) {
     }
   }
   for (int m : members) {
-    SetCode(m, 0);
+    ClearPiece(m);
     owner_[static_cast<size_t>(m)] = -1;
   }
   // The members kept are written over the group's own, in order.
@@ -876,7 +883,7 @@ void ArrowBoard::MoveWalls(int cell) {
     d = std::min(d, room(k));
   }
   const int8_t wallCode = code_[static_cast<size_t>(cell)];
-  for (int k : block) SetCode(k, 0);
+  for (int k : block) ClearPiece(k);
   // The walls run over the cubes on their way; nearer ones first.
   for (int step = 1; step <= d; ++step)
     for (int k : block) {
