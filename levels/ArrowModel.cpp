@@ -44,11 +44,9 @@ ArrowGrid ParseArrowLevel(std::string_view text, const std::string& source) {
 struct ArrowBoard::Event {
   enum Kind { kTouchAhead, kBumpOver, kBlast } kind;
   int time;
-  int seq;
   int what;  // a group, or a bomb's cell
   int dir;
   bool knocked = false;  // a bump passed on by another group
-  bool operator>(const Event& o) const { return time != o.time ? time > o.time : seq > o.seq; }
 };
 
 ArrowBoard::ArrowBoard(const ArrowGrid& grid) : rows_(grid.rows), cols_(grid.cols) {
@@ -149,6 +147,13 @@ const CellHashes kCellHashes;
 
 uint64_t ArrowBoard::CellHash(int k, int code) {
   return static_cast<unsigned>(code) < kTableCodes ? kCellHashes.of[k][code] : MixCell(k, code);
+}
+
+void ArrowBoard::ClearPiece(int k) {
+  int8_t& c = code_[static_cast<size_t>(k)];
+  cellHash_ ^= kCellHashes.of[k][c];
+  held_[k >> 6] &= ~(uint64_t{1} << (k & 63));
+  c = 0;
 }
 
 void ArrowBoard::RehashCells() {
@@ -650,7 +655,7 @@ void ArrowBoard::RemoveMember(int g, int cell) {
 void ArrowBoard::KillCube(int cell) {
   const int g = owner_[static_cast<size_t>(cell)];
   if (g >= 0) RemoveMember(g, cell);
-  SetCode(cell, 0);
+  ClearPiece(cell);
   owner_[static_cast<size_t>(cell)] = -1;
 }
 
@@ -695,23 +700,22 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
     return static_cast<size_t>(g) < busyMark.size() && busyMark[static_cast<size_t>(g)] == call;
   };
   size_t queued = 0;
-  int seq = 0;
   // The queue is short: kept in order, latest first, the next to run last.
-  auto push = [&](const Event& added) __attribute__((always_inline)) {
-    Event e = added;
-    e.seq = seq++;
+  // Events of one time run in the order they were queued: one queued now
+  // goes after every one queued before at its time.
+  auto push = [&](const Event& e) __attribute__((always_inline)) {
     if (queued == q.size()) q.resize(std::max<size_t>(16, 2 * queued));
     Event* list = q.data();
     size_t i = queued++;
-    for (; i > 0 && e > list[i - 1]; --i) list[i] = list[i - 1];
+    for (; i > 0 && e.time >= list[i - 1].time; --i) list[i] = list[i - 1];
     list[i] = e;
   };
   auto bump = [&](int g, int dir, int t, bool knocked) __attribute__((always_inline)) {
     if (static_cast<size_t>(g) >= busyMark.size()) busyMark.resize(static_cast<size_t>(g) + 1, 0);
     busyMark[static_cast<size_t>(g)] = call;
     happened_.knocks += knocked ? 1 : 0;
-    push({Event::kTouchAhead, t + kTouch, 0, g, dir, knocked});
-    push({Event::kBumpOver, t + kBumpEnd, 0, g, dir});
+    push({Event::kTouchAhead, t + kTouch, g, dir, knocked});
+    push({Event::kBumpOver, t + kBumpEnd, g, dir});
   };
   for (const Event* e = start; e != start + count; ++e) {
     if (e->kind == Event::kBumpOver)  // a bump that starts now
@@ -723,7 +727,7 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
     const Event e = q[--queued];
     if (e.kind == Event::kBlast) {
       if (code_[static_cast<size_t>(e.what)] != 11) continue;  // a bomb goes off once
-      SetCode(e.what, 0);
+      ClearPiece(e.what);
       ++happened_.blasts;
       happened_.chained += e.knocked ? 1 : 0;
       const int r0 = e.what / cols_, c0 = e.what % cols_;
@@ -735,9 +739,9 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
           if (IsCube(code))
             KillCube(k);
           else if (IsWall(code))
-            SetCode(k, 0);
+            ClearPiece(k);
           else if (code == 11)
-            push({Event::kBlast, e.time + kChainedBomb, 0, k, 0, true});
+            push({Event::kBlast, e.time + kChainedBomb, k, 0, true});
         }
       continue;
     }
@@ -750,37 +754,38 @@ void ArrowBoard::RunEvents(const Event* start, size_t count) {
     // The group stands a little into the cells ahead of its cubes.
     int dr, dc;
     Step(e.dir, dr, dc);
-    // A copy: cubes that touch a wall leave the group on the way.
-    thread_local int16_t members[kMaxCells];
-    const int size = Size(e.what);
-    // A group is mostly a cube or two: no call to copy them.
-    for (int i = 0; i < size; ++i) members[i] = Members(e.what)[i];
-    for (int i = 0; i < size; ++i) {
-      const int m = members[i];
-      if (owner_[static_cast<size_t>(m)] != e.what) continue;
+    // Read in place: a cube that touches a wall leaves the group on the way,
+    // and the members after it close up over its place, in order; nothing
+    // else changes the group's list here.
+    for (int i = 0; i < Size(e.what);) {
+      const int m = Members(e.what)[i];
       const int r = m / cols_ + dr, c = m % cols_ + dc;
       const int ahead = In(r, c) ? code_[static_cast<size_t>(Idx(r, c))] : 5;  // the border is a wall
       if (IsWall(ahead)) {
         ++groups_[static_cast<size_t>(e.what)].reshnum;
         happened_.knockKills += e.knocked ? 1 : 0;
         KillCube(m);
-      } else if (IsCube(ahead)) {
+        continue;
+      }
+      ++i;
+      if (IsCube(ahead)) {
         const int other = owner_[static_cast<size_t>(Idx(r, c))];
         if (other >= 0 && other != e.what && !busy(other))
           bump(other, e.dir, e.time, true);
       } else if (ahead == 11) {
-        push({Event::kBlast, e.time + kTouchedBomb, 0, Idx(r, c), 0});
+        push({Event::kBlast, e.time + kTouchedBomb, Idx(r, c), 0});
       }
     }
   }
 }
 
 void ArrowBoard::SlideGroup(int gi) {
-  thread_local int16_t memberList[kMaxCells];
   thread_local int toWall[kMaxCells];
   const int count = Size(gi);
   if (count == 0) return;
-  for (int i = 0; i < count; ++i) memberList[i] = Members(gi)[i];
+  // Read in place: the members kept are written over them below, each at or
+  // before the place it is read from, after it is read.
+  const int16_t* const memberList = Members(gi);
   struct {
     const int16_t *b, *e;
     const int16_t* begin() const { return b; }
@@ -814,7 +819,7 @@ void ArrowBoard::SlideGroup(int gi) {
     }
   }
   for (int m : members) {
-    SetCode(m, 0);
+    ClearPiece(m);
     owner_[static_cast<size_t>(m)] = -1;
   }
   // The members kept are written over the group's own, in order.
@@ -845,7 +850,7 @@ void ArrowBoard::SlideGroup(int gi) {
   groups_[static_cast<size_t>(gi)].size = keptCount;
   groups_[static_cast<size_t>(gi)].reshnum += wallDeaths;
   if (d >= kNoStop) return;
-  const Event start{Event::kBumpOver, 0, 0, gi, dir};
+  const Event start{Event::kBumpOver, 0, gi, dir};
   RunEvents(&start, 1);
 }
 
@@ -878,7 +883,7 @@ void ArrowBoard::MoveWalls(int cell) {
     d = std::min(d, room(k));
   }
   const int8_t wallCode = code_[static_cast<size_t>(cell)];
-  for (int k : block) SetCode(k, 0);
+  for (int k : block) ClearPiece(k);
   // The walls run over the cubes on their way; nearer ones first.
   for (int step = 1; step <= d; ++step)
     for (int k : block) {
@@ -910,7 +915,7 @@ void ArrowBoard::MoveWalls(int cell) {
       ++groups_[static_cast<size_t>(owner_[static_cast<size_t>(k)])].reshnum;
       KillCube(k);
     } else if (code == 11) {
-      start.push_back({Event::kBlast, kTouchedBomb, 0, k, 0});
+      start.push_back({Event::kBlast, kTouchedBomb, k, 0});
     }
   }
   RunEvents(start.data(), start.size());
@@ -925,7 +930,7 @@ void ArrowBoard::Tap(int row, int col) {
   } else if (IsMovingWall(code)) {
     MoveWalls(k);
   } else if (code == 11) {
-    const Event start{Event::kBlast, 0, 0, k, 0};
+    const Event start{Event::kBlast, 0, k, 0};
     RunEvents(&start, 1);
   }
 }

@@ -159,6 +159,8 @@ class ArrowBoard {
     c = static_cast<int8_t>(code);
   }
   static uint64_t CellHash(int k, int code);
+  // SetCode(k, 0) for a cell that holds a piece (a code under 16).
+  void ClearPiece(int k);
   // Whether the live groups were made in the order of their first cubes.
   bool GroupsInOrder() const;
   // Each live group's place in the order of their first cubes, by group.
