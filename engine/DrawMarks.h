@@ -33,8 +33,11 @@ class DrawMarks {
  public:
   enum Kind : uintptr_t { kDrawn = 0, kReshaped = 1, kGone = 2, kMoved = 3 };
   // An object and what happened to it, in the low bits of its address.
+  // With where the object's kept reader last found it (GameObject::drawPlace()),
+  // so that a mark takes that reader straight to its entry.
   struct Entry {
     uintptr_t bits;
+    uint32_t hint;
     const GameObject* object() const { return reinterpret_cast<const GameObject*>(bits & ~uintptr_t{3}); }
     Kind kind() const { return static_cast<Kind>(bits & 3); }
   };
@@ -48,9 +51,9 @@ class DrawMarks {
   uint64_t id() const { return id_; }
 
   // Its look changed (what a kMoved tells is then read with it).
-  void Mark(const GameObject* object) { Log(object, kDrawn); }
+  void Mark(const GameObject* object, uint32_t hint) { Log(object, kDrawn, hint); }
   // Its world transform changed, and nothing else of it.
-  void Moved(const GameObject* object) { Log(object, kMoved); }
+  void Moved(const GameObject* object, uint32_t hint) { Log(object, kMoved, hint); }
   void Reshaped(const GameObject* object) {
     ++told_;
     Log(object, kReshaped);
@@ -82,10 +85,10 @@ class DrawMarks {
     static std::atomic<uint64_t> ids{0};
     return ++ids;
   }
-  void Log(const GameObject* object, Kind kind) {
+  void Log(const GameObject* object, Kind kind, uint32_t hint = 0) {
     if (!watched_) return;
     if (log_.size() >= kMaxLog) Drop();
-    log_.push_back({reinterpret_cast<uintptr_t>(object) | kind});
+    log_.push_back({reinterpret_cast<uintptr_t>(object) | kind, hint});
   }
   void Drop() const {
     base_ += log_.size() + 1;  // one past, so that no kept place holds

@@ -80,6 +80,10 @@ class GameObject : public Tracked {
   Vec3 InverseTransformPoint(const Vec3& world) const;
   // Bumped whenever this object's world transform may have changed.
   uint64_t transformVersion() const { return transformVersion_; }
+  // Where a reader that keeps what it drew last found this object (0: never),
+  // handed back with each of its draw marks. A hint only: the reader checks it.
+  uint32_t drawPlace() const { return drawPlace_; }
+  void SetDrawPlace(uint32_t place) const { drawPlace_ = place; }
 
   // --- components ---
   template <class T, class... Args>
@@ -149,6 +153,7 @@ class GameObject : public Tracked {
   mutable Vec3 worldScale_{1, 1, 1};
   // Unturned at scale one in the world: a child's transform is then a sum.
   mutable bool worldPlain_ = true;
+  mutable uint32_t drawPlace_ = 0;
   uint64_t transformVersion_ = 0;
 };
 

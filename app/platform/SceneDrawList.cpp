@@ -198,6 +198,7 @@ struct SceneDrawList::Kept {
       size_t at = PlaceOf(ofObject[i].object, objectBits);
       while (objectTable[at] != 0) at = (at + 1) & mask;
       objectTable[at] = i + 1;
+      if (keeps) ofObject[i].object->SetDrawPlace(i + 1);
     }
   }
   // After `count` objects came in at place r of ofObject.
@@ -211,6 +212,7 @@ struct SceneDrawList::Kept {
       while (objectTable[at] != 0 && objectTable[at] != kLeft) at = (at + 1) & mask;
       if (objectTable[at] == kLeft) --left;
       objectTable[at] = i + 1;
+      if (keeps) ofObject[i].object->SetDrawPlace(i + 1);
     }
   }
   // The place of an object in ofObject; -1: none.
@@ -226,6 +228,19 @@ struct SceneDrawList::Kept {
   const ObjectSlots* Find(const eng::GameObject* o) const {
     const int64_t i = IndexOf(o);
     return i < 0 ? nullptr : &ofObject[static_cast<size_t>(i)];
+  }
+  // The entry a mark's hint names, if it is still the object's.
+  const ObjectSlots* Hinted(const eng::DrawMarks::Entry& e) const {
+    return e.hint - 1 < ofObject.size() && ofObject[e.hint - 1].object == e.object() ? &ofObject[e.hint - 1] : nullptr;
+  }
+  // As Find, by the mark's hint when it holds; a place looked up becomes
+  // the object's hint, so that its next mark needs no look-up.
+  const ObjectSlots* Find(const eng::DrawMarks::Entry& e) const {
+    if (const ObjectSlots* o = Hinted(e)) return o;
+    const int64_t i = IndexOf(e.object());
+    if (i < 0) return nullptr;
+    if (keeps) e.object()->SetDrawPlace(static_cast<uint32_t>(i + 1));
+    return &ofObject[static_cast<size_t>(i)];
   }
   // The end of the part of the tree at ofObject[r]: the first after it not deeper.
   uint32_t PartEnd(uint32_t r) const { return r + ofObject[r].size; }
@@ -531,16 +546,19 @@ void TakeMarks(const eng::Scene& scene, Kept& k) {
   const eng::DrawMarks::Entry* at = marks.From(k.place);
   const size_t mask = k.objectTable.size() - 1;
   for (uint64_t n = marks.end() - k.place; n > 0; --n, ++at) {
-    // The table's place of a mark a few ahead, and the slots of the one after.
-    if (n > 2 * kMarksAhead)
+    // The entry a mark a few ahead names: at once by its hint (as most
+    // marks have one), else through the table, asked for further ahead.
+    if (n > 2 * kMarksAhead && at[2 * kMarksAhead].hint - 1 >= k.ofObject.size())
       __builtin_prefetch(&k.objectTable[Kept::PlaceOf(at[2 * kMarksAhead].object(), k.objectBits) & mask]);
     if (n > kMarksAhead) {
-      const uint32_t ahead = k.objectTable[Kept::PlaceOf(at[kMarksAhead].object(), k.objectBits) & mask];
+      const eng::DrawMarks::Entry& e = at[kMarksAhead];
+      uint32_t ahead = e.hint;
+      if (ahead - 1 >= k.ofObject.size()) ahead = k.objectTable[Kept::PlaceOf(e.object(), k.objectBits) & mask];
       if (ahead && ahead != Kept::kLeft) __builtin_prefetch(&k.ofObject[ahead - 1]);
     }
     const eng::DrawMarks::Kind kind = at->kind();
     if (kind != eng::DrawMarks::kDrawn && kind != eng::DrawMarks::kMoved) continue;  // taken by Reshape
-    const Kept::ObjectSlots* found = k.Find(at->object());
+    const Kept::ObjectSlots* found = k.Find(*at);
     if (!found) continue;
     const Kept::ObjectSlots& o = *found;
     const bool look = kind == eng::DrawMarks::kDrawn;
