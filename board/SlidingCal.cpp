@@ -374,6 +374,7 @@ void SlidingCal::StartDrop() {
   GameData::GetInstance()->gamestart = false;
   const float hc = static_cast<float>(maxcol / 2);
   const float hr = static_cast<float>(-maxrow / 2);
+  eng::Scene* dropScene = nullptr;
   for (int r = 0; r < maxrow; ++r) {
     for (int c = 0; c < maxcol; ++c) {
       if (!mapTypeReturn("startanim", maptype[r][c])) continue;
@@ -389,11 +390,12 @@ void SlidingCal::StartDrop() {
       piece->SetActive(true);
       scene->tweens().RotateLocal(piece, eng::Quat::Identity(), ruletimes::kDropLength, eng::Ease::OutQuad);
       scene->tweens().Move(piece, {p.x, 0, p.z}, ruletimes::kDropLength, eng::Ease::OutQuad);
-      // Every piece's contact handler (cube, moving wall, bomb) waits for the
-      // game to start: the falling board's contacts need not be handed out.
-      scene->physics().SetContactsHeard([] { return GameData::GetInstance()->gamestart; });
+      dropScene = scene;
     }
   }
+  // Every piece's contact handler (cube, moving wall, bomb) waits for the
+  // game to start: the falling board's contacts need not be handed out.
+  if (dropScene) dropScene->physics().SetContactsHeard([] { return GameData::GetInstance()->gamestart; });
   MapScripts* scripts = map ? map->GetComponent<MapScripts>() : nullptr;
   if (!scripts) {
     eng::Log::Write("StartDrop: no MapScripts on the board's map; play does not open");

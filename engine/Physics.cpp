@@ -94,9 +94,19 @@ int layers::NameToLayer(std::string_view name) {
 
 Vec3 BoxCollider::worldCenter() const { return gameObject()->position() + center; }
 
-Vec3 BoxCollider::worldSize() const {
-  Vec3 s = gameObject()->lossyScale();
-  return {size.x * std::fabs(s.x), size.y * std::fabs(s.y), size.z * std::fabs(s.z)};
+namespace {
+Vec3 Scaled(const Vec3& size, const Vec3& s) { return {size.x * std::fabs(s.x), size.y * std::fabs(s.y), size.z * std::fabs(s.z)}; }
+}  // namespace
+
+Vec3 BoxCollider::worldSize() const { return Scaled(size, gameObject()->lossyScale()); }
+
+// In line: every piece of a falling board comes through Sync in every frame.
+inline void BoxCollider::WorldCenterAndSize(Vec3& c, Vec3& s) const {
+  Vec3 pos, scale;
+  Quat rot;
+  gameObject()->WorldTransform(pos, rot, scale);
+  c = pos + center;
+  s = Scaled(size, scale);
 }
 
 void BoxCollider::Awake() {
@@ -291,13 +301,9 @@ inline void Physics::SyncEntry(uint32_t slot) {
   Entry& e = entries_[slot];
   if (!e.collider) return;
   if (!Participates(e)) return LeaveOut(slot, false);
-  // worldCenter() and worldSize(), with the world transform read once.
-  Vec3 pos, s;
-  Quat rot;
-  e.object->WorldTransform(pos, rot, s);
-  const BoxCollider& bc = *e.collider;
-  const Vec3 c = pos + bc.center;
-  const Vec3 h = Vec3{bc.size.x * std::fabs(s.x), bc.size.y * std::fabs(s.y), bc.size.z * std::fabs(s.z)} * 0.5f;
+  Vec3 c, size;
+  e.collider->WorldCenterAndSize(c, size);
+  const Vec3 h = size * 0.5f;
   Box box{c - h, c + h};
   if (!Finite(box.min, box.max)) return LeaveOut(slot, true);
   Hot& hot = hot_[slot];

@@ -48,6 +48,8 @@ class BoxCollider : public ComponentT<BoxCollider> {
 
   Vec3 worldCenter() const;
   Vec3 worldSize() const;
+  // Both, with the object's world transform read once (the physics' own).
+  void WorldCenterAndSize(Vec3& center, Vec3& size) const;
 
   void Awake() override;
   void OnDestroy() override;
