@@ -87,11 +87,10 @@ function crc32(bytes) {
 // the first thing on the line. Its top-level names stay (the module's script
 // reads them).
 async function shortPage(page) {
-  const terser = require('terser');
   let out = page.replace(/<!--[\s\S]*?-->\n?/g, '');
   const m = /(<script>)([\s\S]*?)(<\/script>)/.exec(out);
   if (m) {
-    const script = (await terser.minify(m[2], { compress: { passes: 2 }, mangle: true })).code;
+    const script = (await shortened(Buffer.from(m[2]))).toString();
     out = out.slice(0, m.index) + m[1] + script + m[3] + out.slice(m.index + m[0].length);
   }
   out = out.replace(/<style>[\s\S]*?<\/style>/, (css) => css.replace(/\/\*[\s\S]*?\*\//g, ''));
