@@ -39,13 +39,12 @@ EM_JS(void, web_sound_suspend, (), {
 EM_JS(void, web_sound_resume, (), {
   if (Module.webSound && Module.webSound.ctx.state === 'suspended') Module.webSound.ctx.resume();
 });
-// How many buffers have been heard since the last call; what is left queued.
-EM_JS(int, web_sound_heard, (), {
+// Forgets the buffers already heard, so that what is left counts as queued.
+EM_JS(void, web_sound_heard, (), {
   var s = Module.webSound, now = s.ctx.currentTime, n = 0;
   while (n < s.ends.length && s.ends[n] <= now) ++n;
   s.ends.splice(0, n);
   s.playing.splice(0, n);
-  return n;
 });
 EM_JS(int, web_sound_queued, (), { return Module.webSound ? Module.webSound.ends.length : 0; });
 EM_JS(void, web_sound_queue, (const float* samples, int frames), {
