@@ -280,14 +280,17 @@ std::vector<uint32_t> Font::DecodeUtf8(std::string_view s) {
 }
 
 bool Font::Load(std::string bytes, int face, std::string* error) {
-  loaded_ = false;
-  bytes_ = std::move(bytes);
-  auto* data = reinterpret_cast<const unsigned char*>(bytes_.data());
-  int offset = bytes_.size() >= 12 ? stbtt_GetFontOffsetForIndex(data, face) : -1;
-  if (offset < 0 || !stbtt_InitFont(&info_->font, data, offset)) {
+  // Tried before it replaces anything: a font that came wrong leaves the one
+  // already shown in place.
+  stbtt_fontinfo tried;
+  auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  int offset = bytes.size() >= 12 ? stbtt_GetFontOffsetForIndex(data, face) : -1;
+  if (offset < 0 || !stbtt_InitFont(&tried, data, offset)) {
     if (error) *error = "no font face " + std::to_string(face) + " in the file";
     return false;
   }
+  bytes_ = std::move(bytes);
+  stbtt_InitFont(&info_->font, reinterpret_cast<const unsigned char*>(bytes_.data()), offset);
   scale_ = stbtt_ScaleForPixelHeight(&info_->font, kBasePixels);
   int a, d, g;
   stbtt_GetFontVMetrics(&info_->font, &a, &d, &g);
@@ -315,7 +318,6 @@ bool Font::LoadFile(const std::filesystem::path& path, int face, std::string* er
   }
   if (!ok) {
     if (error) *error = "cannot read " + path.string() + ": " + std::strerror(errno);
-    loaded_ = false;
     return false;
   }
   if (Load(std::move(bytes), face, error)) return true;
@@ -353,7 +355,10 @@ const Font::Glyph* Font::GetGlyph(uint32_t cp) {
   int adv = 0, lsb = 0;
   stbtt_GetGlyphHMetrics(&info_->font, index, &adv, &lsb);
   g.advance = static_cast<float>(adv) * scale_;
-  if (index == 0 && cp != ' ') g.advance = kBasePixels * 0.5f;  // the font lacks it: a gap
+  if (index == 0 && cp != ' ') {
+    g.advance = kBasePixels * 0.5f;  // the font lacks it: a gap
+    g.lacking = true;
+  }
   if (index != 0) {
     int w = 0, h = 0, xo = 0, yo = 0;
     unsigned char* sdf =
@@ -416,6 +421,7 @@ std::vector<Font::Quad> Font::Layout(std::string_view text, float pixelSize, con
       for (uint32_t cp : DecodeUtf8(lines[li])) {
         const Glyph* g = GetGlyph(cp);
         if (!g) break;
+        if (g->lacking && partial_) return {};
         if (g->image) {
           Quad q;
           q.x0 = x + g->xoff * k;

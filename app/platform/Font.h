@@ -28,12 +28,18 @@ class Font {
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  // False, with the reason in `error`, when the bytes hold no font of that face.
+  // False, with the reason in `error`, when the bytes hold no font of that
+  // face; the font loaded before, if any, stays.
   bool Load(std::string bytes, int face, std::string* error);
   // The same from a file, read in one go (a font file is megabytes); false,
   // with the file and the reason in `error`, when it cannot be read.
   bool LoadFile(const std::filesystem::path& path, int face, std::string* error);
   bool loaded() const { return loaded_; }
+  // A font cut to the first screen's characters while the whole one is on
+  // its way: a text with a character it lacks is not drawn at all (rather
+  // than drawn with a gap) until a font that has it is loaded.
+  void SetPartial(bool partial) { partial_ = partial; }
+  bool partial() const { return partial_; }
 
   // A glyph quad in screen pixels (y up) with its place in the atlas.
   struct Quad {
@@ -58,6 +64,7 @@ class Font {
  private:
   struct Glyph {
     bool image = false;  // false for blanks and characters the font lacks
+    bool lacking = false;  // the font has no glyph for it
     int w = 0, h = 0;
     float xoff = 0, yoff = 0;  // from the pen to the image's top left, base pixels, y down
     float advance = 0;         // base pixels
@@ -78,6 +85,7 @@ class Font {
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
   uint64_t version_ = 0;
   bool full_ = false;
+  bool partial_ = false;
 };
 
 }  // namespace arrowcubes::platform

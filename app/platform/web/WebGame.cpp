@@ -103,14 +103,19 @@ int IntOption(const std::map<std::string, std::string>& q, const std::string& ke
   return v;
 }
 
+// The shipped files hold the first screen's characters only; the page
+// fetches the whole font after the first frame (TakeWholeFont).
 void LoadFont(Font& font) {
   std::string why;
   try {
-    if (font.Load(eng::Assets::ReadTextFile(eng::Assets::Root() / "fonts" / "ui.ttf"), 0, &why)) return;
+    if (font.Load(eng::Assets::ReadTextFile(eng::Assets::Root() / "fonts" / "first.ttf"), 0, &why)) {
+      font.SetPartial(true);
+      return;
+    }
   } catch (const std::exception& e) {
     why = e.what();
   }
-  Fail("no interface font (" + why + "); texts are not shown");
+  Fail("no interface font (" + why + "); texts are not shown until the whole font comes");
 }
 
 struct Game {
@@ -404,11 +409,40 @@ void StartGame() {
   Frame();
 }
 
+// The whole font, written by the page to fonts/ui.ttf (or not come: `came`
+// false). The texts that waited for it are drawn in the next frame; when it
+// cannot be had, they are drawn with gaps where the first font lacks a
+// character, and told.
+void TakeWholeFont(bool came) {
+  if (!game) return;
+  Game& g = *game;
+  std::string why = "it could not be fetched";
+  if (came) {
+    try {
+      if (g.font.Load(eng::Assets::ReadTextFile(eng::Assets::Root() / "fonts" / "ui.ttf"), 0, &why)) why.clear();
+    } catch (const std::exception& e) {
+      why = e.what();
+    }
+  }
+  if (!why.empty()) Fail("no whole interface font (" + why + "); some texts show gaps");
+  g.font.SetPartial(false);
+  g.renderer.SetFont(g.font.loaded() ? &g.font : nullptr);
+  WindowEvent redraw;
+  redraw.kind = WindowEvent::Kind::Exposed;
+  g.window.Push(redraw);
+  Report({{"kind", "whole-font"}, {"ok", why.empty()}});
+}
+
 }  // namespace
 }  // namespace arrowcubes::platform
 
 // Called by the page once the lasting storage has been read into /persist.
 extern "C" EMSCRIPTEN_KEEPALIVE void arrowcubes_web_start() { arrowcubes::platform::StartGame(); }
+
+// Called by the page when the whole font is in the file system, or cannot be.
+extern "C" EMSCRIPTEN_KEEPALIVE void arrowcubes_web_whole_font(int came) {
+  arrowcubes::platform::TakeWholeFont(came != 0);
+}
 
 // The notice of a store that cannot be saved, in the language of the moment.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* arrowcubes_web_unsaved_text() {

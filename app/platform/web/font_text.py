@@ -2,19 +2,38 @@
 """Writes every character the game can show: printable ASCII (numbers, level
 names, messages) and each other character of the string literals in the
 game's sources and the shipped files. The web build cuts its font to these.
+With --rows, only printable ASCII and the characters of the named rows of
+the table of texts (both columns): the first screen's font.
 
     font_text.py OUT.txt SOURCE_DIR...
+    font_text.py OUT.txt --rows TEXTS.cpp KEY...
 """
 import os
 import re
 import sys
 
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+# A row of the table: {"key", "chinese", "english"}, perhaps over two lines.
+ROW = re.compile(r'\{\s*"([\w.]+)",\s*"((?:[^"\\]|\\.)*)",\s*"((?:[^"\\]|\\.)*)"\s*\}')
+
+
+def row_chars(table, keys):
+    with open(table, encoding='utf-8') as f:
+        rows = {m.group(1): m.group(2) + m.group(3) for m in ROW.finditer(f.read())}
+    unknown = [k for k in keys if k not in rows]
+    if unknown:
+        sys.exit('font_text.py: no row ' + ', '.join(unknown) + ' in ' + table)
+    return set(c for k in keys for c in rows[k] if ord(c) > 0x7F)
 
 
 def main():
     out, roots = sys.argv[1], sys.argv[2:]
     chars = set(chr(c) for c in range(0x20, 0x7F))
+    if roots[:1] == ['--rows']:
+        if len(roots) < 3:
+            sys.exit('usage: font_text.py OUT.txt --rows TEXTS.cpp KEY...')
+        chars |= row_chars(roots[1], roots[2:])
+        roots = []
     for root in roots:
         for folder, _, files in os.walk(root):
             for name in files:

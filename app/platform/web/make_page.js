@@ -1,5 +1,5 @@
-// Lays out the web page of a build: the module's files under names that
-// carry their content hash (so a server may let browsers keep them for
+// Lays out the web page of a build: the module's files and the whole font
+// under names that carry their content hash (so a server may let browsers keep them for
 // good), the page pointing at them, the manifest and the icons, the service
 // worker with the list of every file and the build's hash, and each text or
 // binary file beside its gzip and brotli forms for the server to send.
@@ -109,7 +109,8 @@ function sameEachBuild(script) {
 
 async function layOut() {
   const named = {};
-  for (const base of ['arrowcubes_web.js', 'arrowcubes_web.wasm', 'arrowcubes_web.data']) {
+  // ui.ttf: the whole font, fetched by the page after the first frame.
+  for (const base of ['arrowcubes_web.js', 'arrowcubes_web.wasm', 'arrowcubes_web.data', 'ui.ttf']) {
     let bytes = read(path.join(stage, base));
     if (base.endsWith('.js')) bytes = await shortened(sameEachBuild(bytes));
     const ext = path.extname(base);

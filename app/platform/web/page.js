@@ -19,6 +19,21 @@ arrowcubesWeb.audioContext = function () {
   return Module.webSound ? Module.webSound.ctx : null;
 };
 
+// The whole font, fetched by the page after the first frame (null when it
+// cannot be had): into the shipped files, and told to the game.
+arrowcubesWeb.takeWholeFont = function (bytes) {
+  var came = false;
+  if (bytes) {
+    try {
+      FS.writeFile('/assets/fonts/ui.ttf', new Uint8Array(bytes));
+      came = true;
+    } catch (e) {
+      console.warn('arrowcubes: the whole font cannot be written (' + e + ')');
+    }
+  }
+  _arrowcubes_web_whole_font(came ? 1 : 0);
+};
+
 // Reads what IndexedDB holds into `dir`: begun by the page as soon as the
 // file system is there (while the WebAssembly still downloads), else by the
 // game's start; told and taken by mountStore.
