@@ -46,17 +46,21 @@ if(NOT ARROWCUBES_PYFTSUBSET OR NOT ARROWCUBES_FONTTOOLS)
 endif()
 set(WEB_FONT_TEXT ${CMAKE_BINARY_DIR}/web-font-text.txt)
 set(WEB_FONT_CUT ${CMAKE_BINARY_DIR}/web-font-cut.ttf)
-# The whole cut font is a third of the first download on a phone's line:
-# the shipped files hold only the characters of the first screen in both
-# languages (fonts/first.ttf), and the page fetches the whole one
-# (web-stage/ui.ttf) once the first frame shows. A text with a character the
-# first font lacks waits for the whole one, so this list only has to be
-# right for speed, not for what is drawn.
-set(WEB_FIRST_TEXTS play.level play.menu play.replay play.settings play.undo play.hint play.taps play.start
+# On a phone's line every KB before the first frame costs about 5 ms: the
+# shipped files hold only the first screen's font (the characters of these
+# rows in both languages, fonts/first.ttf) and the first chapter of arrow
+# mode (split_pack.py). The rest (the whole font, the other levels) goes to
+# web-stage/later, which the page fetches once the first frame shows; a text
+# with a character the first font lacks waits for it, and so do taps, so
+# this list only has to be right for speed, not for what is drawn.
+set(WEB_LATER ${ARROWCUBES_WEB_STAGE}/later)
+set(WEB_FIRST_TEXTS play.level play.menu play.replay play.settings play.undo play.hint play.taps
     card.close card.slide.title card.slide.text)
 set(WEB_FIRST_TEXT ${CMAKE_BINARY_DIR}/web-first-text.txt)
 set(WEB_FIRST_CUT ${CMAKE_BINARY_DIR}/web-first-cut.ttf)
-set(WEB_FONT_ARGS --no-hinting --layout-features= --name-IDs= --drop-tables+=vmtx,vhea,GDEF,GPOS,GSUB,gasp)
+# Without the tables the glyph images never read (vertical metrics, layout,
+# hinting ranges, the OS's metrics, glyph names, the name table).
+set(WEB_FONT_ARGS --no-hinting --layout-features= --name-IDs= --drop-tables+=vmtx,vhea,GDEF,GPOS,GSUB,gasp,OS/2,post,name)
 set(WEB_STAMP ${CMAKE_BINARY_DIR}/web-pack.stamp)
 add_custom_command(OUTPUT ${WEB_STAMP}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${WEB_PACK}
@@ -66,7 +70,6 @@ add_custom_command(OUTPUT ${WEB_STAMP}
           ${CMAKE_CURRENT_SOURCE_DIR}/flow ${CMAKE_CURRENT_SOURCE_DIR}/app ${CMAKE_CURRENT_SOURCE_DIR}/scene
           ${CMAKE_CURRENT_SOURCE_DIR}/pieces ${CMAKE_CURRENT_SOURCE_DIR}/lightmode ${CMAKE_CURRENT_SOURCE_DIR}/services
           ${CMAKE_CURRENT_SOURCE_DIR}/engine ${CMAKE_CURRENT_SOURCE_DIR}/board ${CMAKE_CURRENT_SOURCE_DIR}/assets
-  # Without the tables the glyph images never read (vertical metrics, layout, hinting ranges).
   # Stamped with a fixed time, so that a build of the same sources gives the
   # same shipped files, under the same name: the offline copy is not fetched
   # again for nothing.
@@ -75,14 +78,15 @@ add_custom_command(OUTPUT ${WEB_STAMP}
   # Its outlines on a grid of 256 units to the em rather than 2048: more of
   # their steps fit a byte (3 KB less to download), and the glyph images,
   # made at 32 pixels, still place each point within a sixteenth of a pixel.
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${ARROWCUBES_WEB_STAGE}
-  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${ARROWCUBES_FONTTOOLS} ttLib.scaleUpem --output-file ${ARROWCUBES_WEB_STAGE}/ui.ttf ${WEB_FONT_CUT} 256
+  COMMAND ${ARROWCUBES_PYTHON} ${WEB_SRC}/split_pack.py ${WEB_PACK} ${WEB_LATER}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_LATER}/fonts
+  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${ARROWCUBES_FONTTOOLS} ttLib.scaleUpem --output-file ${WEB_LATER}/fonts/ui.ttf ${WEB_FONT_CUT} 256
   COMMAND ${ARROWCUBES_PYTHON} ${WEB_SRC}/font_text.py ${WEB_FIRST_TEXT} --rows ${CMAKE_CURRENT_SOURCE_DIR}/services/Texts.cpp ${WEB_FIRST_TEXTS}
   COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${ARROWCUBES_PYFTSUBSET} ${ARROWCUBES_FONT_FILE} --font-number=0 --text-file=${WEB_FIRST_TEXT}
           --output-file=${WEB_FIRST_CUT} ${WEB_FONT_ARGS}
   COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${ARROWCUBES_FONTTOOLS} ttLib.scaleUpem --output-file ${WEB_PACK}/fonts/first.ttf ${WEB_FIRST_CUT} 256
   COMMAND ${CMAKE_COMMAND} -E touch ${WEB_STAMP}
-  DEPENDS ${WEB_ASSET_FILES} ${WEB_TEXT_SOURCES} ${WEB_SRC}/font_text.py ${ARROWCUBES_FONT_FILE}
+  DEPENDS ${WEB_ASSET_FILES} ${WEB_TEXT_SOURCES} ${WEB_SRC}/font_text.py ${WEB_SRC}/split_pack.py ${ARROWCUBES_FONT_FILE}
   COMMENT "Packing the shipped files for the web page")
 add_custom_target(arrowcubes_web_pack DEPENDS ${WEB_STAMP})
 add_dependencies(arrowcubes_web arrowcubes_web_pack)

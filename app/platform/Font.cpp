@@ -421,7 +421,10 @@ std::vector<Font::Quad> Font::Layout(std::string_view text, float pixelSize, con
       for (uint32_t cp : DecodeUtf8(lines[li])) {
         const Glyph* g = GetGlyph(cp);
         if (!g) break;
-        if (g->lacking && partial_) return {};
+        if (g->lacking && partial_) {
+          ++waited_;
+          return {};
+        }
         if (g->image) {
           Quad q;
           q.x0 = x + g->xoff * k;

@@ -40,6 +40,8 @@ class Font {
   // than drawn with a gap) until a font that has it is loaded.
   void SetPartial(bool partial) { partial_ = partial; }
   bool partial() const { return partial_; }
+  // How many layouts were left empty for a character the first font lacks.
+  uint64_t textsWaited() const { return waited_; }
 
   // A glyph quad in screen pixels (y up) with its place in the atlas.
   struct Quad {
@@ -86,6 +88,7 @@ class Font {
   uint64_t version_ = 0;
   bool full_ = false;
   bool partial_ = false;
+  uint64_t waited_ = 0;
 };
 
 }  // namespace arrowcubes::platform

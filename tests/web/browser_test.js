@@ -555,6 +555,7 @@ async function main() {
   try {
     await checkVibration(chromium, phoneUrl, line);
     await checkAsleepAndHidden(chromium, phoneUrl, line);
+    await checkLaterFiles(chromium, phoneUrl);
     await checkLanguages(chromium, phoneUrl, a.pictures);
     await checkLoadingScreen(chromium, phoneUrl, a.pictures);
   } finally {
@@ -646,6 +647,8 @@ async function checkAppAndOffline(chromium, webDir, line) {
       await page.goto(url + '?cards=0&level=1', { timeout: WAIT_MS });
       const play = await waitForReport(page, 'play-open');
       check(play.level === 1, 'with the network off, a reload draws the game (level ' + play.level + ')');
+      const later = await waitForReport(page, 'later-files');
+      check(later.ok === 1, 'with the network off, the whole font and the later levels come from the offline copy');
       for (const tap of line) await tapCell(page, play, tap);
       await waitForReport(page, 'result');
       check(true, 'with the network off, level 1 is won');
@@ -752,6 +755,74 @@ async function checkAsleepAndHidden(chromium, url, line) {
     for (const tap of line.slice(2)) await tapCell(page, play, tap);
     await waitForReport(page, 'result');
     check(true, 'the level hidden in mid-slide is still won');
+  });
+}
+
+// The shipped files the first frame does without (the whole font, the later
+// levels) come after it: the first frame draws every text it shows with the
+// first font, a tap before they are in waits for them and is not lost, a
+// text only the whole font has is drawn, and a saved level among them opens.
+async function checkLaterFiles(chromium, url) {
+  await withBrowser(chromium, {}, async (context) => {
+    const page = context.pages()[0] || (await context.newPage());
+    let release;
+    const held = new Promise((r) => { release = r; });
+    await page.route(/\.pack$/, async (route) => { await held; await route.continue(); });
+    await page.goto(url + '?level=1', { timeout: WAIT_MS });
+    const first = await waitForReport(page, 'first-frame');
+    check(first.textsWaiting === 0, 'the first frame, its first-play card too, needs no character beyond the first font (' +
+          first.textsWaiting + ' texts waiting)');
+    await page.waitForTimeout(500);  // the card's hand moves on: the game never rests under it
+    const card = await shownText(page, 'TutorialCard/Box/Title');
+    await tapControl(page, 'cardClose');
+    await page.waitForTimeout(400);
+    check(card && (await shownText(page, 'TutorialCard/Box/Title')) === card, 'a tap before the later files are in waits for them');
+    release();
+    const later = await waitForReport(page, 'later-files');
+    check(later.ok === 1, 'the later files come once the first frame shows');
+    // The card's button turns to the next card, or closes the last.
+    const taken = await page.waitForFunction((was) => {
+      const ui = arrowcubesWeb.events.filter((e) => e.kind === 'ui').pop();
+      const title = ui && ui.texts.find((t) => t.path.endsWith('TutorialCard/Box/Title'));
+      return !title || title.text !== was;
+    }, card, { timeout: WAIT_MS, polling: 50 }).then(() => true, () => false);
+    check(taken, 'and then the tap that waited is taken');
+    // Every card closed (the game never rests under one).
+    for (let i = 0; i < 12 && (await shownText(page, 'TutorialCard/Box/Title')); ++i) {
+      await tapControl(page, 'cardClose');
+      await page.waitForTimeout(300);
+    }
+    await waitForRest(page);
+    await tapControl(page, 'settingopen');
+    const label = await waitForText(page, 'LanguageLabel', WAIT_MS);
+    check(label && label.text === '语言', 'the settings show "语言" (' + (label && label.text) + ')');
+    if (!label) return;
+    await waitForRest(page);
+    // Its box holds the panel's colour where no glyph is drawn.
+    const shot = png.decode(await page.screenshot()), dpr = PHONE.deviceScaleFactor;
+    const x0 = label.x - label.w / 2, y0 = label.y - label.h / 2, ground = shot.at(x0 * dpr, y0 * dpr);
+    let inked = 0;
+    for (let fx = 0.05; fx < 1; fx += 0.05)
+      for (let fy = 0.1; fy < 1; fy += 0.1)
+        if (distance(shot.at((x0 + fx * label.w) * dpr, (y0 + fy * label.h) * dpr), ground) > 60) ++inked;
+    check(inked > 5, 'and draw it, whose characters only the whole font has (' + inked + ' points of ink)');
+  });
+  // A pack that came broken: told, and the game goes on.
+  await withBrowser(chromium, {}, async (context) => {
+    const page = context.pages()[0] || (await context.newPage());
+    await page.route(/\.pack$/, (route) => route.fulfill({ status: 200, contentType: 'application/octet-stream', body: 'not a pack' }));
+    await page.goto(url + '?cards=0&level=1', { timeout: WAIT_MS });
+    await page.waitForFunction(() => arrowcubesWeb.events.some((e) => e.kind === 'later-files'), null, { timeout: WAIT_MS, polling: 50 });
+    const events = await page.evaluate(() => arrowcubesWeb.events);
+    const error = events.find((e) => e.kind === 'error');
+    check(!!error && /later shipped files.*runs past its end/.test(error.message) && events.some((e) => e.kind === 'play-open') &&
+          events.find((e) => e.kind === 'later-files').ok === 0,
+          'a broken pack of later files is told, and the game plays on (' + (error && error.message) + ')');
+  });
+  await withBrowser(chromium, {}, async (context) => {
+    const page = await open(context, url + '?cards=0&level=25');
+    const play = await waitForReport(page, 'play-open');
+    check(play.level === 25, 'a level past the first chapter opens at a first start, once the later files are in (level ' + play.level + ')');
   });
 }
 

@@ -21,7 +21,7 @@ const TYPES = {
   '.data': 'application/octet-stream',
   '.png': 'image/png',
   '.webmanifest': 'application/manifest+json',
-  '.ttf': 'font/ttf',
+  '.pack': 'application/octet-stream',
 };
 // "arrowcubes_web.0123456789.wasm": a name that changes with the content.
 const HASHED = /\.[0-9a-f]{10}\.[a-z]+$/;

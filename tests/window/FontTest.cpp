@@ -83,6 +83,41 @@ TEST_F(FontTest, TheAtlasChangesOnlyForNewGlyphs) {
   EXPECT_NE(font.atlasVersion(), v);
 }
 
+// The web page's first font is cut to the first screen; the whole one comes
+// later. Until then a text needing a character the first lacks is not drawn
+// at all (never drawn with a gap), and bytes that are no font leave the
+// font in place.
+TEST_F(FontTest, APartialFontHoldsBackATextItCannotDrawWhole) {
+  const std::string bytes = eng::Assets::ReadTextFile(ARROWCUBES_TEST_FONT);
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  stbtt_fontinfo info;
+  ASSERT_TRUE(stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, 0)));
+  // A character the font lacks, in UTF-8.
+  std::string lacking;
+  for (const auto& [cp, utf8] : {std::pair<int, const char*>{0x1F600, "\xF0\x9F\x98\x80"}, {0xE000, "\xEE\x80\x80"}})
+    if (lacking.empty() && stbtt_FindGlyphIndex(&info, cp) == 0) lacking = utf8;
+  if (lacking.empty()) GTEST_SKIP() << "the test font has every character tried";
+  const eng::Rect r{0, 0, 1000, 100};
+  const std::string needy = "关卡\n1" + lacking;
+
+  font.SetPartial(true);
+  EXPECT_EQ(font.Layout("关卡 1", 40, r, Align::Left).size(), 3u);
+  EXPECT_EQ(font.textsWaited(), 0u);
+  EXPECT_TRUE(font.Layout(needy, 40, r, Align::Left).empty()) << "a partial font drew a text with a gap";
+  EXPECT_EQ(font.textsWaited(), 1u);
+
+  std::string error;
+  EXPECT_FALSE(font.Load("no font came", 0, &error));
+  EXPECT_TRUE(font.loaded()) << "bytes that are no font dropped the font in place";
+  EXPECT_EQ(font.Layout("关卡 1", 40, r, Align::Left).size(), 3u);
+
+  // The whole font in: the text is drawn, the character it still lacks a gap.
+  ASSERT_TRUE(font.Load(bytes, 0, &error)) << error;
+  font.SetPartial(false);
+  EXPECT_EQ(font.Layout(needy, 40, r, Align::Left).size(), 3u);
+  EXPECT_EQ(font.textsWaited(), 1u);
+}
+
 TEST(FontLoad, BytesThatAreNoFontAreRefused) {
   Font font;
   std::string error;

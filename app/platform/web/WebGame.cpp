@@ -32,6 +32,7 @@
 #include "app/setup/MenuScene.h"
 #include "app/setup/PlayScene.h"
 #include "app/setup/UiPaths.h"
+#include "board/LocalData.h"
 #include "board/SlidingCal.h"
 #include "engine/Assets.h"
 #include "engine/Camera.h"
@@ -128,6 +129,9 @@ struct Game {
   std::unique_ptr<FrontEnd> front;
   std::unique_ptr<PlayWatcher> watcher;
   bool toldFirst = false;
+  bool laterIn = false;      // the shipped files fetched after the first frame
+  bool showOnLater = false;  // the level to open is among them
+  std::map<std::string, std::string> query;
   bool startedAds = false;
   uint64_t firstTurn = 0;  // the turn that drew the first frame
   bool toldIdle = false;
@@ -262,7 +266,11 @@ void Frame() {
     g.toldFirst = true;
     g.firstTurn = g.turns;
     g.Lap("frame");
-    Report({{"kind", "first-frame"}, {"startMs", g.startMs}, {"width", g.window.width()}, {"height", g.window.height()}});
+    Report({{"kind", "first-frame"},
+            {"startMs", g.startMs},
+            {"width", g.window.width()},
+            {"height", g.window.height()},
+            {"textsWaiting", static_cast<int>(g.font.textsWaited())}});
   }
   // From the frame after the first (the browser shows the first as its task
   // ends), a sound effect or a bar of the music a frame; the sound opens once
@@ -303,45 +311,9 @@ std::string BrowserLanguage() {
   return out;
 }
 
-void StartGame() {
-  auto q = Query();
-  eng::Store::Instance().SetAfterWrite([](const std::filesystem::path&) { EM_ASM({ arrowcubesWeb.syncStore(); }); });
-  eng::Store::Instance().Open(kStoreFile);
-  std::string lang = q.count("lang") ? q["lang"] : "";
-  if (!lang.empty() && !setup::IsLanguageCode(lang)) {
-    Fail("page option lang=" + lang + " is not zh or en; the saved or the browser's language is used");
-    lang.clear();
-  }
-  setup::StartLanguage(lang, BrowserLanguage());
-  eng::Haptics::Instance().SetPlayer(Vibrate);
-  const double began = emscripten_get_now();
-  try {
-    game = new Game();
-  } catch (const std::exception& e) {
-    Fail(e.what());
-    return;
-  }
-  Game& g = *game;
-  g.startedAt = began;
-  g.Lap("window");
-  LoadFont(g.font);
-  g.Lap("font");
-  g.renderer.SetFont(g.font.loaded() ? &g.font : nullptr);
-
-  if (q.count("bench")) {
-    FrameBenchResult r = RunFrameBench(g.renderer, [] { return emscripten_get_now() / 1000.0; });
-    Report({{"kind", "bench"},
-            {"dropMs", r.dropMs},
-            {"playMs", r.playMs},
-            {"playLogicMs", r.playLogicMs},
-            {"meshes", r.meshes},
-            {"drawCalls", r.drawCalls}});
-    return;
-  }
-
-  GameData::GetInstance()->Reset();
-  int level = IntOption(q, "level", 0, 0, 100000);
-  if (level > 0) GameData::GetInstance()->SetNowChooselevel(level);
+// The play scene built and its first frame drawn.
+void ShowGame(Game& g) {
+  auto& q = g.query;
   setup::PlaySceneOptions o;
   o.seed = static_cast<uint64_t>(IntOption(q, "seed", 1, 0, 1 << 30));
   o.screenWidth = g.window.width();
@@ -409,28 +381,90 @@ void StartGame() {
   Frame();
 }
 
-// The whole font, written by the page to fonts/ui.ttf (or not come: `came`
-// false). The texts that waited for it are drawn in the next frame; when it
-// cannot be had, they are drawn with gaps where the first font lacks a
-// character, and told.
-void TakeWholeFont(bool came) {
-  if (!game) return;
+void StartGame() {
+  auto q = Query();
+  eng::Store::Instance().SetAfterWrite([](const std::filesystem::path&) { EM_ASM({ arrowcubesWeb.syncStore(); }); });
+  eng::Store::Instance().Open(kStoreFile);
+  std::string lang = q.count("lang") ? q["lang"] : "";
+  if (!lang.empty() && !setup::IsLanguageCode(lang)) {
+    Fail("page option lang=" + lang + " is not zh or en; the saved or the browser's language is used");
+    lang.clear();
+  }
+  setup::StartLanguage(lang, BrowserLanguage());
+  eng::Haptics::Instance().SetPlayer(Vibrate);
+  const double began = emscripten_get_now();
+  try {
+    game = new Game();
+  } catch (const std::exception& e) {
+    Fail(e.what());
+    return;
+  }
   Game& g = *game;
-  std::string why = "it could not be fetched";
+  g.window.HoldInput(true);  // a tap may open what the later files hold (TakeLater)
+  g.startedAt = began;
+  g.Lap("window");
+  LoadFont(g.font);
+  g.Lap("font");
+  g.renderer.SetFont(g.font.loaded() ? &g.font : nullptr);
+
+  if (q.count("bench")) {
+    FrameBenchResult r = RunFrameBench(g.renderer, [] { return emscripten_get_now() / 1000.0; });
+    Report({{"kind", "bench"},
+            {"dropMs", r.dropMs},
+            {"playMs", r.playMs},
+            {"playLogicMs", r.playLogicMs},
+            {"meshes", r.meshes},
+            {"drawCalls", r.drawCalls}});
+    return;
+  }
+
+  GameData::GetInstance()->Reset();
+  int level = IntOption(q, "level", 0, 0, 100000);
+  if (level > 0) GameData::GetInstance()->SetNowChooselevel(level);
+  g.query = q;
+  // A saved level past the first chapter comes with the later files.
+  const GameData* state = GameData::GetInstance();
+  const std::string opens = LocalData::PathFor(state->nowgamemode == 2 ? "map2" : "map", state->GetNowChooselevel());
+  if (!g.laterIn && !eng::Assets::Exists(opens)) {
+    g.showOnLater = true;
+    EM_ASM({ arrowcubesWeb.fetchLater(); });
+    return;
+  }
+  ShowGame(g);
+}
+
+// The later shipped files, written by the page into /assets (or not come:
+// `came` false): the whole font, so the texts that waited for it are drawn
+// in the next frame, and the later levels, so the taps held meanwhile are
+// taken. Without them, texts show gaps where the first font lacks a
+// character, and a level not there says so when it is opened.
+void TakeLater(bool came) {
+  if (!game || game->laterIn) return;
+  Game& g = *game;
+  g.laterIn = true;
+  // The page has told why they did not come.
+  bool ok = came;
   if (came) {
+    std::string why;
     try {
-      if (g.font.Load(eng::Assets::ReadTextFile(eng::Assets::Root() / "fonts" / "ui.ttf"), 0, &why)) why.clear();
+      ok = g.font.Load(eng::Assets::ReadTextFile(eng::Assets::Root() / "fonts" / "ui.ttf"), 0, &why);
     } catch (const std::exception& e) {
       why = e.what();
     }
+    if (!ok) Fail("the whole interface font: " + why + "; some texts show gaps");
   }
-  if (!why.empty()) Fail("no whole interface font (" + why + "); some texts show gaps");
   g.font.SetPartial(false);
   g.renderer.SetFont(g.font.loaded() ? &g.font : nullptr);
+  Report({{"kind", "later-files"}, {"ok", ok ? 1 : 0}});
+  g.window.HoldInput(false);
+  if (g.showOnLater) {
+    g.showOnLater = false;
+    ShowGame(g);
+    return;
+  }
   WindowEvent redraw;
   redraw.kind = WindowEvent::Kind::Exposed;
   g.window.Push(redraw);
-  Report({{"kind", "whole-font"}, {"ok", why.empty()}});
 }
 
 }  // namespace
@@ -439,10 +473,8 @@ void TakeWholeFont(bool came) {
 // Called by the page once the lasting storage has been read into /persist.
 extern "C" EMSCRIPTEN_KEEPALIVE void arrowcubes_web_start() { arrowcubes::platform::StartGame(); }
 
-// Called by the page when the whole font is in the file system, or cannot be.
-extern "C" EMSCRIPTEN_KEEPALIVE void arrowcubes_web_whole_font(int came) {
-  arrowcubes::platform::TakeWholeFont(came != 0);
-}
+// Called by the page when the later shipped files are in /assets, or cannot be.
+extern "C" EMSCRIPTEN_KEEPALIVE void arrowcubes_web_later(int came) { arrowcubes::platform::TakeLater(came != 0); }
 
 // The notice of a store that cannot be saved, in the language of the moment.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* arrowcubes_web_unsaved_text() {

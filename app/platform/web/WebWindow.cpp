@@ -5,7 +5,6 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
 #include <cmath>
 
 #include "app/setup/PointerGestures.h"
@@ -209,7 +208,8 @@ void WebWindow::Push(const WindowEvent& e) {
   // Counted for the page, so a test can tell that one tap made one press.
   if (e.kind == WindowEvent::Kind::PointerDown)
     EM_ASM({ if (typeof arrowcubesWeb !== 'undefined') arrowcubesWeb.pointerDowns = (arrowcubesWeb.pointerDowns || 0) + 1; });
-  events_.push_back(e);
+  const bool input = e.kind != WindowEvent::Kind::Resized && e.kind != WindowEvent::Kind::Exposed;
+  (holdInput_ && input ? held_ : events_).push_back(e);
   if (onWake) onWake();
 }
 
@@ -218,6 +218,14 @@ bool WebWindow::PollEvent(WindowEvent& e) {
   e = events_.front();
   events_.pop_front();
   return true;
+}
+
+void WebWindow::HoldInput(bool hold) {
+  holdInput_ = hold;
+  if (hold) return;
+  for (const WindowEvent& e : held_) events_.push_back(e);
+  held_.clear();
+  if (!events_.empty() && onWake) onWake();
 }
 
 double WebWindow::Now() const { return ((frozenAt_ >= 0 ? frozenAt_ : emscripten_get_now()) - start_) / 1000.0; }

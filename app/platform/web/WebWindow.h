@@ -52,6 +52,10 @@ class WebWindow : public Window {
   void OnGesture();
   void OnVisibility(bool hidden);
 
+  // While held, input waits aside, in order, and comes once let go; a new
+  // size or a redraw does not wait.
+  void HoldInput(bool hold);
+
   // Stops or restarts the clock.
   void Freeze(bool frozen);
   bool hidden() const { return hidden_; }
@@ -72,7 +76,9 @@ class WebWindow : public Window {
   double start_ = 0;
   double frozenAt_ = -1;  // page time the clock stopped at; below 0: running
   bool hidden_ = false;
+  bool holdInput_ = false;
   std::deque<WindowEvent> events_;
+  std::deque<WindowEvent> held_;
   PointerFilter pointer_;
   setup::TwoFingers fingers_;
 };

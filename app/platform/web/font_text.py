@@ -2,8 +2,8 @@
 """Writes every character the game can show: printable ASCII (numbers, level
 names, messages) and each other character of the string literals in the
 game's sources and the shipped files. The web build cuts its font to these.
-With --rows, only printable ASCII and the characters of the named rows of
-the table of texts (both columns): the first screen's font.
+With --rows, only the digits, the blank and the characters of the named rows
+of the table of texts (both columns): the first screen's font.
 
     font_text.py OUT.txt SOURCE_DIR...
     font_text.py OUT.txt --rows TEXTS.cpp KEY...
@@ -23,17 +23,18 @@ def row_chars(table, keys):
     unknown = [k for k in keys if k not in rows]
     if unknown:
         sys.exit('font_text.py: no row ' + ', '.join(unknown) + ' in ' + table)
-    return set(c for k in keys for c in rows[k] if ord(c) > 0x7F)
+    return set(c for k in keys for c in rows[k].replace('\\n', '') if c >= ' ')
 
 
 def main():
     out, roots = sys.argv[1], sys.argv[2:]
-    chars = set(chr(c) for c in range(0x20, 0x7F))
     if roots[:1] == ['--rows']:
         if len(roots) < 3:
             sys.exit('usage: font_text.py OUT.txt --rows TEXTS.cpp KEY...')
-        chars |= row_chars(roots[1], roots[2:])
+        chars = set('0123456789 ') | row_chars(roots[1], roots[2:])
         roots = []
+    else:
+        chars = set(chr(c) for c in range(0x20, 0x7F))
     for root in roots:
         for folder, _, files in os.walk(root):
             for name in files:

@@ -1,6 +1,7 @@
-// Lays out the web page of a build: the module's files and the whole font
-// under names that carry their content hash (so a server may let browsers keep them for
-// good), the page pointing at them, the manifest and the icons, the service
+// Lays out the web page of a build: the module's files and the shipped
+// files the page fetches after its first frame, under names that carry
+// their content hash (so a server may let browsers keep them for good),
+// the page pointing at them, the manifest and the icons, the service
 // worker with the list of every file and the build's hash, and each text or
 // binary file beside its gzip and brotli forms for the server to send.
 //
@@ -107,11 +108,38 @@ function sameEachBuild(script) {
   return Buffer.from(script.toString().replace(/(package_uuid\s*:\s*['"])[0-9a-f-]{36}(['"])/, '$1' + id + '$2'));
 }
 
+// The shipped files the first frame does not need (the whole font, the
+// later levels), fetched by the page once it shows, as one file: a 4-byte
+// little-endian length, that many bytes of JSON listing [path, size] in
+// order, then the files' bytes one after another.
+function laterPack(dir) {
+  const list = [], parts = [];
+  const walk = (rel) => {
+    for (const name of fs.readdirSync(path.join(dir, rel)).sort()) {
+      const r = rel ? rel + '/' + name : name;
+      if (fs.statSync(path.join(dir, r)).isDirectory()) walk(r);
+      else {
+        const bytes = read(path.join(dir, r));
+        list.push([r, bytes.length]);
+        parts.push(bytes);
+      }
+    }
+  };
+  walk('');
+  if (list.length === 0) {
+    console.error('make_page.js: no files in ' + dir);
+    process.exit(1);
+  }
+  const head = Buffer.from(JSON.stringify(list));
+  const size = Buffer.alloc(4);
+  size.writeUInt32LE(head.length, 0);
+  return Buffer.concat([size, head].concat(parts));
+}
+
 async function layOut() {
   const named = {};
-  // ui.ttf: the whole font, fetched by the page after the first frame.
-  for (const base of ['arrowcubes_web.js', 'arrowcubes_web.wasm', 'arrowcubes_web.data', 'ui.ttf']) {
-    let bytes = read(path.join(stage, base));
+  for (const base of ['arrowcubes_web.js', 'arrowcubes_web.wasm', 'arrowcubes_web.data', 'arrowcubes_later.pack']) {
+    let bytes = base.endsWith('.pack') ? laterPack(path.join(stage, 'later')) : read(path.join(stage, base));
     if (base.endsWith('.js')) bytes = await shortened(sameEachBuild(bytes));
     const ext = path.extname(base);
     const name = base.slice(0, -ext.length) + '.' + hash(bytes).slice(0, 10) + ext;

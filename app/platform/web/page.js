@@ -19,19 +19,38 @@ arrowcubesWeb.audioContext = function () {
   return Module.webSound ? Module.webSound.ctx : null;
 };
 
-// The whole font, fetched by the page after the first frame (null when it
-// cannot be had): into the shipped files, and told to the game.
-arrowcubesWeb.takeWholeFont = function (bytes) {
+// The shipped files the first frame does without (the whole font, the
+// later levels: make_page.js packs them), fetched by the page once it shows
+// (null when they cannot be had): into /assets, and told to the game. A
+// pack that is not whole is refused as a whole, never half written.
+arrowcubesWeb.takeLater = function (bytes) {
   var came = false;
-  if (bytes) {
-    try {
-      FS.writeFile('/assets/fonts/ui.ttf', new Uint8Array(bytes));
-      came = true;
-    } catch (e) {
-      console.warn('arrowcubes: the whole font cannot be written (' + e + ')');
-    }
+  try {
+    if (!bytes) throw new Error('not fetched');
+    var all = new Uint8Array(bytes), at = 4;
+    if (all.length < 4) throw new Error('too short for its list');
+    var headLength = new DataView(bytes).getUint32(0, true);
+    if (at + headLength > all.length) throw new Error('its list runs past its end');
+    var list = JSON.parse(new TextDecoder().decode(all.subarray(at, at + headLength))), files = [];
+    at += headLength;
+    list.forEach(function (f) {
+      if (!Array.isArray(f) || typeof f[0] !== 'string' || f[0].indexOf('..') >= 0 || !(f[1] >= 0) || at + f[1] > all.length)
+        throw new Error('entry ' + files.length + ' (' + JSON.stringify(f) + ') is not a file inside it');
+      files.push([f[0], all.subarray(at, at + f[1])]);
+      at += f[1];
+    });
+    if (at !== all.length) throw new Error((all.length - at) + ' bytes past its last file');
+    files.forEach(function (f) {
+      var file = '/assets/' + f[0];
+      FS.mkdirTree(PATH.dirname(file));
+      FS.writeFile(file, f[1]);
+    });
+    came = true;
+  } catch (e) {
+    arrowcubesReport({ kind: 'error', message: 'the later shipped files cannot be taken (' + ((e && e.message) || e) +
+                       '): some texts show gaps, and levels past the first chapter do not open' });
   }
-  _arrowcubes_web_whole_font(came ? 1 : 0);
+  _arrowcubes_web_later(came ? 1 : 0);
 };
 
 // Reads what IndexedDB holds into `dir`: begun by the page as soon as the
