@@ -802,21 +802,22 @@ async function checkLaterFiles(chromium, url) {
     const shot = png.decode(await page.screenshot()), dpr = PHONE.deviceScaleFactor;
     const x0 = label.x - label.w / 2, y0 = label.y - label.h / 2, ground = shot.at(x0 * dpr, y0 * dpr);
     let inked = 0;
-    for (let fx = 0.05; fx < 1; fx += 0.05)
-      for (let fy = 0.1; fy < 1; fy += 0.1)
+    for (let fx = 0.02; fx < 1; fx += 0.02)
+      for (let fy = 0.05; fy < 1; fy += 0.05)
         if (distance(shot.at((x0 + fx * label.w) * dpr, (y0 + fy * label.h) * dpr), ground) > 60) ++inked;
-    check(inked > 5, 'and draw it, whose characters only the whole font has (' + inked + ' points of ink)');
+    check(inked > 20, 'and draw it, whose characters only the whole font has (' + inked + ' points of ink)');
   });
   // A pack that came broken: told, and the game goes on.
   await withBrowser(chromium, {}, async (context) => {
     const page = context.pages()[0] || (await context.newPage());
     await page.route(/\.pack$/, (route) => route.fulfill({ status: 200, contentType: 'application/octet-stream', body: 'not a pack' }));
     await page.goto(url + '?cards=0&level=1', { timeout: WAIT_MS });
-    await page.waitForFunction(() => arrowcubesWeb.events.some((e) => e.kind === 'later-files'), null, { timeout: WAIT_MS, polling: 50 });
+    await page.waitForFunction(() => ['later-files', 'play-open'].every((k) => arrowcubesWeb.events.some((e) => e.kind === k)),
+                               null, { timeout: WAIT_MS, polling: 50 }).catch(() => {});
     const events = await page.evaluate(() => arrowcubesWeb.events);
     const error = events.find((e) => e.kind === 'error');
     check(!!error && /later shipped files.*runs past its end/.test(error.message) && events.some((e) => e.kind === 'play-open') &&
-          events.find((e) => e.kind === 'later-files').ok === 0,
+          (events.find((e) => e.kind === 'later-files') || {}).ok === 0,
           'a broken pack of later files is told, and the game plays on (' + (error && error.message) + ')');
   });
   await withBrowser(chromium, {}, async (context) => {
