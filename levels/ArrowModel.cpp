@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <queue>
 #include <type_traits>
@@ -131,6 +132,15 @@ void ArrowBoard::Fit(size_t groups, size_t cells, size_t crushed) {
   std::memcpy(fixed_, old.fixed_, sizeof fixed_);
   fixedHash_ = old.fixedHash_;
   happened_ = old.happened_;
+  version_ = old.version_;
+}
+
+// A number no other state of any board had: boards that share it are one
+// state copied, with no change since.
+uint64_t ArrowBoard::FreshVersion() {
+  static std::atomic<uint64_t> threads{0};
+  thread_local uint64_t next = (threads.fetch_add(1, std::memory_order_relaxed) + 1) << 40;
+  return ++next;
 }
 
 // Room for every cube as a group, and for their members twice over: the room
@@ -159,6 +169,7 @@ ArrowBoard& ArrowBoard::operator=(ArrowBoard&& o) noexcept {
   fixedHash_ = o.fixedHash_;
   happened_ = o.happened_;
   several_ = o.several_;
+  version_ = o.version_;
   return *this;
 }
 
@@ -186,6 +197,7 @@ ArrowBoard& ArrowBoard::operator=(const ArrowBoard& o) {
   fixedHash_ = o.fixedHash_;
   happened_ = o.happened_;
   several_ = o.several_;
+  version_ = o.version_;
   return *this;
 }
 
@@ -221,6 +233,7 @@ uint64_t ArrowBoard::CellHash(int k, int code) {
 }
 
 void ArrowBoard::ClearPiece(int k) {
+  touched_ = true;
   int8_t& c = code_[static_cast<size_t>(k)];
   cellHash_ ^= kCellHashes.of[k][c];
   held_[k >> 6] &= ~(uint64_t{1} << (k & 63));
@@ -252,6 +265,7 @@ void ArrowBoard::RehashCells() {
 }
 
 int ArrowBoard::NewGroup(int size) {
+  touched_ = true;
   if (cells_.size() + static_cast<size_t>(size) > cells_.capacity()) PackCells();
   Fit(groups_.size() + 1, cells_.size() + static_cast<size_t>(size), 0);
   const int g = static_cast<int>(groups_.size());
@@ -555,7 +569,7 @@ uint64_t ArrowBoard::GroupsHash(int& several, int& crushed) const {
   return mix(groups, crushedHash);
 }
 
-bool ArrowBoard::SameAs(const ArrowBoard& o) const {
+bool ArrowBoard::SameContent(const ArrowBoard& o) const {
   if (cellHash_ != o.cellHash_ || groups_.size() != o.groups_.size() || crushed_.size() != o.crushed_.size() ||
       code_.size() != o.code_.size() ||
       std::memcmp(crushed_.data(), o.crushed_.data(), crushed_.size() * sizeof(int16_t)) != 0 ||
@@ -673,6 +687,7 @@ void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
   }
   for (int16_t& g : crushed_) g = idOf[static_cast<size_t>(g)];
   happened_ = {};
+  version_ = FreshVersion();
 }
 
 int ArrowBoard::cubes() const {
@@ -718,6 +733,7 @@ void ArrowBoard::Region(int cell, std::vector<int>& list) const {
 }
 
 void ArrowBoard::RemoveMember(int g, int cell) {
+  touched_ = true;
   int16_t* m = Members(g);
   int32_t& size = groups_[static_cast<size_t>(g)].size;
   several_ -= size > 1;
@@ -891,6 +907,27 @@ void ArrowBoard::SlideGroup(int gi) {
       }
     }
   }
+  // Whether a member ends at (nr, nc), clear of every wall.
+  auto stays = [&](size_t i, int nr, int nc) {
+    bool write = toWall[i] > d && In(nr, nc);
+    switch (dir) {
+      case 1: write = write && nc >= 1; break;
+      case 2: write = write && nr >= 1; break;
+      case 3: write = write && nc <= cols_ - 2; break;
+      case 4: write = write && nr <= rows_ - 2; break;
+    }
+    return write;
+  };
+  // A group that cannot move and loses no cube stays as it is (its bump may
+  // still change the board): a quarter of the taps a search tries.
+  if (d == 0) {
+    size_t i = 0;
+    while (i < members.size() && stays(i, members[i] / cols_, members[i] % cols_)) ++i;
+    if (i == members.size()) {
+      const Event start{Event::kBumpOver, 0, gi, dir};
+      return RunEvents(&start, 1);
+    }
+  }
   for (int m : members) {
     ClearPiece(m);
     owner_[static_cast<size_t>(m)] = -1;
@@ -902,14 +939,7 @@ void ArrowBoard::SlideGroup(int gi) {
   for (size_t i = 0; i < members.size(); ++i) {
     if (d >= kNoStop) continue;  // every member runs into the border or a wall
     const int nr = members[i] / cols_ + dr * d, nc = members[i] % cols_ + dc * d;
-    bool write = toWall[i] > d && In(nr, nc);
-    switch (dir) {
-      case 1: write = write && nc >= 1; break;
-      case 2: write = write && nr >= 1; break;
-      case 3: write = write && nc <= cols_ - 2; break;
-      case 4: write = write && nr <= rows_ - 2; break;
-    }
-    if (!write) {
+    if (!stays(i, nr, nc)) {
       // It touches a wall on its way or in its bump, where its own cell counts.
       if (In(nr, nc)) ++wallDeaths;
       continue;
@@ -956,7 +986,10 @@ void ArrowBoard::MoveWalls(int cell) {
     d = std::min(d, room(k));
   }
   const int8_t wallCode = code_[static_cast<size_t>(cell)];
-  for (int k : block) ClearPiece(k);
+  // Walls that cannot move stay where they are; what they crushed before is
+  // still split and what stands ahead still touched.
+  if (d > 0)
+    for (int k : block) ClearPiece(k);
   // The walls run over the cubes on their way; nearer ones first.
   for (int step = 1; step <= d; ++step)
     for (int k : block) {
@@ -973,7 +1006,7 @@ void ArrowBoard::MoveWalls(int cell) {
   ends.clear();
   for (int k : block) {
     const int t = Idx(k / cols_ + dr * d, k % cols_ + dc * d);
-    SetCode(t, wallCode);
+    if (d > 0) SetCode(t, wallCode);
     ends.push_back(t);
   }
   // On arrival the walls stand a little into the cells ahead: a bomb there is
@@ -997,6 +1030,12 @@ void ArrowBoard::MoveWalls(int cell) {
 
 void ArrowBoard::Tap(int row, int col) {
   if (!In(row, col)) return;
+  touched_ = false;
+  TapPiece(row, col);
+  if (touched_) version_ = FreshVersion();
+}
+
+void ArrowBoard::TapPiece(int row, int col) {
   const int k = Idx(row, col);
   const int code = code_[static_cast<size_t>(k)];
   if (IsCube(code) && owner_[static_cast<size_t>(k)] >= 0) {

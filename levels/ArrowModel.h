@@ -110,7 +110,7 @@ class ArrowBoard {
   // Whether a move left the board as it was (a quarter of the moves a search
   // tries): the same cells, groups and crushed list, so that it plays on as
   // the other does (only happened() and where members lie may differ).
-  bool SameAs(const ArrowBoard& o) const;
+  bool SameAs(const ArrowBoard& o) const { return version_ == o.version_ || SameContent(o); }
   // 64 bits that equal boards share (equal as Encode tells them apart): kept up
   // to date for the cells as a move changes them, the groups added at the end.
   uint64_t Hash() const;
@@ -152,6 +152,7 @@ class ArrowBoard {
   // Every change of a cell goes through here, so that Hash() and the cells
   // held follow it.
   void SetCode(int k, int code) {
+    touched_ = true;
     int8_t& c = code_[static_cast<size_t>(k)];
     cellHash_ ^= CellHash(k, c) ^ CellHash(k, code);
     const uint64_t bit = uint64_t{1} << (k & 63);
@@ -235,6 +236,12 @@ class ArrowBoard {
   uint64_t fixed_[kHeldWords] = {};
   uint64_t fixedHash_ = 0;  // of their codes
   Happened happened_;
+  // Told apart from every other state of a board as Tap changes it.
+  uint64_t version_ = FreshVersion();
+  bool touched_ = false;  // by the tap being played
+  static uint64_t FreshVersion();
+  void TapPiece(int row, int col);
+  bool SameContent(const ArrowBoard& o) const;
 };
 
 }  // namespace model
