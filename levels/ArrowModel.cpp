@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <queue>
 #include <type_traits>
@@ -56,17 +57,14 @@ ArrowBoard::ArrowBoard(const ArrowGrid& grid) : rows_(grid.rows), cols_(grid.col
   const int n = rows_ * cols_;
   if (grid.codes.size() != static_cast<size_t>(n))
     throw eng::Error(std::to_string(grid.codes.size()) + " cell codes for a board of " + std::to_string(n) + " cells");
-  code_.assign(static_cast<size_t>(n), 0);
-  owner_.assign(static_cast<size_t>(n), -1);
+  Lay(static_cast<size_t>(n), 0, 0, 0);
   for (int i = 0; i < n; ++i) {
     const int c = grid.codes[static_cast<size_t>(i)];
     // Codes with no piece keep no meaning for the rules beyond "not empty".
     code_[static_cast<size_t>(i)] = static_cast<int8_t>(c >= 0 && c < 100 ? c : 99);
   }
   RehashCells();
-  // Just room for the cubes: the first split packs and makes room, as later
-  // ones do when the list is full.
-  cells_.reserve(static_cast<size_t>(cubes()));
+  FitCubes();
   for (int i = 0; i < n; ++i) {
     if (!IsCube(code_[static_cast<size_t>(i)]) || owner_[static_cast<size_t>(i)] >= 0) continue;
     std::vector<int> region;
@@ -82,39 +80,124 @@ ArrowBoard::ArrowBoard(const ArrowGrid& grid) : rows_(grid.rows), cols_(grid.col
 
 namespace {
 
-// A search copies a board for every move it tries, between boards of one
-// level: the lists keep their room, and most keep their size.
-template <class T>
-void CopyFlat(std::vector<T>& to, const std::vector<T>& from) {
-  static_assert(std::is_trivially_copyable_v<T>);
-  const size_t n = from.size();
-  if (to.size() != n) to.resize(n);
-  if (n > 0) std::memcpy(to.data(), from.data(), n * sizeof(T));
-}
+size_t Words8(size_t bytes) { return (bytes + 7) / 8; }
 
 }  // namespace
 
-ArrowBoard::ArrowBoard(const ArrowBoard& o) {
-  cells_.reserve(o.cells_.capacity());
-  *this = o;
+// The lists lie one after the other in one block, each in whole words; the
+// groups last, so that a copy ends where they do.
+void ArrowBoard::Lay(size_t cells, size_t groups, size_t members, size_t crushed) {
+  static_assert(alignof(Group) <= 8);
+  const size_t words = Words8(cells) + Words8(2 * cells) + Words8(2 * crushed) + Words8(2 * members) +
+                       Words8(sizeof(Group) * groups);
+  block_.reset(new uint64_t[words]);
+  blockBytes_ = 8 * words;
+  uint64_t* w = block_.get();
+  auto place = [&w](auto& list, size_t cap) {
+    using T = std::remove_reference_t<decltype(list[0])>;
+    list.p_ = reinterpret_cast<T*>(w);
+    list.cap_ = static_cast<uint32_t>(cap);
+    w += Words8(sizeof(T) * cap);
+  };
+  place(code_, cells);
+  place(owner_, cells);
+  place(crushed_, crushed);
+  place(cells_, members);
+  place(groups_, groups);
+  code_.size_ = owner_.size_ = static_cast<uint32_t>(cells);
+  std::fill(code_.begin(), code_.end(), 0);
+  std::fill(owner_.begin(), owner_.end(), -1);
 }
 
-ArrowBoard& ArrowBoard::operator=(const ArrowBoard& o) {
+void ArrowBoard::Fit(size_t groups, size_t cells, size_t crushed) {
+  if (groups <= groups_.capacity() && cells <= cells_.capacity() && crushed <= crushed_.capacity()) return;
+  ArrowBoard old = std::move(*this);
+  auto grown = [](size_t need, size_t cap) { return need <= cap ? cap : std::max(need, 2 * cap); };
+  Lay(old.code_.size(), grown(groups, old.groups_.capacity()), grown(cells, old.cells_.capacity()),
+      grown(crushed, old.crushed_.capacity()));
+  auto keep = [](auto& to, const auto& from) {
+    to.size_ = from.size_;
+    if (from.size_ > 0) std::memcpy(to.p_, from.p_, from.size_ * sizeof(from.p_[0]));
+  };
+  keep(code_, old.code_);
+  keep(owner_, old.owner_);
+  keep(groups_, old.groups_);
+  keep(cells_, old.cells_);
+  keep(crushed_, old.crushed_);
+  rows_ = old.rows_;
+  cols_ = old.cols_;
+  cellHash_ = old.cellHash_;
+  several_ = old.several_;
+  std::memcpy(held_, old.held_, sizeof held_);
+  std::memcpy(fixed_, old.fixed_, sizeof fixed_);
+  fixedHash_ = old.fixedHash_;
+  happened_ = old.happened_;
+  version_ = old.version_;
+}
+
+// A number no other state of any board had: boards that share it are one
+// state copied, with no change since.
+uint64_t ArrowBoard::FreshVersion() {
+  static std::atomic<uint64_t> threads{0};
+  thread_local uint64_t next = (threads.fetch_add(1, std::memory_order_relaxed) + 1) << 40;
+  return ++next;
+}
+
+// Room for every cube as a group, and for their members twice over: the room
+// a board needs mostly, so that it seldom grows.
+void ArrowBoard::FitCubes() {
+  const size_t c = static_cast<size_t>(cubes());
+  Fit(2 * c + 8, 2 * c + 16, 8);
+}
+
+ArrowBoard::ArrowBoard(const ArrowBoard& o) { *this = o; }
+
+ArrowBoard& ArrowBoard::operator=(ArrowBoard&& o) noexcept {
   if (this == &o) return *this;
   rows_ = o.rows_;
   cols_ = o.cols_;
-  // Plain numbers: each a copy of bytes into room kept from the last copy.
-  CopyFlat(code_, o.code_);
-  CopyFlat(owner_, o.owner_);
-  CopyFlat(groups_, o.groups_);
-  CopyFlat(cells_, o.cells_);
-  CopyFlat(crushed_, o.crushed_);
+  block_ = std::move(o.block_);
+  blockBytes_ = std::exchange(o.blockBytes_, 0);
+  code_ = std::exchange(o.code_, {});
+  owner_ = std::exchange(o.owner_, {});
+  groups_ = std::exchange(o.groups_, {});
+  cells_ = std::exchange(o.cells_, {});
+  crushed_ = std::exchange(o.crushed_, {});
   cellHash_ = o.cellHash_;
   std::memcpy(held_, o.held_, sizeof held_);
   std::memcpy(fixed_, o.fixed_, sizeof fixed_);
   fixedHash_ = o.fixedHash_;
   happened_ = o.happened_;
   several_ = o.several_;
+  version_ = o.version_;
+  return *this;
+}
+
+ArrowBoard& ArrowBoard::operator=(const ArrowBoard& o) {
+  if (this == &o) return *this;
+  rows_ = o.rows_;
+  cols_ = o.cols_;
+  // Boards of one level share their lists' room: the whole block is one copy.
+  if (blockBytes_ != o.blockBytes_ || code_.cap_ != o.code_.cap_ || groups_.cap_ != o.groups_.cap_ ||
+      cells_.cap_ != o.cells_.cap_ || crushed_.cap_ != o.crushed_.cap_)
+    Lay(o.code_.cap_, o.groups_.cap_, o.cells_.cap_, o.crushed_.cap_);
+  if (blockBytes_ > 0) {
+    const auto* from = reinterpret_cast<const uint8_t*>(o.block_.get());
+    const auto* end = reinterpret_cast<const uint8_t*>(o.groups_.p_ + o.groups_.size_);
+    std::memcpy(block_.get(), from, static_cast<size_t>(end - from));
+  }
+  code_.size_ = o.code_.size_;
+  owner_.size_ = o.owner_.size_;
+  groups_.size_ = o.groups_.size_;
+  cells_.size_ = o.cells_.size_;
+  crushed_.size_ = o.crushed_.size_;
+  cellHash_ = o.cellHash_;
+  std::memcpy(held_, o.held_, sizeof held_);
+  std::memcpy(fixed_, o.fixed_, sizeof fixed_);
+  fixedHash_ = o.fixedHash_;
+  happened_ = o.happened_;
+  several_ = o.several_;
+  version_ = o.version_;
   return *this;
 }
 
@@ -150,6 +233,7 @@ uint64_t ArrowBoard::CellHash(int k, int code) {
 }
 
 void ArrowBoard::ClearPiece(int k) {
+  touched_ = true;
   int8_t& c = code_[static_cast<size_t>(k)];
   cellHash_ ^= kCellHashes.of[k][c];
   held_[k >> 6] &= ~(uint64_t{1} << (k & 63));
@@ -181,7 +265,9 @@ void ArrowBoard::RehashCells() {
 }
 
 int ArrowBoard::NewGroup(int size) {
+  touched_ = true;
   if (cells_.size() + static_cast<size_t>(size) > cells_.capacity()) PackCells();
+  Fit(groups_.size() + 1, cells_.size() + static_cast<size_t>(size), 0);
   const int g = static_cast<int>(groups_.size());
   groups_.push_back({static_cast<int32_t>(cells_.size()), size, 0});
   several_ += size > 1;
@@ -199,7 +285,7 @@ void ArrowBoard::PackCells() {
   }
   cells_.resize(to);
   // At most every cube again in groups split off: room that never runs out.
-  cells_.reserve(std::max(cells_.capacity(), 2 * to + 16));
+  Fit(0, 2 * to + 16, 0);
 }
 
 namespace {
@@ -230,16 +316,14 @@ ArrowBoard::ArrowBoard(const ArrowState& st) : rows_(st.rows), cols_(st.cols) {
   const int n = rows_ * cols_;
   if (st.codes.size() != static_cast<size_t>(n))
     throw eng::Error(std::to_string(st.codes.size()) + " cell codes for a board of " + std::to_string(n) + " cells");
-  code_.assign(static_cast<size_t>(n), 0);
-  owner_.assign(static_cast<size_t>(n), -1);
+  Lay(static_cast<size_t>(n), 0, 0, 0);
   for (int i = 0; i < n; ++i) {
     const int c = st.codes[static_cast<size_t>(i)];
     code_[static_cast<size_t>(i)] = static_cast<int8_t>(c >= 0 && c < 100 ? c : 99);
   }
   RehashCells();
-  // Just room for the cubes: the first split packs and makes room, as later
-  // ones do when the list is full.
-  cells_.reserve(static_cast<size_t>(cubes()));
+  FitCubes();
+  Fit(st.groups.size(), 0, st.crushed.size());
   auto cellText = [&](int k) { return "cell " + std::to_string(k / cols_) + "," + std::to_string(k % cols_); };
   for (size_t g = 0; g < st.groups.size(); ++g) {
     const ArrowGroupState& gs = st.groups[g];
@@ -485,9 +569,11 @@ uint64_t ArrowBoard::GroupsHash(int& several, int& crushed) const {
   return mix(groups, crushedHash);
 }
 
-bool ArrowBoard::SameAs(const ArrowBoard& o) const {
-  if (cellHash_ != o.cellHash_ || groups_.size() != o.groups_.size() || crushed_ != o.crushed_ ||
-      code_ != o.code_)
+bool ArrowBoard::SameContent(const ArrowBoard& o) const {
+  if (cellHash_ != o.cellHash_ || groups_.size() != o.groups_.size() || crushed_.size() != o.crushed_.size() ||
+      code_.size() != o.code_.size() ||
+      std::memcmp(crushed_.data(), o.crushed_.data(), crushed_.size() * sizeof(int16_t)) != 0 ||
+      std::memcmp(code_.data(), o.code_.data(), code_.size()) != 0)
     return false;
   // A move that changed nothing mostly left the lists as they were copied.
   if (!groups_.empty() && !cells_.empty() && cells_.size() == o.cells_.size() &&
@@ -580,11 +666,12 @@ void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
       members[memberCount++] = k;
     }
   }
-  crushed_.resize(in.Varint());
+  const size_t crushedCount = in.Varint();
+  Fit(live, 2 * memberCount, crushedCount);
+  crushed_.resize(crushedCount);
   for (int16_t& g : crushed_) g = static_cast<int16_t>(in.Varint());
   groups_.resize(live);
   several_ = static_cast<int>(severalCount);
-  if (cells_.capacity() < 2 * memberCount) cells_.reserve(2 * memberCount);
   cells_.resize(memberCount);
   int16_t* to = cells_.data();
   for (size_t i = 0; i < live; ++i) {
@@ -600,6 +687,7 @@ void ArrowBoard::Decode(const uint8_t* bytes, size_t length) {
   }
   for (int16_t& g : crushed_) g = idOf[static_cast<size_t>(g)];
   happened_ = {};
+  version_ = FreshVersion();
 }
 
 int ArrowBoard::cubes() const {
@@ -645,6 +733,7 @@ void ArrowBoard::Region(int cell, std::vector<int>& list) const {
 }
 
 void ArrowBoard::RemoveMember(int g, int cell) {
+  touched_ = true;
   int16_t* m = Members(g);
   int32_t& size = groups_[static_cast<size_t>(g)].size;
   several_ -= size > 1;
@@ -818,6 +907,27 @@ void ArrowBoard::SlideGroup(int gi) {
       }
     }
   }
+  // Whether a member ends at (nr, nc), clear of every wall.
+  auto stays = [&](size_t i, int nr, int nc) {
+    bool write = toWall[i] > d && In(nr, nc);
+    switch (dir) {
+      case 1: write = write && nc >= 1; break;
+      case 2: write = write && nr >= 1; break;
+      case 3: write = write && nc <= cols_ - 2; break;
+      case 4: write = write && nr <= rows_ - 2; break;
+    }
+    return write;
+  };
+  // A group that cannot move and loses no cube stays as it is (its bump may
+  // still change the board): a quarter of the taps a search tries.
+  if (d == 0) {
+    size_t i = 0;
+    while (i < members.size() && stays(i, members[i] / cols_, members[i] % cols_)) ++i;
+    if (i == members.size()) {
+      const Event start{Event::kBumpOver, 0, gi, dir};
+      return RunEvents(&start, 1);
+    }
+  }
   for (int m : members) {
     ClearPiece(m);
     owner_[static_cast<size_t>(m)] = -1;
@@ -829,14 +939,7 @@ void ArrowBoard::SlideGroup(int gi) {
   for (size_t i = 0; i < members.size(); ++i) {
     if (d >= kNoStop) continue;  // every member runs into the border or a wall
     const int nr = members[i] / cols_ + dr * d, nc = members[i] % cols_ + dc * d;
-    bool write = toWall[i] > d && In(nr, nc);
-    switch (dir) {
-      case 1: write = write && nc >= 1; break;
-      case 2: write = write && nr >= 1; break;
-      case 3: write = write && nc <= cols_ - 2; break;
-      case 4: write = write && nr <= rows_ - 2; break;
-    }
-    if (!write) {
+    if (!stays(i, nr, nc)) {
       // It touches a wall on its way or in its bump, where its own cell counts.
       if (In(nr, nc)) ++wallDeaths;
       continue;
@@ -883,12 +986,16 @@ void ArrowBoard::MoveWalls(int cell) {
     d = std::min(d, room(k));
   }
   const int8_t wallCode = code_[static_cast<size_t>(cell)];
-  for (int k : block) ClearPiece(k);
+  // Walls that cannot move stay where they are; what they crushed before is
+  // still split and what stands ahead still touched.
+  if (d > 0)
+    for (int k : block) ClearPiece(k);
   // The walls run over the cubes on their way; nearer ones first.
   for (int step = 1; step <= d; ++step)
     for (int k : block) {
       const int t = Idx(k / cols_ + dr * step, k % cols_ + dc * step);
       if (!IsCube(code_[static_cast<size_t>(t)])) continue;
+      Fit(0, 0, crushed_.size() + 1);
       crushed_.push_back(owner_[static_cast<size_t>(t)]);
       ++happened_.crushes;
       KillCube(t);
@@ -899,7 +1006,7 @@ void ArrowBoard::MoveWalls(int cell) {
   ends.clear();
   for (int k : block) {
     const int t = Idx(k / cols_ + dr * d, k % cols_ + dc * d);
-    SetCode(t, wallCode);
+    if (d > 0) SetCode(t, wallCode);
     ends.push_back(t);
   }
   // On arrival the walls stand a little into the cells ahead: a bomb there is
@@ -923,6 +1030,12 @@ void ArrowBoard::MoveWalls(int cell) {
 
 void ArrowBoard::Tap(int row, int col) {
   if (!In(row, col)) return;
+  touched_ = false;
+  TapPiece(row, col);
+  if (touched_) version_ = FreshVersion();
+}
+
+void ArrowBoard::TapPiece(int row, int col) {
   const int k = Idx(row, col);
   const int code = code_[static_cast<size_t>(k)];
   if (IsCube(code) && owner_[static_cast<size_t>(k)] >= 0) {

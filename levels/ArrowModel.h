@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "board/LevelReader.h"
@@ -53,8 +54,8 @@ class ArrowBoard {
   ArrowBoard() = default;
   ArrowBoard(const ArrowBoard& o);
   ArrowBoard& operator=(const ArrowBoard& o);
-  ArrowBoard(ArrowBoard&&) = default;
-  ArrowBoard& operator=(ArrowBoard&&) = default;
+  ArrowBoard(ArrowBoard&& o) noexcept { *this = std::move(o); }
+  ArrowBoard& operator=(ArrowBoard&& o) noexcept;
   // Forms the groups as the level build does.
   explicit ArrowBoard(const ArrowGrid& grid);
   // A board as it stands in play. Throws eng::Error when the state cannot be a
@@ -109,7 +110,7 @@ class ArrowBoard {
   // Whether a move left the board as it was (a quarter of the moves a search
   // tries): the same cells, groups and crushed list, so that it plays on as
   // the other does (only happened() and where members lie may differ).
-  bool SameAs(const ArrowBoard& o) const;
+  bool SameAs(const ArrowBoard& o) const { return version_ == o.version_ || SameContent(o); }
   // 64 bits that equal boards share (equal as Encode tells them apart): kept up
   // to date for the cells as a move changes them, the groups added at the end.
   uint64_t Hash() const;
@@ -151,6 +152,7 @@ class ArrowBoard {
   // Every change of a cell goes through here, so that Hash() and the cells
   // held follow it.
   void SetCode(int k, int code) {
+    touched_ = true;
     int8_t& c = code_[static_cast<size_t>(k)];
     cellHash_ ^= CellHash(k, c) ^ CellHash(k, code);
     const uint64_t bit = uint64_t{1} << (k & 63);
@@ -185,12 +187,45 @@ class ArrowBoard {
   struct Event;
   void RunEvents(const Event* start, size_t count);
 
+  // A list with its room in the board's one block: growing past the room is
+  // the board's to do (Fit), so that a copy between boards of one level is
+  // one copy of bytes.
+  template <class T>
+  class Room {
+   public:
+    T* data() { return p_; }
+    const T* data() const { return p_; }
+    size_t size() const { return size_; }
+    size_t capacity() const { return cap_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](size_t i) { return p_[i]; }
+    const T& operator[](size_t i) const { return p_[i]; }
+    T* begin() { return p_; }
+    T* end() { return p_ + size_; }
+    const T* begin() const { return p_; }
+    const T* end() const { return p_ + size_; }
+    void resize(size_t n) { size_ = static_cast<uint32_t>(n); }
+    void push_back(const T& v) { p_[size_++] = v; }
+
+   private:
+    friend class ArrowBoard;
+    T* p_ = nullptr;
+    uint32_t size_ = 0, cap_ = 0;
+  };
+  // Makes room for at least so many groups, members and crushed entries,
+  // keeping what the lists hold.
+  void Fit(size_t groups, size_t cells, size_t crushed);
+  void Lay(size_t cells, size_t groups, size_t members, size_t crushed);
+  void FitCubes();
+
   int rows_ = 0, cols_ = 0;
-  std::vector<int8_t> code_;
-  std::vector<int16_t> owner_;  // the group of an arrow cube's cell, -1 elsewhere
-  std::vector<Group> groups_;   // in the order the game made them
-  std::vector<int16_t> cells_;
-  std::vector<int16_t> crushed_;  // the wall group's list of crushed groups; never emptied
+  std::unique_ptr<uint64_t[]> block_;
+  size_t blockBytes_ = 0;
+  Room<int8_t> code_;
+  Room<int16_t> owner_;  // the group of an arrow cube's cell, -1 elsewhere
+  Room<Group> groups_;   // in the order the game made them
+  Room<int16_t> cells_;
+  Room<int16_t> crushed_;  // the wall group's list of crushed groups; never emptied
   uint64_t cellHash_ = 0;         // of the codes alone
   int several_ = 0;               // live groups of more than one cube
   static constexpr int kHeldWords = 7;  // a bit for each of the 21 x 21 cells
@@ -201,6 +236,12 @@ class ArrowBoard {
   uint64_t fixed_[kHeldWords] = {};
   uint64_t fixedHash_ = 0;  // of their codes
   Happened happened_;
+  // Told apart from every other state of a board as Tap changes it.
+  uint64_t version_ = FreshVersion();
+  bool touched_ = false;  // by the tap being played
+  static uint64_t FreshVersion();
+  void TapPiece(int row, int col);
+  bool SameContent(const ArrowBoard& o) const;
 };
 
 }  // namespace model

@@ -147,7 +147,8 @@ TEST(Search, BoardsKeptAsBytesPlayOnAsTheOriginals) {
 }
 
 // Every board a few small levels can reach, each by every move: two boards
-// keep the same bytes exactly when they are the same board. Walls beside a
+// keep the same bytes exactly when they are the same board, and a move that
+// says it changed nothing did not. Walls beside a
 // bomb go with its blast, moving walls crush and stop, groups split.
 TEST(Search, EveryBoardReachedKeepsBytesOfItsOwn) {
   const char* levels[] = {
@@ -165,6 +166,7 @@ TEST(Search, EveryBoardReachedKeepsBytesOfItsOwn) {
       "r3,0,5,0,5,1,0\n"
       "r4,2,0,4,0,0,5\n",
   };
+  int unchanged = 0;
   for (const char* text : levels) {
     const model::ArrowBoard start(model::ParseArrowLevel(text, "level"));
     std::map<std::string, std::vector<uint8_t>> bytesOf;  // by the board's whole state
@@ -190,12 +192,22 @@ TEST(Search, EveryBoardReachedKeepsBytesOfItsOwn) {
       for (const model::ArrowMove& m : b.Moves()) {
         model::ArrowBoard next = b;
         next.Play(m);
+        // A move that tells it left the board as it was did: the search plays
+        // the next move on it rather than on a copy.
+        if (next.SameAs(b)) {
+          ++unchanged;
+          EXPECT_EQ(next.Key(), key) << "a changed board taken for its parent";
+          std::vector<uint8_t> after;
+          next.Encode(after);
+          EXPECT_EQ(after, all);
+        }
         todo.push_back(next);
       }
     }
     EXPECT_GT(bytesOf.size(), 10u) << text;
     EXPECT_LT(bytesOf.size(), 20000u) << text;
   }
+  EXPECT_GT(unchanged, 0);
 }
 
 model::ArrowState TwoLeftCubes() {
