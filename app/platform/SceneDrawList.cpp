@@ -110,10 +110,14 @@ struct SceneDrawList::Kept {
     uint32_t at = 0;   // its place there
   };
   // What a burst's seed gives each of its pieces, worked out once a burst.
+  // Its spin turns at one rate for every piece, so the sine and cosine of
+  // its half angle at a time come from those at the start and of the turn
+  // since: a burst's many pieces cost no trigonometry each frame.
   struct Spark {
     eng::Vec3 dir;
     float speed, size;  // times the burst's own
-    uint32_t spin;      // the seed's state where its spin is drawn
+    eng::Vec3 axis;     // of its spin, of unit length
+    float sin0, cos0;   // of half its spin's angle at the start
   };
   struct ParticleSlot {
     const eng::GameObject* object;
@@ -1120,8 +1124,13 @@ void FindBursts(Kept& k) {
   }
   k.out().particlesPlaying = static_cast<int>(k.bursts.size());
   if (k.bursts.empty()) return;
-  for (size_t c = 0; c < k.crusherLooks.size(); ++c)
+  bool anyCrushing = false;
+  for (size_t c = 0; c < k.crusherLooks.size(); ++c) {
     k.crushing[c] = k.crusherLooks[c].look && k.crusherLooks[c].look->Read().active;
+    anyCrushing = anyCrushing || k.crushing[c];
+  }
+  // The walls' slots are far out of the caches: looked at only while one runs.
+  if (!anyCrushing) return;
   for (uint32_t i : k.crusherSlots) {
     const Kept::Slot& s = k.slots[i];
     if (s.kind == static_cast<int8_t>(MeshKind::MoveWall) && k.crushing[s.crusher])  // a dead slot is neither
@@ -1138,7 +1147,17 @@ void MakeSparks(const eng::ParticleSystem& ps, std::vector<Kept::Spark>& out) {
     float flat = std::sqrt(std::max(0.0f, 1 - up * up));
     float speed = 0.45f + 0.55f * Unit(st);
     float size = 0.6f + 0.8f * Unit(st);
-    out.push_back({{flat * std::cos(azimuth), up, flat * std::sin(azimuth)}, speed, size, st});
+    // The seed gives its spin as it always did: the axis, then the angle.
+    const float ax = Unit(st) - 0.5f;
+    const float az = Unit(st) - 0.5f;
+    const float angle = 360 * Unit(st);
+    const float h = angle * kDeg2Rad * 0.5f;
+    out.push_back({{flat * std::cos(azimuth), up, flat * std::sin(azimuth)},
+                   speed,
+                   size,
+                   eng::Vec3{ax, 1, az}.Normalized(),
+                   std::sin(h),
+                   std::cos(h)});
   }
 }
 
@@ -1151,13 +1170,17 @@ void PlaceSparks(const eng::ParticleSystem& ps, const std::vector<Kept::Spark>& 
   eng::Material m;
   m.color = ps.color;
   m.emission = {ps.color.r * 0.45f, ps.color.g * 0.45f, ps.color.b * 0.45f, 1};
+  // 720 degrees a second: half of it, in radians.
+  const float turn = 720 * t * kDeg2Rad * 0.5f;
+  const float sinT = std::sin(turn), cosT = std::cos(turn);
+  const eng::Vec3 fall = origin + eng::Vec3{0, -4.0f * t * t, 0};
+  const float reach = ps.speed * t, shrink = ps.size * fade;
   for (const Kept::Spark& s : sparks) {
-    float speed = ps.speed * s.speed;
-    eng::Vec3 p = origin + s.dir * (speed * t) + eng::Vec3{0, -4.0f * t * t, 0};
-    float size = ps.size * s.size * fade;
+    const float size = shrink * s.size;
     if (size <= 0) continue;
-    uint32_t st = s.spin;
-    eng::Quat spin = eng::Quat::AngleAxis(360 * Unit(st) + 720 * t, {Unit(st) - 0.5f, 1, Unit(st) - 0.5f});
+    const eng::Vec3 p = fall + s.dir * (reach * s.speed);
+    const float sn = s.sin0 * cosT + s.cos0 * sinT, cs = s.cos0 * cosT - s.sin0 * sinT;
+    const eng::Quat spin{s.axis.x * sn, s.axis.y * sn, s.axis.z * sn, cs};
     out.push_back(MakeInstance(p, spin, {size, size, size}, m, DecalKind::None));
   }
 }
