@@ -63,9 +63,9 @@ float Unit(uint32_t& state) {
 // scene holds to draw in drawing order (found again only when the scene's
 // tree changes), each mesh's instance as last read, and the walk's scratch
 // lists, so that a frame allocates nothing. The scene's draw marks tell which
-// objects to read again, and eng::DrawnVersion() when the interface and the
-// looks of the groups are to be read again; the bursts playing, the lights
-// and the camera are read every time.
+// objects to read again, eng::DrawnVersion() when the looks of the groups
+// are to be read again and eng::InterfaceDrawnVersion() the interface; the
+// bursts playing, the lights and the camera are read every time.
 //
 // Each kind's list holds the meshes' own instances in drawing order, then
 // (for cubes) the bridges of the groups, then what this frame adds: bursts,
@@ -272,6 +272,7 @@ struct SceneDrawList::Kept {
   bool uiChanged = false;
   int uiWidth = -1, uiHeight = -1;   // the screen it was laid out for
   uint64_t drawn = ~uint64_t{0};     // eng::DrawnVersion() at the last read
+  uint64_t uiDrawn = ~uint64_t{0};   // eng::InterfaceDrawnVersion() then
 
   // Each kind: the slot of each of its own instances, where its bridges start
   // (its own count) and where this frame's additions start.
@@ -1452,11 +1453,14 @@ void Fill(const eng::Scene& scene, Kept& k) {
     if (l.object)
       out.lights.push_back(
           {(l.object->rotation() * eng::Vec3{0, 0, 1}).Normalized(), l.light->color, l.light->intensity});
-  // The interface is laid out again only when a drawn field, the tree, the
-  // screen or the place of one of its objects changed; the layout leaves its
-  // objects' places read, so that their next move is marked.
+  // The interface is laid out again only when a drawn field of it, the tree,
+  // the screen or the place of one of its objects changed; the layout leaves
+  // its objects' places read, so that their next move is marked.
   k.uiChanged = false;
-  if (fields || k.uiDirty || out.width != k.uiWidth || out.height != k.uiHeight) {
+  const uint64_t uiDrawn = eng::InterfaceDrawnVersion();
+  const bool uiFields = whole || uiDrawn != k.uiDrawn;
+  k.uiDrawn = uiDrawn;
+  if (uiFields || k.uiDirty || out.width != k.uiWidth || out.height != k.uiHeight) {
     std::swap(out.ui, k.lastUi);  // filled again over the list of two reads ago
     AddInterface(scene, k);
     k.uiChanged = out.ui != k.lastUi;
