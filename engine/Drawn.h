@@ -16,11 +16,18 @@
 
 namespace eng {
 
+// Whose look a field is: the interface's, or a piece's alone. A piece's
+// changes come every few frames in play and the interface does not follow
+// them, so a reader keeps its laid out interface through them.
+enum class DrawnOf { kInterface, kPiece };
+
 // Bumped by every assignment to a Drawn field, in any scene or thread.
 uint64_t DrawnVersion();
-void DrawnChanged();
+// Bumped by those of the interface's fields only.
+uint64_t InterfaceDrawnVersion();
+void DrawnChanged(DrawnOf of = DrawnOf::kInterface);
 
-template <class T, bool = std::is_class_v<T>>
+template <class T, DrawnOf Of = DrawnOf::kInterface, bool = std::is_class_v<T>>
 class Drawn : public T {
  public:
   Drawn() = default;
@@ -32,7 +39,7 @@ class Drawn : public T {
     if constexpr (std::equality_comparable<T>)
       if (static_cast<const T&>(*this) == v) return *this;
     T::operator=(v);
-    DrawnChanged();
+    DrawnChanged(Of);
     return *this;
   }
   template <class U>
@@ -41,13 +48,13 @@ class Drawn : public T {
     if constexpr (std::equality_comparable_with<const T&, const U&>)
       if (static_cast<const T&>(*this) == v) return *this;
     T::operator=(std::forward<U>(v));
-    DrawnChanged();
+    DrawnChanged(Of);
     return *this;
   }
 };
 
-template <class T>
-class Drawn<T, false> {
+template <class T, DrawnOf Of>
+class Drawn<T, Of, false> {
  public:
   Drawn() = default;
   Drawn(T v) : v_(v) {}
@@ -56,7 +63,7 @@ class Drawn<T, false> {
   Drawn& operator=(T v) {
     if (v_ == v) return *this;
     v_ = v;
-    DrawnChanged();
+    DrawnChanged(Of);
     return *this;
   }
   operator T() const { return v_; }

@@ -11,14 +11,14 @@
 class CubeGrounp : public eng::ComponentT<CubeGrounp> {
  public:
   // The group's look follows these (long while it slides, squashed while pushed).
-  eng::Drawn<bool> istrigger = false;
-  eng::Drawn<bool> ismove = false;
+  eng::Drawn<bool, eng::DrawnOf::kPiece> istrigger = false;
+  eng::Drawn<bool, eng::DrawnOf::kPiece> ismove = false;
   eng::Vec3 moveend{};
   float movetime = 0;
   float movespeed = ruletimes::kSlideSpeed;
   int reshnum = 0;
   bool isfirstmove = true;
-  eng::Drawn<eng::Vec3> movedirection;
+  eng::Drawn<eng::Vec3, eng::DrawnOf::kPiece> movedirection;
 
   void ReSetMove(float distance, float col, float row);
   void ClickMove(int movetype);  // starts the bump routine

@@ -63,9 +63,9 @@ float Unit(uint32_t& state) {
 // scene holds to draw in drawing order (found again only when the scene's
 // tree changes), each mesh's instance as last read, and the walk's scratch
 // lists, so that a frame allocates nothing. The scene's draw marks tell which
-// objects to read again, and eng::DrawnVersion() when the interface and the
-// looks of the groups are to be read again; the bursts playing, the lights
-// and the camera are read every time.
+// objects to read again, eng::DrawnVersion() when the looks of the groups
+// are to be read again and eng::InterfaceDrawnVersion() the interface; the
+// bursts playing, the lights and the camera are read every time.
 //
 // Each kind's list holds the meshes' own instances in drawing order, then
 // (for cubes) the bridges of the groups, then what this frame adds: bursts,
@@ -110,10 +110,14 @@ struct SceneDrawList::Kept {
     uint32_t at = 0;   // its place there
   };
   // What a burst's seed gives each of its pieces, worked out once a burst.
+  // Its spin turns at one rate for every piece, so the sine and cosine of
+  // its half angle at a time come from those at the start and of the turn
+  // since: a burst's many pieces cost no trigonometry each frame.
   struct Spark {
     eng::Vec3 dir;
     float speed, size;  // times the burst's own
-    uint32_t spin;      // the seed's state where its spin is drawn
+    eng::Vec3 axis;     // of its spin, of unit length
+    float sin0, cos0;   // of half its spin's angle at the start
   };
   struct ParticleSlot {
     const eng::GameObject* object;
@@ -268,6 +272,7 @@ struct SceneDrawList::Kept {
   bool uiChanged = false;
   int uiWidth = -1, uiHeight = -1;   // the screen it was laid out for
   uint64_t drawn = ~uint64_t{0};     // eng::DrawnVersion() at the last read
+  uint64_t uiDrawn = ~uint64_t{0};   // eng::InterfaceDrawnVersion() then
 
   // Each kind: the slot of each of its own instances, where its bridges start
   // (its own count) and where this frame's additions start.
@@ -1120,8 +1125,13 @@ void FindBursts(Kept& k) {
   }
   k.out().particlesPlaying = static_cast<int>(k.bursts.size());
   if (k.bursts.empty()) return;
-  for (size_t c = 0; c < k.crusherLooks.size(); ++c)
+  bool anyCrushing = false;
+  for (size_t c = 0; c < k.crusherLooks.size(); ++c) {
     k.crushing[c] = k.crusherLooks[c].look && k.crusherLooks[c].look->Read().active;
+    anyCrushing = anyCrushing || k.crushing[c];
+  }
+  // The walls' slots are far out of the caches: looked at only while one runs.
+  if (!anyCrushing) return;
   for (uint32_t i : k.crusherSlots) {
     const Kept::Slot& s = k.slots[i];
     if (s.kind == static_cast<int8_t>(MeshKind::MoveWall) && k.crushing[s.crusher])  // a dead slot is neither
@@ -1138,7 +1148,17 @@ void MakeSparks(const eng::ParticleSystem& ps, std::vector<Kept::Spark>& out) {
     float flat = std::sqrt(std::max(0.0f, 1 - up * up));
     float speed = 0.45f + 0.55f * Unit(st);
     float size = 0.6f + 0.8f * Unit(st);
-    out.push_back({{flat * std::cos(azimuth), up, flat * std::sin(azimuth)}, speed, size, st});
+    // The seed gives its spin as it always did: the axis, then the angle.
+    const float ax = Unit(st) - 0.5f;
+    const float az = Unit(st) - 0.5f;
+    const float angle = 360 * Unit(st);
+    const float h = angle * kDeg2Rad * 0.5f;
+    out.push_back({{flat * std::cos(azimuth), up, flat * std::sin(azimuth)},
+                   speed,
+                   size,
+                   eng::Vec3{ax, 1, az}.Normalized(),
+                   std::sin(h),
+                   std::cos(h)});
   }
 }
 
@@ -1151,13 +1171,17 @@ void PlaceSparks(const eng::ParticleSystem& ps, const std::vector<Kept::Spark>& 
   eng::Material m;
   m.color = ps.color;
   m.emission = {ps.color.r * 0.45f, ps.color.g * 0.45f, ps.color.b * 0.45f, 1};
+  // 720 degrees a second: half of it, in radians.
+  const float turn = 720 * t * kDeg2Rad * 0.5f;
+  const float sinT = std::sin(turn), cosT = std::cos(turn);
+  const eng::Vec3 fall = origin + eng::Vec3{0, -4.0f * t * t, 0};
+  const float reach = ps.speed * t, shrink = ps.size * fade;
   for (const Kept::Spark& s : sparks) {
-    float speed = ps.speed * s.speed;
-    eng::Vec3 p = origin + s.dir * (speed * t) + eng::Vec3{0, -4.0f * t * t, 0};
-    float size = ps.size * s.size * fade;
+    const float size = shrink * s.size;
     if (size <= 0) continue;
-    uint32_t st = s.spin;
-    eng::Quat spin = eng::Quat::AngleAxis(360 * Unit(st) + 720 * t, {Unit(st) - 0.5f, 1, Unit(st) - 0.5f});
+    const eng::Vec3 p = fall + s.dir * (reach * s.speed);
+    const float sn = s.sin0 * cosT + s.cos0 * sinT, cs = s.cos0 * cosT - s.sin0 * sinT;
+    const eng::Quat spin{s.axis.x * sn, s.axis.y * sn, s.axis.z * sn, cs};
     out.push_back(MakeInstance(p, spin, {size, size, size}, m, DecalKind::None));
   }
 }
@@ -1429,11 +1453,14 @@ void Fill(const eng::Scene& scene, Kept& k) {
     if (l.object)
       out.lights.push_back(
           {(l.object->rotation() * eng::Vec3{0, 0, 1}).Normalized(), l.light->color, l.light->intensity});
-  // The interface is laid out again only when a drawn field, the tree, the
-  // screen or the place of one of its objects changed; the layout leaves its
-  // objects' places read, so that their next move is marked.
+  // The interface is laid out again only when a drawn field of it, the tree,
+  // the screen or the place of one of its objects changed; the layout leaves
+  // its objects' places read, so that their next move is marked.
   k.uiChanged = false;
-  if (fields || k.uiDirty || out.width != k.uiWidth || out.height != k.uiHeight) {
+  const uint64_t uiDrawn = eng::InterfaceDrawnVersion();
+  const bool uiFields = whole || uiDrawn != k.uiDrawn;
+  k.uiDrawn = uiDrawn;
+  if (uiFields || k.uiDirty || out.width != k.uiWidth || out.height != k.uiHeight) {
     std::swap(out.ui, k.lastUi);  // filled again over the list of two reads ago
     AddInterface(scene, k);
     k.uiChanged = out.ui != k.lastUi;
