@@ -1,7 +1,8 @@
 # The web page's download is most of a phone's first start, so code that runs
 # once or seldom (building scenes, menus and panels, the store, settings, the
 # texts, reading levels, the ad stand-in, making a daily level, the frame
-# benchmark) is built for size: 12 KB less with brotli. Besides building its
+# benchmark, the labels, the canvas and its settings, sound effects and
+# vibration) is built for size: 13 KB less with brotli. Besides building its
 # scene, the step benchmark spends under 2% of its time in it, and a
 # throttled phone's start measured no slower. The game step, physics, tweens,
 # board rules, pieces, the search, the draw list and GL stay built for speed,
@@ -36,6 +37,7 @@ set(WEB_SIZE_SOURCES
   engine/Resources.cpp
   engine/Store.cpp
   engine/WholeNumber.cpp
+  flow/CanvasUI.cpp
   flow/CardPicture.cpp
   flow/ChapterItem.cpp
   flow/ChooseLevel.cpp
@@ -52,9 +54,12 @@ set(WEB_SIZE_SOURCES
   levels/DailyLevel.cpp
   levels/LevelMaker.cpp
   scene/MapScripts.cpp
+  services/AudioManager.cpp
   services/LanguageChoice.cpp
   services/NotificationCenter.cpp
-  services/Texts.cpp)
+  services/TextLabel.cpp
+  services/Texts.cpp
+  services/VibrationUtil.cpp)
 # ARROWCUBES_WEB_SIZE=OFF builds all of it for speed, to measure against.
 option(ARROWCUBES_WEB_SIZE "Build the web build's seldom-run code for size" ON)
 if(ARROWCUBES_WEB_SIZE)
