@@ -15,12 +15,6 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(${WEB_EXCEPTIONS} -sALLOW_MEMORY_GROWTH=1)
 # The smaller allocator: 2 KB less to download with brotli, the step no slower.
 add_link_options(-sMALLOC=emmalloc)
-# No type names and lookups for every lambda held in a std::function, nor
-# the deleter lookup of shared_ptr: the game asks neither (3 KB less with
-# brotli). Its own casts keep their type information; every file of the web
-# build, the library's headers included, sees the same setting.
-# The test framework then names no type of a std::any it prints.
-add_compile_definitions(_LIBCPP_NO_RTTI GTEST_HAS_RTTI=0)
 # Tests and tools run under node, which needs the older fetch-less start to
 # load the module from disk, and the real file system for the shipped files.
 find_program(ARROWCUBES_NODE node REQUIRED)
