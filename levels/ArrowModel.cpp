@@ -124,15 +124,19 @@ void ArrowBoard::Fit(size_t groups, size_t cells, size_t crushed) {
   keep(groups_, old.groups_);
   keep(cells_, old.cells_);
   keep(crushed_, old.crushed_);
-  rows_ = old.rows_;
-  cols_ = old.cols_;
-  cellHash_ = old.cellHash_;
-  several_ = old.several_;
-  std::memcpy(held_, old.held_, sizeof held_);
-  std::memcpy(fixed_, old.fixed_, sizeof fixed_);
-  fixedHash_ = old.fixedHash_;
-  happened_ = old.happened_;
-  version_ = old.version_;
+  CopyState(old);
+}
+
+void ArrowBoard::CopyState(const ArrowBoard& o) {
+  rows_ = o.rows_;
+  cols_ = o.cols_;
+  cellHash_ = o.cellHash_;
+  several_ = o.several_;
+  std::memcpy(held_, o.held_, sizeof held_);
+  std::memcpy(fixed_, o.fixed_, sizeof fixed_);
+  fixedHash_ = o.fixedHash_;
+  happened_ = o.happened_;
+  version_ = o.version_;
 }
 
 // A number no other state of any board had: boards that share it are one
@@ -154,8 +158,6 @@ ArrowBoard::ArrowBoard(const ArrowBoard& o) { *this = o; }
 
 ArrowBoard& ArrowBoard::operator=(ArrowBoard&& o) noexcept {
   if (this == &o) return *this;
-  rows_ = o.rows_;
-  cols_ = o.cols_;
   block_ = std::move(o.block_);
   blockBytes_ = std::exchange(o.blockBytes_, 0);
   code_ = std::exchange(o.code_, {});
@@ -163,20 +165,12 @@ ArrowBoard& ArrowBoard::operator=(ArrowBoard&& o) noexcept {
   groups_ = std::exchange(o.groups_, {});
   cells_ = std::exchange(o.cells_, {});
   crushed_ = std::exchange(o.crushed_, {});
-  cellHash_ = o.cellHash_;
-  std::memcpy(held_, o.held_, sizeof held_);
-  std::memcpy(fixed_, o.fixed_, sizeof fixed_);
-  fixedHash_ = o.fixedHash_;
-  happened_ = o.happened_;
-  several_ = o.several_;
-  version_ = o.version_;
+  CopyState(o);
   return *this;
 }
 
 ArrowBoard& ArrowBoard::operator=(const ArrowBoard& o) {
   if (this == &o) return *this;
-  rows_ = o.rows_;
-  cols_ = o.cols_;
   // Boards of one level share their lists' room: the whole block is one copy.
   if (blockBytes_ != o.blockBytes_ || code_.cap_ != o.code_.cap_ || groups_.cap_ != o.groups_.cap_ ||
       cells_.cap_ != o.cells_.cap_ || crushed_.cap_ != o.crushed_.cap_)
@@ -191,13 +185,7 @@ ArrowBoard& ArrowBoard::operator=(const ArrowBoard& o) {
   groups_.size_ = o.groups_.size_;
   cells_.size_ = o.cells_.size_;
   crushed_.size_ = o.crushed_.size_;
-  cellHash_ = o.cellHash_;
-  std::memcpy(held_, o.held_, sizeof held_);
-  std::memcpy(fixed_, o.fixed_, sizeof fixed_);
-  fixedHash_ = o.fixedHash_;
-  happened_ = o.happened_;
-  several_ = o.several_;
-  version_ = o.version_;
+  CopyState(o);
   return *this;
 }
 

@@ -217,6 +217,8 @@ class ArrowBoard {
   void Fit(size_t groups, size_t cells, size_t crushed);
   void Lay(size_t cells, size_t groups, size_t members, size_t crushed);
   void FitCubes();
+  // All but the lists: sizes, hashes, held cells, what happened, the version.
+  void CopyState(const ArrowBoard& o);
 
   int rows_ = 0, cols_ = 0;
   std::unique_ptr<uint64_t[]> block_;
