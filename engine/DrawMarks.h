@@ -25,9 +25,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace eng {
+#include "engine/GameObject.h"
 
-class GameObject;
+namespace eng {
 
 class DrawMarks {
  public:
@@ -51,9 +51,9 @@ class DrawMarks {
   uint64_t id() const { return id_; }
 
   // Its look changed (what a kMoved tells is then read with it).
-  void Mark(const GameObject* object, uint32_t hint) { Log(object, kDrawn, hint); }
+  void Mark(const GameObject* object) { Log(object, kDrawn, object->drawPlace()); }
   // Its world transform changed, and nothing else of it.
-  void Moved(const GameObject* object, uint32_t hint) { Log(object, kMoved, hint); }
+  void Moved(const GameObject* object) { Log(object, kMoved, object->drawPlace()); }
   void Reshaped(const GameObject* object) {
     ++told_;
     Log(object, kReshaped);

@@ -155,7 +155,7 @@ void GameObject::InvalidateWorld() {
   ++transformVersion_;
   if (scene_) {
     scene_->OnTransformChanged(this);
-    if (wasClean) scene_->drawMarks().Moved(this, drawPlace_);
+    if (wasClean) scene_->drawMarks().Moved(this);
   }
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) (*it)->InvalidateWorld();
 }

@@ -48,7 +48,7 @@ std::string DrawName::NameOf(uint32_t id) {
 std::ostream& operator<<(std::ostream& os, const DrawName& n) { return os << n.name_; }
 
 void MeshRenderer::Changed() {
-  if (Scene* s = scene()) s->drawMarks().Mark(gameObject(), gameObject()->drawPlace());
+  if (Scene* s = scene()) s->drawMarks().Mark(gameObject());
 }
 void MeshRenderer::SetMesh(const DrawName& mesh) {
   mesh_ = mesh;
@@ -73,13 +73,13 @@ void ParticleSystem::Play() {
   time_ = 0;
   if (Scene* s = scene()) {
     seed_ = static_cast<uint32_t>(s->random().Range(0, 1 << 30));
-    s->drawMarks().Mark(gameObject(), gameObject()->drawPlace());
+    s->drawMarks().Mark(gameObject());
   }
 }
 
 void ParticleSystem::Stop() {
   playing_ = false;
-  if (Scene* s = scene()) s->drawMarks().Mark(gameObject(), gameObject()->drawPlace());
+  if (Scene* s = scene()) s->drawMarks().Mark(gameObject());
 }
 
 void ParticleSystem::Update(float dt) {
